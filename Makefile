@@ -1,0 +1,41 @@
+# The two commands a newcomer needs: `make run` and `make test`. Both install whatever Debian
+# packages are missing first (scripts/deps.sh), then configure and build with CMake presets.
+PRESET ?= default
+BUILD  := build/$(PRESET)
+
+.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+build: deps
+	@cmake --preset $(PRESET) > $(BUILD).configure.log 2>&1 || { mkdir -p build; cat $(BUILD).configure.log; exit 1; }
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@scripts/run.sh $(BUILD)
+
+test: build fuzz-build
+	@ctest --preset $(PRESET) -j4
+	@scripts/fuzz.sh short
+
+# The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@$(MAKE) --no-print-directory PRESET=sanitize build
+	@ctest --preset sanitize -j4
+
+fuzz-build: deps
+	@cmake --preset fuzz > build/fuzz.configure.log 2>&1 || { cat build/fuzz.configure.log; exit 1; }
+	@cmake --build --preset fuzz
+
+# Long fuzzing runs by hand: FUZZ_SECONDS per target (default 600).
+fuzz: fuzz-build
+	@scripts/fuzz.sh long
+
+bench: build
+	@bench/render_bench.sh $(BUILD)
+
+clean:
+	rm -rf build

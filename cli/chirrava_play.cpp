@@ -1,0 +1,140 @@
+// chirrava-play: plays a sound from a terminal, renders it to a WAV file (--render), or prints
+// the device operations of its first buffers (--trace).
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/play_options.h"
+#include "cli/terminal_panel.h"
+#include "engine/sound_engine.h"
+#include "platform/post/message_queue.h"
+#include "platform/wave/offline_wave_out.h"
+#include "platform/wave/trace_wave_out.h"
+#include "platform/wave/wav_file_writer.h"
+#include "settings/settings.h"
+
+namespace chv {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitLoadFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Hands every waiting message to the engine.
+void Drain(MessageQueue& queue, SoundEngine& engine) {
+  Message m;
+  while (queue.Take(m)) engine.HandleMessage(m);
+}
+
+struct Session {
+  explicit Session(const std::string& soundName, std::unique_ptr<SoundFiles> soundFiles,
+                   std::unique_ptr<Clock> clockIn, WaveOut& out)
+      : files(std::move(soundFiles)),
+        clock(std::move(clockIn)),
+        panel(soundName),
+        engine(EngineDeps{out, queue, *files, *clock, random, panel, boxes, scheduler, allocator}) {}
+
+  MessageQueue queue;
+  std::unique_ptr<SoundFiles> files;
+  std::unique_ptr<Clock> clock;
+  Random random;
+  TerminalPanel panel;
+  StderrMessageBoxes boxes;
+  NoScheduler scheduler;
+  BufferAllocator allocator;
+  SoundEngine engine;
+};
+
+int Render(Session& s, OfflineWaveOut& device, WavFileWriter& wav, const PlayOptions& o,
+           const std::string& soundName) {
+  s.engine.bnplay();
+  if (!s.engine.Playing()) return kExitLoadFailed;
+  const uint64_t total = static_cast<uint64_t>(o.seconds * device.SampleRate() + 0.5);
+  uint64_t done = 0;
+  while (done < total) {
+    const uint64_t left = total - done;
+    done += device.Advance(static_cast<uint32_t>(left > (1u << 30) ? (1u << 30) : left));
+    Drain(s.queue, s.engine);
+  }
+  s.engine.bnstop();
+  Drain(s.queue, s.engine);
+  std::string error;
+  if (!wav.Finish(error)) {
+    std::fprintf(stderr, "chirrava-play: cannot write the rendering: %s\n", error.c_str());
+    return kExitLoadFailed;
+  }
+  std::printf("chirrava-play: rendered %g s of %s to %s\n", o.seconds, soundName.c_str(),
+              o.renderPath->c_str());
+  return kExitOk;
+}
+
+int Trace(Session& s, OfflineWaveOut& device, TraceWaveOut& trace, const PlayOptions& o) {
+  s.engine.bnplay();
+  // Without a sink the offline device only counts time, so long loops cost nothing.
+  while (s.engine.Playing() && trace.SoundWrites() < o.buffers) {
+    device.Advance(1u << 30);
+    Drain(s.queue, s.engine);
+  }
+  std::fflush(stdout);
+  return s.engine.Playing() ? kExitOk : kExitLoadFailed;
+}
+
+int Main(int argc, char** argv) {
+  PlayOptions o;
+  std::string error;
+  if (!ParsePlayOptions(argc, argv, o, error)) {
+    std::fprintf(stderr, "chirrava-play: %s\nTry 'chirrava-play --help'.\n", error.c_str());
+    return kExitUsage;
+  }
+  if (o.help) {
+    std::fputs(kPlayUsage, stdout);
+    return kExitOk;
+  }
+
+  Settings.Volume = 50;
+  Settings.Tempo = 50;
+  Settings.Sound = "cricket";
+  if (o.tempo) Settings.Tempo = *o.tempo;
+  if (o.volume) Settings.Volume = *o.volume;
+  if (!o.sound.empty()) Settings.Sound = o.sound;
+
+  std::string soundName = Settings.Sound;
+  std::unique_ptr<SoundFiles> files;
+  if (IsSoundPath(soundName)) {
+    files = std::make_unique<SingleSoundFile>(soundName);
+    soundName = SoundNameOfPath(soundName);
+  } else {
+    files = std::make_unique<SearchPathSoundFiles>(DefaultSoundSearchPath());
+  }
+  std::unique_ptr<Clock> clock;
+  if (o.seed)
+    clock = std::make_unique<FixedClock>(*o.seed);
+  else
+    clock = std::make_unique<SystemClock>();
+
+  if (!o.renderPath && !o.trace) {
+    std::fprintf(stderr, "chirrava-play: live playback is not built yet; use --render or --trace\n");
+    return kExitUsage;
+  }
+
+  WavFileWriter wav;
+  OfflineWaveOut offline(nullptr);
+  TraceWaveOut trace(offline, stdout);
+  trace.SetSoundWriteLimit(o.buffers);
+  WaveOut& out = o.trace ? static_cast<WaveOut&>(trace) : offline;
+  Session s(soundName, std::move(files), std::move(clock), out);
+  if (!s.engine.initdat()) return kExitLoadFailed;
+  if (o.trace) return Trace(s, offline, trace, o);
+
+  if (!wav.Open(*o.renderPath, s.engine.waveFormat.nSamplesPerSec, error)) {
+    std::fprintf(stderr, "chirrava-play: cannot write the rendering: %s\n", error.c_str());
+    return kExitLoadFailed;
+  }
+  offline.SetFrameSink(&wav);
+  return Render(s, offline, wav, o, soundName);
+}
+
+}  // namespace
+}  // namespace chv
+
+int main(int argc, char** argv) { return chv::Main(argc, argv); }

@@ -1,0 +1,28 @@
+#pragma once
+// The command line of chirrava-play.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace chv {
+
+struct PlayOptions {
+  std::string sound;  // a sound name or a path to a .chv file; empty: from settings
+  std::optional<int16_t> tempo;
+  std::optional<int16_t> volume;
+  std::optional<uint32_t> seed;
+  std::optional<std::string> settingsFile;
+  std::optional<std::string> renderPath;
+  double seconds = 30.0;
+  bool secondsGiven = false;
+  bool trace = false;
+  uint64_t buffers = 16;
+  bool help = false;
+};
+
+// Parses argv; false with a message naming the problem.
+bool ParsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& error);
+
+extern const char* const kPlayUsage;
+
+}  // namespace chv

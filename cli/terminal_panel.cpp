@@ -1,0 +1,36 @@
+#include "cli/terminal_panel.h"
+
+#include <cstdio>
+#include <string>
+
+namespace chv {
+
+void StderrMessageBoxes::Show(std::string_view text, std::string_view caption, MessageIcon) {
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  std::fprintf(stderr, "chirrava-play: %.*s: %s\n", static_cast<int>(caption.size()),
+               caption.data(), line.c_str());
+  ++shown_;
+}
+
+bool SingleSoundFile::Read(const std::string&, std::vector<uint8_t>& out) {
+  // The engine asks by the name the panel shows (cut to its list's width); there is only
+  // one file to give.
+  return ReadWholeFile(path_, kMaxSoundFileBytes, out);
+}
+
+bool IsSoundPath(const std::string& a) {
+  return a.find('/') != std::string::npos ||
+         (a.size() > 4 && a.compare(a.size() - 4, 4, ".chv") == 0);
+}
+
+std::string SoundNameOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".chv") == 0)
+    name.resize(name.size() - 4);
+  return name;
+}
+
+}  // namespace chv

@@ -1,0 +1,51 @@
+#pragma once
+// The terminal player's stand-ins for the desktop panel: the sound "list" holds one name,
+// message boxes become lines on standard error, and a sound given as a path is served under
+// its own name.
+#include <string>
+#include <vector>
+
+#include "engine/ports.h"
+#include "platform/files/sound_files.h"
+#include "platform/ui/message_box.h"
+
+namespace chv {
+
+class TerminalPanel final : public PanelPort {
+ public:
+  explicit TerminalPanel(std::string sound) : sound_(std::move(sound)) {}
+  std::string SoundListText() const override { return sound_; }
+  int16_t Pressed() const override { return pressed_; }
+  void SetPressed(int16_t id) override { pressed_ = id; }
+  void RepaintButtons() override {}
+
+ private:
+  std::string sound_;
+  int16_t pressed_ = kStopButtonId;
+};
+
+class StderrMessageBoxes final : public MessageBoxes {
+ public:
+  void Show(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  int Shown() const { return shown_; }
+
+ private:
+  int shown_ = 0;
+};
+
+// Serves one file, given by its path, whatever name the engine asks for.
+class SingleSoundFile final : public SoundFiles {
+ public:
+  explicit SingleSoundFile(std::string path) : path_(std::move(path)) {}
+  bool Read(const std::string& fileName, std::vector<uint8_t>& out) override;
+
+ private:
+  std::string path_;
+};
+
+// True when the argument names a file rather than a sound: it has a '/' or ends in ".chv".
+bool IsSoundPath(const std::string& argument);
+// The sound name of a path: its file name without ".chv".
+std::string SoundNameOfPath(const std::string& path);
+
+}  // namespace chv

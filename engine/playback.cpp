@@ -1,0 +1,93 @@
+// Playback control: opening and closing the device, keeping four buffers queued, and the
+// per-buffer device volume and pan.
+#include "engine/int16.h"
+#include "engine/sound_engine.h"
+#include "settings/settings.h"
+
+namespace chv {
+
+void SoundEngine::FailPlay(const char* text) {
+  hWaveOut.reset();
+  boxes_.Show(text, "Chirrava bnplay");
+  panel_.SetPressed(kStopButtonId);
+  panel_.RepaintButtons();
+}
+
+void SoundEngine::bnplay() {
+  if (tooNew) return FailPlay("This sound requires an updated version of Chirrava.");
+  if (hWaveOut) return;
+  if (!loaded_) return FailPlay("No sound is loaded.");
+  std::unique_ptr<WaveOutDevice> device;
+  if (waveOut_.Open(device, 0, waveFormat, window_) != MMSYSERR_NOERROR || !device)
+    return FailPlay("Can't open wave device.\nIf present, may already be used by another application.");
+  hWaveOut = std::move(device);
+  volume(Settings.Volume, 0);
+  curRule = -1;
+  ResetSlots();
+  for (auto& header : dataHdr) nextdat(header);
+  scheduler_.Reset();
+  scheduler_.Tick();
+}
+
+bool SoundEngine::StopDevice() {
+  hWaveOut->BreakLoop();
+  if (hWaveOut->Reset() != MMSYSERR_NOERROR) return Fail("Can't reset wav", "bnstop");
+  for (auto& h : dataHdr) hWaveOut->UnprepareHeader(h);
+  for (auto& h : pauseHdr) hWaveOut->UnprepareHeader(h);
+  if (hWaveOut->Close() != MMSYSERR_NOERROR) return Fail("Can't close wav", "bnstop");
+  hWaveOut.reset();
+  return true;
+}
+
+void SoundEngine::bnstop() {
+  if (hWaveOut && !StopDevice()) return;
+  if (panel_.Pressed() == kStopButtonId) {
+    scheduler_.ResetCounters();
+    scheduler_.SetSleeping(0);
+  }
+}
+
+int SoundEngine::EvWomDone(uintptr_t device, WAVEHDR* header) {
+  // Finishes that arrive after a stop, or from a device closed since, belong to no playback.
+  if (!hWaveOut || !header || device != hWaveOut->HandleId()) return 0;
+  hWaveOut->UnprepareHeader(*header);
+  if (header->dwUser >= kSlots) return 0;  // a pause
+
+  // The slot that plays next gets its level, boost and pan now, while this slot's pause plays.
+  const int next = static_cast<int>((header->dwUser + 1) % kSlots);
+  const int16_t v = Settings.Volume;
+  const int16_t pan = MulDiv16(slotPan[next], v, 100);
+  if (slotLevel[next] != -1)
+    volume(Add16(MulDiv16(slotLevel[next], v, 100), slotBoost[next]), pan);
+  else if (slotBoost[next] != 0)
+    volume(Add16(MulDiv16(curLevel, v, 100), slotBoost[next]), pan);
+  else if (slotPan[next] != 0)
+    volume(-1, pan);
+  nextdat(*header);
+  return 0;
+}
+
+void SoundEngine::volume(int16_t level, int16_t pan) {
+  if (level == -1) level = outLevel;
+  level = Clamp16(level, 0, 127);
+  outLevel = level;
+  if (!hWaveOut) return;
+  const auto right = static_cast<uint32_t>(Clamp16(Add16(level, pan), 0, 127));
+  const auto left = static_cast<uint32_t>(Clamp16(Sub16(level, pan), 0, 127));
+  const uint32_t value = (right * 512) << 16 | (left * 512);
+  uint32_t id = 0;
+  if (hWaveOut->GetID(id) != MMSYSERR_NOERROR) {
+    Fail("Can't get wave device id.\nAre your sound card drivers properly installed?", "volume");
+    return;
+  }
+  if (id == WAVE_MAPPER) id = 0;
+  waveOut_.SetVolume(id, value);
+}
+
+bool SoundEngine::HandleMessage(const Message& message) {
+  if (message.message != MM_WOM_DONE) return false;
+  EvWomDone(message.wParam, reinterpret_cast<WAVEHDR*>(message.lParam));
+  return true;
+}
+
+}  // namespace chv

@@ -1,0 +1,116 @@
+#pragma once
+// The sound engine: loads a sound file (initdat, freedat), makes the endless stream buffer by
+// buffer (nextdat) and drives the wave output device (bnplay, bnstop, EvWomDone, volume).
+// It carries the state of the panel that owns it and runs on that panel's thread only;
+// finished buffers come back as MM_WOM_DONE messages posted to the panel's window.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/chv_file.h"
+#include "engine/ports.h"
+#include "engine/random.h"
+#include "engine/rule.h"
+#include "platform/clock/clock.h"
+#include "platform/files/sound_files.h"
+#include "platform/post/message.h"
+#include "platform/ui/message_box.h"
+#include "platform/wave/wave.h"
+
+namespace chv {
+
+inline constexpr int kSlots = 4;
+inline constexpr size_t kSoundNameMax = 39;  // characters of the sound list text that are used
+
+struct EngineDeps {
+  WaveOut& waveOut;
+  MessagePoster& window;  // receives the device's MM_WOM_DONE
+  SoundFiles& files;
+  const Clock& clock;
+  Random& random;
+  PanelPort& panel;
+  MessageBoxes& boxes;  // owned by the panel window
+  SchedulerPort& scheduler;
+  BufferAllocator& allocator;
+};
+
+class SoundEngine {
+ public:
+  explicit SoundEngine(const EngineDeps& deps);
+  ~SoundEngine();
+  SoundEngine(const SoundEngine&) = delete;
+  SoundEngine& operator=(const SoundEngine&) = delete;
+
+  // Loads the sound named by the panel's sound list; true when it is ready to play.
+  bool initdat();
+  // Releases every buffer initdat allocated; a second call does nothing.
+  void freedat();
+  // Fills and queues one slot's sound buffer, after the pause of the slot before it.
+  void nextdat(WAVEHDR& header);
+  void bnplay();
+  void bnstop();
+  // The handler of MM_WOM_DONE. Finishes of a device other than the open one are ignored.
+  int EvWomDone(uintptr_t device, WAVEHDR* header);
+  void volume(int16_t level, int16_t pan);
+
+  // Dispatches an MM_WOM_DONE message; false for any other message.
+  bool HandleMessage(const Message& message);
+
+  bool Playing() const { return hWaveOut != nullptr; }
+  bool Loaded() const { return loaded_; }
+
+  // Engine state; public so the panel and the tests can read it as the design describes it.
+  bool tooNew = false;
+  std::unique_ptr<WaveOutDevice> hWaveOut;
+  PCMWAVEFORMAT waveFormat{};
+  std::array<WAVEHDR, kSlots> dataHdr{};
+  std::array<WAVEHDR, kSlots> pauseHdr{};
+  std::array<std::unique_ptr<uint8_t[]>, kMaxSamples> sampleData;
+  std::array<uint16_t, kMaxSamples> sampleLen{};
+  std::array<std::unique_ptr<uint8_t[]>, kSlots> mixBuf;
+  int16_t sampleCount = 0;
+  uint16_t bytesPerMs = 0;
+  uint32_t bytesPerSec = 0;
+  std::array<std::unique_ptr<uint8_t[]>, kSlots> pauseBuf;
+  std::array<TRule, kMaxRules> rules{};
+  int16_t outLevel = 0;
+  int16_t curLevel = 0;
+  int16_t curRule = -1;
+  int16_t repeatCount = 0;
+  std::array<int16_t, kSlots> slotLevel{};
+  std::array<int16_t, kSlots> slotBoost{};
+  std::array<int16_t, kSlots> slotPan{};
+  std::array<int16_t, kSlots> slotPause{};
+
+  // A sample buffer holds one byte more than the largest sample, so that an excerpt whose end
+  // search runs off the sample can still end on its midpoint byte.
+  static constexpr size_t kSampleBufferBytes = kSampleCapacity + 1;
+
+ private:
+  bool Fail(const char* text, const char* caption);
+  void FailPlay(const char* text);
+  // The device part of bnstop: break the loop, reset, unprepare, close. False when the
+  // reset or the close failed (reported); the device then stays open.
+  bool StopDevice();
+  void ResetSlots();
+  void MakeExcerpt(WAVEHDR& header, uint8_t* d, int32_t len);
+  void MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_t len, int16_t grainLen);
+  int Percent() { return random_.rand() * 100 / 32768; }
+  int Coin() { return random_.rand() * 2 / 32768; }
+  int32_t Scaled(int32_t n) { return static_cast<int32_t>(int64_t{random_.rand()} * n / 32768); }
+
+  WaveOut& waveOut_;
+  MessagePoster& window_;
+  SoundFiles& files_;
+  const Clock& clock_;
+  Random& random_;
+  PanelPort& panel_;
+  MessageBoxes& boxes_;
+  SchedulerPort& scheduler_;
+  BufferAllocator& allocator_;
+  bool loaded_ = false;
+  int ruleCount_ = 0;
+};
+
+}  // namespace chv

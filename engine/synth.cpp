@@ -1,0 +1,189 @@
+// The stream: each call makes one slot's buffer from the rule chain and queues it behind the
+// pause of the slot before. Draws come from the shared generator in a fixed order (rule,
+// level, pan, excerpt or grains, pause, loops), each only where its step asks for one.
+#include "engine/int16.h"
+#include "engine/sound_engine.h"
+#include "settings/settings.h"
+
+namespace chv {
+
+namespace {
+constexpr uint8_t kMid = 0x80;
+constexpr int32_t kExcerptMin = 2203;
+constexpr int32_t kGrainStartMargin = 400;
+constexpr int32_t kGrainHead = 200;
+constexpr int16_t kUnplayedPauseMs = 50;
+constexpr uint32_t kLoopMarks = WHDR_BEGINLOOP | WHDR_ENDLOOP;
+
+void SetLoops(WAVEHDR& h, int32_t count) {
+  h.dwLoops = static_cast<uint32_t>(count);
+  // A count of 0 or 1 (or below: nothing plays fewer than once) plays the buffer once.
+  if (count <= 1)
+    h.dwFlags &= ~kLoopMarks;
+  else
+    h.dwFlags |= kLoopMarks;
+}
+}  // namespace
+
+void SoundEngine::nextdat(WAVEHDR& header) {
+  if (!hWaveOut) return;
+  const int s = static_cast<int>(header.dwUser % kSlots);
+  const int16_t tempo = Settings.Tempo;
+
+  if (curRule < 0) {
+    curRule = 0;
+  } else {
+    const TRule& r = rules[curRule];
+    if (r.exitOnCount != 0 && repeatCount <= 0) {
+      curRule = r.nextC;
+    } else {
+      const int p = Percent();
+      if (p < r.pctA)
+        curRule = r.nextA;
+      else if (Sub16(p, r.pctA) <= r.pctB)
+        curRule = r.nextB;
+      else
+        curRule = r.nextC;
+    }
+  }
+  const TRule& n = rules[curRule];
+
+  // Level.
+  slotLevel[s] = -1;
+  if (n.setLevel != 0) curLevel = slotLevel[s] = n.setLevel;
+  if (n.levelScale != 0) {
+    curLevel = Clamp16(MulDiv16(curLevel, n.levelScale, 100), 0, 100);
+    slotLevel[s] = curLevel;
+  }
+  if (n.levelPct != 0) {
+    const int p = Percent();
+    if (p < n.levelPct) {
+      int16_t step = MulDiv16(n.levelMax, Sub16(p, n.levelPct), n.levelPct);
+      if (Coin() == 1) step = Wrap16(-step);
+      curLevel = Clamp16(Add16(curLevel, step), 0, 100);
+      slotLevel[s] = curLevel;
+    }
+  }
+
+  // Boost and pan.
+  slotBoost[s] = n.boostTempo != 0 ? MulDiv16(n.boostTempo, tempo, 100) : 0;
+  slotPan[s] = 0;
+  if (n.panPct != 0) {
+    const int p = Percent();
+    if (p < n.panPct) {
+      int16_t pan = MulDiv16(n.panMax, Sub16(p, n.panPct), n.panPct);
+      if (Coin() == 1) pan = Wrap16(-pan);
+      slotPan[s] = pan;
+    }
+  }
+
+  // Sound.
+  uint8_t* d = sampleData[n.sampleNo].get();
+  const int32_t len = sampleLen[n.sampleNo];
+  if (n.excerpt != 0) {
+    MakeExcerpt(header, d, len);
+  } else if (n.grainLen != 0) {
+    MakeGrains(header, s, d, len, n.grainLen);
+  } else {
+    header.lpData = d;
+    header.dwBufferLength = static_cast<uint32_t>(len - 1);  // the last byte is not played
+  }
+
+  // Pause after this buffer.
+  slotPause[s] = 0;
+  if (n.pauseTempo > 0) slotPause[s] = Div16(n.pauseTempo, Wrap16(tempo + 1));
+  if (n.pausePct != 0) {
+    const int p = Percent();
+    if (p < n.pausePct)
+      slotPause[s] = Add16(slotPause[s], MulDiv16(n.pauseMax, Sub16(n.pausePct, p), n.pausePct));
+  }
+
+  // Repetitions: the device repeats the buffer.
+  int32_t loops = 0;
+  if (n.loopsTempo > 1) loops += Div16(n.loopsTempo, Wrap16(tempo + 5));
+  if (n.loopsFixed > 1) loops += n.loopsFixed;
+  if (n.loopsPct != 0) {
+    const int p = Percent();
+    if (p < n.loopsPct) loops += MulDiv16(n.loopsMax, Sub16(n.loopsPct, p), n.loopsPct);
+  }
+  SetLoops(header, loops);
+
+  // Repeat counter.
+  if (n.countDown != 0 && repeatCount != 0) repeatCount = Sub16(repeatCount, 1);
+  if (repeatCount <= 0) {
+    repeatCount = 0;
+    if (n.countSet != 0) repeatCount = n.countSet;
+    if (n.countTempo != 0) repeatCount = Add16(repeatCount, Div16(n.countTempo, Wrap16(tempo + 5)));
+  }
+
+  // The pause of the slot before goes first, so that every sound is followed by its own.
+  const int q = (s + kSlots - 1) % kSlots;
+  if (slotPause[q] > kUnplayedPauseMs) {
+    WAVEHDR& pause = pauseHdr[q];
+    if (slotPause[q] < 1000) {
+      pause.dwBufferLength = static_cast<uint32_t>(slotPause[q]) * bytesPerMs;
+      SetLoops(pause, 1);
+    } else {
+      pause.dwBufferLength = bytesPerSec;  // the rest below a second is dropped
+      SetLoops(pause, slotPause[q] / 1000);
+    }
+    if (hWaveOut->PrepareHeader(pause) != MMSYSERR_NOERROR) {
+      Fail("can't prepare pause wavhdr", "nextdat");
+      return;
+    }
+    if (hWaveOut->Write(pause) != MMSYSERR_NOERROR) {
+      Fail("can't write pause wav data", "nextdat");
+      return;
+    }
+  }
+  if (hWaveOut->PrepareHeader(header) != MMSYSERR_NOERROR) {
+    Fail("can't prepare wavhdr", "nextdat");
+    return;
+  }
+  if (hWaveOut->Write(header) != MMSYSERR_NOERROR) Fail("can't write wav data", "nextdat");
+}
+
+// An excerpt of an 8-bit sample: it starts at an upward crossing of the midpoint and ends on
+// a midpoint byte written just after a later upward crossing, so it starts and ends quietly.
+// The sample buffer has one spare byte past the longest sample for an end search that finds
+// no crossing.
+void SoundEngine::MakeExcerpt(WAVEHDR& header, uint8_t* d, int32_t len) {
+  const int32_t n = len - kExcerptMin;
+  int32_t start = Scaled(n) + 1;
+  while (start < n && !(d[start] > kMid && d[start - 1] <= kMid)) ++start;
+  header.lpData = d + start;
+
+  const int32_t m = len - start - kExcerptMin;
+  int32_t end = Scaled(m) + kExcerptMin;
+  while (end < len - start && !(d[start + end] >= kMid && d[start + end - 1] < kMid)) ++end;
+  d[start + end] = kMid;
+  header.dwBufferLength = static_cast<uint32_t>(end + 1);
+}
+
+// Random grains of an 8-bit sample copied one after another into the slot's grain buffer:
+// each starts at an upward crossing and, after its first 200 bytes, runs to just before the
+// next downward crossing. What would lie past the sample is written as midpoint bytes, and
+// nothing is written past the grain buffer.
+void SoundEngine::MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_t len,
+                             int16_t grainLen) {
+  uint8_t* mix = mixBuf[slot].get();
+  constexpr int32_t kCap = static_cast<int32_t>(kSampleCapacity);
+  const int32_t target = int32_t{grainLen} * 1000;
+  const int32_t n = len - kGrainStartMargin;
+  int32_t w = 0;
+  while (w < target && w < kCap) {
+    int32_t src = Scaled(n) + 1;
+    while (src < len && !(d[src] > kMid && d[src - 1] <= kMid)) ++src;
+    for (int32_t i = 0; i < kGrainHead && w < kCap; ++i, ++src, ++w) mix[w] = src < len ? d[src] : kMid;
+    while (src < len && w < kCap) {
+      mix[w] = d[src];
+      if (d[src - 1] > kMid && d[src] <= kMid) break;
+      ++src;
+      ++w;
+    }
+  }
+  header.lpData = mix;
+  header.dwBufferLength = static_cast<uint32_t>(w);
+}
+
+}  // namespace chv

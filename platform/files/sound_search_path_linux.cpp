@@ -1,0 +1,115 @@
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <set>
+
+#include "platform/files/sound_files.h"
+
+namespace chv {
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The entry of dir that names fileName, exactly or else without regard to case.
+std::string MatchInDirectory(const std::string& dir, const std::string& fileName) {
+  const std::string exact = dir + "/" + fileName;
+  if (::access(exact.c_str(), R_OK) == 0) return exact;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return {};
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (EqualsNoCase(e->d_name, fileName)) {
+      found = dir + "/" + e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::string ExecutableDirectory() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string path(buf, static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.find("..") != std::string_view::npos) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return c == '/' || c == '\\' || u < 0x20 || u == 0x7F;
+  });
+}
+
+std::string SearchPathSoundFiles::Find(const std::string& fileName) const {
+  if (!IsPlainFileName(fileName)) return {};
+  for (const std::string& dir : directories_) {
+    std::string path = MatchInDirectory(dir, fileName);
+    if (!path.empty()) return path;
+  }
+  return {};
+}
+
+bool SearchPathSoundFiles::Read(const std::string& fileName, std::vector<uint8_t>& out) {
+  const std::string path = Find(fileName);
+  return !path.empty() && ReadWholeFile(path, kMaxSoundFileBytes, out);
+}
+
+std::vector<std::string> SearchPathSoundFiles::List() const {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (const std::string& dir : directories_) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) continue;
+    std::vector<std::string> here;
+    while (dirent* e = ::readdir(d)) {
+      std::string file = e->d_name;
+      if (file.size() <= 4 || !EqualsNoCase(std::string_view(file).substr(file.size() - 4), ".chv"))
+        continue;
+      if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
+      std::string name = Lower(file.substr(0, file.size() - 4));
+      if (IsPlainFileName(name) && seen.insert(name).second) here.push_back(std::move(name));
+    }
+    ::closedir(d);
+    std::sort(here.begin(), here.end());
+    names.insert(names.end(), here.begin(), here.end());
+  }
+  return names;
+}
+
+std::vector<std::string> DefaultSoundSearchPath() {
+  std::vector<std::string> dirs{"."};
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
+    dirs.push_back(std::string(data) + "/chirrava/sounds");
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    dirs.push_back(std::string(home) + "/.local/share/chirrava/sounds");
+  }
+  if (std::string bin = ExecutableDirectory(); !bin.empty()) {
+    dirs.push_back(bin + "/../share/chirrava/sounds");
+  }
+  const std::string installed = CHIRRAVA_SOUNDS_INSTALL_DIR;
+  if (std::find(dirs.begin(), dirs.end(), installed) == dirs.end()) dirs.push_back(installed);
+  return dirs;
+}
+
+}  // namespace chv

@@ -1,0 +1,109 @@
+#include "platform/wave/header_mixer.h"
+
+#include <cstring>
+
+namespace chv {
+
+HeaderMixer::HeaderMixer(const PCMWAVEFORMAT& format)
+    : frameBytes_(static_cast<uint32_t>(format.wBitsPerSample / 8) * format.nChannels),
+      sixteenBit_(format.wBitsPerSample == 16),
+      stereo_(format.nChannels == 2) {}
+
+bool HeaderMixer::Push(WAVEHDR& header) {
+  if (count_ == kCapacity) return false;
+  const bool loops = (header.dwFlags & (WHDR_BEGINLOOP | WHDR_ENDLOOP)) ==
+                     (WHDR_BEGINLOOP | WHDR_ENDLOOP);
+  Item& item = items_[(head_ + count_) % kCapacity];
+  item.data = header.lpData;
+  item.frames = header.lpData ? header.dwBufferLength / frameBytes_ : 0;
+  item.plays = loops && header.dwLoops > 1 ? header.dwLoops : 1;
+  item.header = &header;
+  ++count_;
+  return true;
+}
+
+void HeaderMixer::BreakLoop() {
+  if (count_ > 0) items_[head_].plays = 1;
+}
+
+void HeaderMixer::SetGains(int32_t left, int32_t right) {
+  if (left == targetLeft_ && right == targetRight_) return;
+  // Start the ramp from wherever the gain is now, even in the middle of another ramp.
+  rampFromLeft_ = gainLeft_;
+  rampFromRight_ = gainRight_;
+  targetLeft_ = left;
+  targetRight_ = right;
+  rampDone_ = 0;
+}
+
+namespace {
+
+inline int16_t Sample8(uint8_t b) { return static_cast<int16_t>((b - 128) * 256); }
+
+inline int16_t Sample16(const uint8_t* p) {
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+inline int16_t Scale(int32_t sample, int32_t gainQ15) {
+  return static_cast<int16_t>((sample * gainQ15) >> 15);
+}
+
+}  // namespace
+
+void HeaderMixer::Convert(int16_t* out, const uint8_t* src, uint32_t frames) {
+  uint32_t i = 0;
+  auto sampleAt = [this, src](uint32_t frame, int channel) -> int32_t {
+    const uint8_t* p = src + static_cast<size_t>(frame) * frameBytes_;
+    if (!stereo_) channel = 0;
+    return sixteenBit_ ? Sample16(p + 2 * channel) : Sample8(p[channel]);
+  };
+  // Ramp part: the gain moves linearly from where it was to its target.
+  for (; i < frames && rampDone_ < kRampFrames; ++i) {
+    ++rampDone_;
+    gainLeft_ = rampFromLeft_ + (targetLeft_ - rampFromLeft_) * static_cast<int32_t>(rampDone_) /
+                                    static_cast<int32_t>(kRampFrames);
+    gainRight_ = rampFromRight_ + (targetRight_ - rampFromRight_) *
+                                      static_cast<int32_t>(rampDone_) /
+                                      static_cast<int32_t>(kRampFrames);
+    out[2 * i] = Scale(sampleAt(i, 0), gainLeft_);
+    out[2 * i + 1] = Scale(sampleAt(i, 1), gainRight_);
+  }
+  const int32_t gl = gainLeft_;
+  const int32_t gr = gainRight_;
+  // Steady part: one tight loop per layout so the compiler can vectorise it.
+  if (!sixteenBit_ && !stereo_) {
+    for (; i < frames; ++i) {
+      const int32_t s = Sample8(src[i]);
+      out[2 * i] = Scale(s, gl);
+      out[2 * i + 1] = Scale(s, gr);
+    }
+  } else if (!sixteenBit_) {
+    for (; i < frames; ++i) {
+      out[2 * i] = Scale(Sample8(src[2 * i]), gl);
+      out[2 * i + 1] = Scale(Sample8(src[2 * i + 1]), gr);
+    }
+  } else if (!stereo_) {
+    for (; i < frames; ++i) {
+      const int32_t s = Sample16(src + 2 * i);
+      out[2 * i] = Scale(s, gl);
+      out[2 * i + 1] = Scale(s, gr);
+    }
+  } else {
+    for (; i < frames; ++i) {
+      out[2 * i] = Scale(Sample16(src + 4 * i), gl);
+      out[2 * i + 1] = Scale(Sample16(src + 4 * i + 2), gr);
+    }
+  }
+}
+
+void HeaderMixer::Silence(int16_t* out, uint32_t frames) {
+  std::memset(out, 0, sizeof(int16_t) * 2 * frames);
+  // Time passes while silent: let a pending ramp complete so it does not start late.
+  if (rampDone_ < kRampFrames) {
+    gainLeft_ = targetLeft_;
+    gainRight_ = targetRight_;
+    rampDone_ = kRampFrames;
+  }
+}
+
+}  // namespace chv

@@ -1,0 +1,146 @@
+#include "platform/wave/offline_wave_out.h"
+
+#include "platform/wave/volume_curve.h"
+#include "platform/wave/wave_device_base.h"
+
+namespace chv {
+
+namespace {
+constexpr uint32_t kScratchFrames = 4096;
+
+void ApplyVolume(HeaderMixer& mixer, uint32_t value) {
+  mixer.SetGains(ChannelGainQ15(static_cast<uint16_t>(value & 0xFFFF)),
+                 ChannelGainQ15(static_cast<uint16_t>(value >> 16)));
+}
+}  // namespace
+
+class OfflineDevice final : public WaveDeviceBase {
+ public:
+  OfflineDevice(OfflineWaveOut& owner, MessagePoster& notify, uint32_t deviceId, uintptr_t handle,
+                const PCMWAVEFORMAT& format)
+      : WaveDeviceBase(notify, deviceId, handle), owner_(&owner), mixer_(format) {}
+  ~OfflineDevice() override {
+    if (owner_) owner_->Detach(this);
+  }
+
+  MMRESULT PrepareHeader(WAVEHDR& header) override {
+    if (MMRESULT r = Fault(OfflineWaveOut::Op::Prepare, &header)) return r;
+    return WaveDeviceBase::PrepareHeader(header);
+  }
+  MMRESULT UnprepareHeader(WAVEHDR& header) override {
+    if (MMRESULT r = Fault(OfflineWaveOut::Op::Unprepare, &header)) return r;
+    return WaveDeviceBase::UnprepareHeader(header);
+  }
+  MMRESULT Write(WAVEHDR& header) override {
+    if (MMRESULT r = Fault(OfflineWaveOut::Op::Write, &header)) return r;
+    return WaveDeviceBase::Write(header);
+  }
+  MMRESULT BreakLoop() override {
+    if (Closed()) return MMSYSERR_INVALHANDLE;
+    if (MMRESULT r = Fault(OfflineWaveOut::Op::BreakLoop, nullptr)) return r;
+    mixer_.BreakLoop();
+    return MMSYSERR_NOERROR;
+  }
+  MMRESULT Reset() override {
+    if (Closed()) return MMSYSERR_INVALHANDLE;
+    if (MMRESULT r = Fault(OfflineWaveOut::Op::Reset, nullptr)) return r;
+    mixer_.Clear([this](WAVEHDR* header) { Deliver(*header); });
+    return MMSYSERR_NOERROR;
+  }
+  MMRESULT Close() override {
+    if (MMRESULT r = Fault(OfflineWaveOut::Op::Close, nullptr)) return r;
+    const MMRESULT r = MarkClosed();
+    if (r == MMSYSERR_NOERROR && owner_) {
+      owner_->Detach(this);
+      owner_ = nullptr;
+    }
+    return r;
+  }
+  MMRESULT GetID(uint32_t& id) override {
+    if (MMRESULT r = Fault(OfflineWaveOut::Op::GetID, nullptr)) return r;
+    return WaveDeviceBase::GetID(id);
+  }
+
+  HeaderMixer& Mixer() { return mixer_; }
+  void Orphan() { owner_ = nullptr; }
+
+  uint32_t Play(int16_t* scratch, uint32_t frames, FrameSink* sink) {
+    // With nowhere to write, only time passes: the mixer advances without converting.
+    const uint32_t n = mixer_.Render(sink ? scratch : nullptr, frames, true,
+                                     [this](WAVEHDR* header) { Deliver(*header); });
+    if (sink && n > 0) sink->WriteFrames(scratch, n);
+    return n;
+  }
+
+ protected:
+  MMRESULT Submit(WAVEHDR& header) override {
+    return mixer_.Push(header) ? MMSYSERR_NOERROR : MMSYSERR_NOMEM;
+  }
+
+ private:
+  MMRESULT Fault(OfflineWaveOut::Op op, const WAVEHDR* header) const {
+    return owner_ ? owner_->Fault(op, header) : MMSYSERR_NOERROR;
+  }
+
+  OfflineWaveOut* owner_;
+  HeaderMixer mixer_;
+};
+
+OfflineWaveOut::OfflineWaveOut(FrameSink* sink) : sink_(sink), scratch_(2 * kScratchFrames) {}
+
+OfflineWaveOut::~OfflineWaveOut() {
+  // A device that outlives us must not call back into a dead object.
+  if (open_) open_->Orphan();
+}
+
+MMRESULT OfflineWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
+                              const PCMWAVEFORMAT& format, MessagePoster& notify) {
+  if (MMRESULT r = Fault(Op::Open, nullptr)) return r;
+  if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
+  if (!IsPlayableFormat(format)) return WAVERR_BADFORMAT;
+  if (open_) return MMSYSERR_ALLOCATED;
+  auto created = std::make_unique<OfflineDevice>(*this, notify, 0, nextHandle_++, format);
+  open_ = created.get();
+  ApplyVolume(open_->Mixer(), volume_);
+  // The first buffer starts at the volume set before it, without a ramp from full level.
+  open_->Mixer().Render(nullptr, 0, false, [](WAVEHDR*) {});
+  framesPlayed_ = 0;
+  rate_ = format.nSamplesPerSec;
+  device = std::move(created);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT OfflineWaveOut::SetVolume(uint32_t deviceId, uint32_t value) {
+  if (MMRESULT r = Fault(Op::SetVolume, nullptr)) return r;
+  if (deviceId != 0) return MMSYSERR_BADDEVICEID;
+  volume_ = value;
+  if (open_) ApplyVolume(open_->Mixer(), value);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT OfflineWaveOut::GetDevCaps(uint32_t deviceId) {
+  if (MMRESULT r = Fault(Op::GetDevCaps, nullptr)) return r;
+  return deviceId == 0 || deviceId == WAVE_MAPPER ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
+}
+
+uint32_t OfflineWaveOut::Advance(uint32_t frames) {
+  if (!open_) return 0;
+  uint32_t played = 0;
+  while (played < frames) {
+    const uint32_t chunk = std::min(frames - played, kScratchFrames);
+    const size_t before = open_->QueuedHeaders();
+    const uint32_t n = open_->Play(scratch_.data(), chunk, sink_);
+    played += n;
+    framesPlayed_ += n;
+    if (!open_ || open_->QueuedHeaders() < before) break;  // a descriptor finished
+  }
+  return played;
+}
+
+size_t OfflineWaveOut::QueuedHeaders() const { return open_ ? open_->QueuedHeaders() : 0; }
+
+void OfflineWaveOut::Detach(OfflineDevice* device) {
+  if (open_ == device) open_ = nullptr;
+}
+
+}  // namespace chv

@@ -1,0 +1,111 @@
+#include "platform/wave/wav_file_writer.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace chv {
+
+namespace {
+constexpr size_t kBufferBytes = 1 << 20;
+constexpr uint32_t kHeaderBytes = 44;
+
+void Put16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+  Put16(p, v & 0xFFFF);
+  Put16(p + 2, v >> 16);
+}
+
+void MakeHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
+  std::memcpy(h, "RIFF", 4);
+  Put32(h + 4, 36 + dataBytes);
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  Put32(h + 16, 16);
+  Put16(h + 20, 1);         // PCM
+  Put16(h + 22, 2);         // channels
+  Put32(h + 24, rate);
+  Put32(h + 28, rate * 4);  // bytes per second
+  Put16(h + 32, 4);         // block align
+  Put16(h + 34, 16);        // bits
+  std::memcpy(h + 36, "data", 4);
+  Put32(h + 40, dataBytes);
+}
+}  // namespace
+
+WavFileWriter::~WavFileWriter() {
+  if (file_) std::fclose(file_);
+}
+
+bool WavFileWriter::Open(const std::string& path, uint32_t sampleRate, std::string& error) {
+  file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  path_ = path;
+  rate_ = sampleRate;
+  buffer_.resize(kBufferBytes);
+  MakeHeader(buffer_.data(), sampleRate, 0);
+  used_ = kHeaderBytes;
+  return true;
+}
+
+void WavFileWriter::WriteFrames(const int16_t* stereo, uint32_t frames) {
+  if (!file_ || failed_) return;
+  const size_t bytes = static_cast<size_t>(frames) * 4;
+  const auto* src = reinterpret_cast<const uint8_t*>(stereo);
+  size_t done = 0;
+  while (done < bytes) {
+    const size_t n = std::min(bytes - done, buffer_.size() - used_);
+    // WAV data is little-endian, as is every machine this builds for.
+    std::memcpy(buffer_.data() + used_, src + done, n);
+    used_ += n;
+    done += n;
+    if (used_ == buffer_.size()) Flush();
+  }
+  dataBytes_ += bytes;
+}
+
+void WavFileWriter::Flush() {
+  if (used_ == 0 || failed_) return;
+  if (std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
+    failed_ = true;
+    errno_ = errno;
+  }
+  used_ = 0;
+}
+
+bool WavFileWriter::Finish(std::string& error) {
+  if (!file_) {
+    error = "no file open";
+    return false;
+  }
+  Flush();
+  if (!failed_ && dataBytes_ > 0xFFFFFFFFull - 36) {
+    failed_ = true;
+    errno_ = EFBIG;
+  }
+  if (!failed_) {
+    uint8_t header[kHeaderBytes];
+    MakeHeader(header, rate_, static_cast<uint32_t>(dataBytes_));
+    if (std::fseek(file_, 0, SEEK_SET) != 0 ||
+        std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes) {
+      failed_ = true;
+      errno_ = errno;
+    }
+  }
+  if (std::fclose(file_) != 0 && !failed_) {
+    failed_ = true;
+    errno_ = errno;
+  }
+  file_ = nullptr;
+  if (failed_) {
+    error = path_ + ": " + std::strerror(errno_ ? errno_ : EIO);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace chv

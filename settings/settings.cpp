@@ -1,0 +1,7 @@
+#include "settings/settings.h"
+
+namespace chv {
+
+TSettings Settings;
+
+}  // namespace chv

@@ -1,0 +1,43 @@
+#pragma once
+// The user's settings: one record, read from and written to INI files by ReadSettings and
+// WriteSettings; every other part of the program reads and changes its fields directly.
+#include <cstdint>
+#include <string>
+
+namespace chv {
+
+// Sizes of the text fields, terminating NUL included: a field holds at most one less.
+inline constexpr int kSoundSize = 40;
+inline constexpr int kTimerTextSize = 10;
+
+struct TimerSettings {
+  int16_t FixedLengthOn = 0;
+  int16_t RandomOn = 0;
+  int16_t FixedTimeOn = 0;
+  std::string FixedMinutes;
+  std::string PlayMinutes;
+  std::string SleepMinutes;
+  std::string StartText;
+  std::string StopText;
+  int16_t Enable = 0;
+};
+
+struct TSettings {
+  int16_t Volume = 0;
+  int16_t Tempo = 0;
+  std::string Sound;
+  int16_t PlayOnStartup = 0;
+  int16_t MinimizeOnStartup = 0;
+  uint8_t TrayIcon = 0;
+  uint8_t OnTop = 0;
+  TimerSettings TimerData;
+  int16_t ScreenActive = 0;
+  int16_t ScreenInactive = 0;
+};
+
+// The program's settings. Every field is zero or empty until ReadSettings runs at start-up.
+extern TSettings Settings;
+
+inline constexpr const char* DefaultSettingsFile = "chirrava.ini";
+
+}  // namespace chv

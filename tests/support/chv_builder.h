@@ -1,0 +1,36 @@
+#pragma once
+// Builds small sound files in code for the tests: a format, rules and samples, written as the
+// bytes of a .chv file, with ways to break any part of it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/chv_file.h"
+
+namespace chv::test {
+
+// A rule that plays sample 0 whole and always chains to itself.
+TRule PlainRule(int16_t sampleNo = 0);
+
+// An 8-bit sample of `len` bytes: a square-ish wave around 0x80 with an upward crossing every
+// `period` bytes, so excerpts and grains always find their cuts.
+std::vector<uint8_t> Wave8(size_t len, size_t period = 20);
+
+// The usual fixture: 11,025 samples per second, 8 bits, mono, one rule, one sample.
+ChvFile SimpleSound(size_t sampleBytes = 4000);
+
+std::vector<uint8_t> Bytes(const ChvFile& file);
+
+}  // namespace chv::test
+
+namespace chv::test {
+
+// A short, pleasant test sound used by the tests, as the stand-in sound of `make run` before
+// the sound set exists, and as a seed of the loader fuzzer: a chirp played whole with pans
+// and level steps, and a low hum cut into excerpts and grains.
+ChvFile ChirpSound();
+
+// Named files for the fuzzers' seed corpus: each exercises another part of the loader.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> SeedFiles();
+
+}  // namespace chv::test

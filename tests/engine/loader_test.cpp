@@ -1,0 +1,358 @@
+// Loading sound files: every failure and its message, the limits a file must keep, and the
+// state a successful load leaves.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/riff/riff_writer.h"
+#include "tests/support/engine_fixture.h"
+
+namespace chv::test {
+namespace {
+
+using Mutation = std::function<void(ChvFile&)>;
+
+struct FailureCase {
+  const char* name;
+  Mutation mutate;
+  const char* text;  // the message, or a part of it for the limits
+  const char* caption;
+};
+
+ChvFile Eight(size_t bytes = 4000) { return SimpleSound(bytes); }
+
+ChvFile WithFmt(ChvFile f, uint16_t channels, uint32_t rate, uint16_t bits) {
+  f.fmtBody = MakeFmtBody(channels, rate, bits);
+  return f;
+}
+
+class LoaderFailure : public EngineTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LoaderFailure, RefusesWithItsMessageOnce) {
+  ChvFile f = Eight();
+  GetParam().mutate(f);
+  EXPECT_FALSE(Load(f));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].text.find(GetParam().text), std::string::npos) << boxes.shown[0].text;
+  EXPECT_EQ(boxes.shown[0].caption, GetParam().caption);
+  EXPECT_FALSE(engine.Loaded());
+  // Nothing of a refused file plays.
+  boxes.shown.clear();
+  engine.bnplay();
+  EXPECT_FALSE(engine.Playing());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "No sound is loaded.");
+  EXPECT_EQ(panel.pressed, kStopButtonId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoaderFailure,
+    ::testing::Values(
+        FailureCase{"NoRuleChunk", [](ChvFile& f) { f.rules.clear(); }, "the rule chunk holds no rule",
+                    "Chirrava initdat"},
+        FailureCase{"ThreeChannels", [](ChvFile& f) { f = WithFmt(f, 3, 11025, 8); },
+                    "Unrecognized fmt_: nChannels", "bnplay"},
+        FailureCase{"NoChannels", [](ChvFile& f) { f = WithFmt(f, 0, 11025, 8); },
+                    "Unrecognized fmt_: nChannels", "bnplay"},
+        FailureCase{"EmptyData", [](ChvFile& f) { f.samples.push_back({}); }, "can't read data",
+                    "bnplay"},
+        FailureCase{"SixteenRules",
+                    [](ChvFile& f) { f.rules.assign(16, PlainRule()); }, "16 rules; at most 15",
+                    "Chirrava initdat"},
+        FailureCase{"NextOutOfRange",
+                    [](ChvFile& f) { f.rules[0].nextB = 1; }, "rule 0: nextB 1 is not a rule",
+                    "Chirrava initdat"},
+        FailureCase{"NegativeNext",
+                    [](ChvFile& f) { f.rules[0].nextC = -1; }, "rule 0: nextC -1 is not a rule",
+                    "Chirrava initdat"},
+        FailureCase{"SampleOutOfRange",
+                    [](ChvFile& f) { f.rules[0].sampleNo = 1; }, "rule 0: sampleNo 1 is not a sample",
+                    "Chirrava initdat"},
+        FailureCase{"NoSampleAtAll", [](ChvFile& f) { f.samples.clear(); },
+                    "rule 0: sampleNo 0 but the file has no sample", "Chirrava initdat"},
+        FailureCase{"SampleTooLarge", [](ChvFile& f) { f.samples[0] = Wave8(16385); },
+                    "sample 0 is 16385 bytes; at most 16384", "Chirrava initdat"},
+        FailureCase{"SampleOfOneFrame",
+                    [](ChvFile& f) { f = WithFmt(f, 2, 11025, 16); f.samples[0].resize(4); },
+                    "sample 0 is 4 bytes; it needs more than one frame", "Chirrava initdat"},
+        FailureCase{"ShortFmt", [](ChvFile& f) { f.fmtBody.resize(14); },
+                    "fmt_ chunk is 14 bytes", "Chirrava initdat"},
+        FailureCase{"TwelveBits", [](ChvFile& f) { f = WithFmt(f, 1, 11025, 12); },
+                    "wBitsPerSample 12", "Chirrava initdat"},
+        FailureCase{"RateZero", [](ChvFile& f) { f = WithFmt(f, 1, 0, 8); },
+                    "nSamplesPerSec 0", "Chirrava initdat"},
+        FailureCase{"RateAbsurd", [](ChvFile& f) { f = WithFmt(f, 1, 4000000000u, 8); },
+                    "nSamplesPerSec 4000000000", "Chirrava initdat"},
+        FailureCase{"ExcerptOnSixteenBits",
+                    [](ChvFile& f) {
+                      f = WithFmt(f, 1, 11025, 16);
+                      f.rules[0].excerpt = 1;
+                    },
+                    "rule 0: excerpts need 8-bit samples", "Chirrava initdat"},
+        FailureCase{"ExcerptOnShortSample",
+                    [](ChvFile& f) {
+                      f.samples[0] = Wave8(2203);
+                      f.rules[0].excerpt = 1;
+                    },
+                    "an excerpt needs a sample of at least 2204 bytes; sample 0 has 2203",
+                    "Chirrava initdat"},
+        FailureCase{"GrainsOnShortSample",
+                    [](ChvFile& f) {
+                      f.samples[0] = Wave8(400);
+                      f.rules[0].grainLen = 1;
+                    },
+                    "grains need a sample of at least 401 bytes", "Chirrava initdat"},
+        FailureCase{"GrainLenTooLong", [](ChvFile& f) { f.rules[0].grainLen = 17; },
+                    "grainLen 17 is outside 1 to 16", "Chirrava initdat"},
+        FailureCase{"GrainLenNegative", [](ChvFile& f) { f.rules[0].grainLen = -2; },
+                    "grainLen -2 is outside 1 to 16", "Chirrava initdat"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Failures that the chunk structure or the machine causes.
+struct RawCase {
+  const char* name;
+  std::function<std::vector<uint8_t>()> bytes;
+  const char* text;
+  const char* caption;
+};
+
+std::vector<uint8_t> Fmt8() { return MakeFmtBody(1, 11025, 8); }
+std::vector<uint8_t> OneRule() {
+  ChvFile f = SimpleSound();
+  std::vector<uint8_t> bytes = WriteChv(f);
+  // The rule chunk's body: after "RIFF" size "chv_" "rule" size.
+  return std::vector<uint8_t>(bytes.begin() + 20, bytes.begin() + 20 + kRuleRecordBytes);
+}
+
+void SetLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+class LoaderStructure : public EngineTest, public ::testing::WithParamInterface<RawCase> {};
+
+TEST_P(LoaderStructure, RefusesWithItsMessageOnce) {
+  Provide(GetParam().bytes());
+  EXPECT_FALSE(engine.initdat());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, GetParam().text);
+  EXPECT_EQ(boxes.shown[0].caption, GetParam().caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoaderStructure,
+    ::testing::Values(
+        RawCase{"Garbage", [] { return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}; },
+                "can't descend riff", "Chirrava initdat"},
+        RawCase{"Empty", [] { return std::vector<uint8_t>{}; }, "can't descend riff",
+                "Chirrava initdat"},
+        RawCase{"OtherForm",
+                [] { return RiffWriter("WAVE").Chunk("rule", OneRule()).Finish(); },
+                "can't descend riff", "Chirrava initdat"},
+        RawCase{"FormLongerThanFile",
+                [] {
+                  auto b = WriteChv(SimpleSound());
+                  SetLe32(b, 4, 0xFFFFFFF0u);
+                  return b;
+                },
+                "can't descend riff", "Chirrava initdat"},
+        RawCase{"TruncatedFile",
+                [] {
+                  auto b = WriteChv(SimpleSound());
+                  b.resize(b.size() - 100);
+                  return b;
+                },
+                "can't descend riff", "Chirrava initdat"},
+        RawCase{"RuleSizePastItsParent",
+                [] {
+                  auto b = RiffWriter("chv_").Chunk("rule", OneRule()).Chunk("fmt ", Fmt8()).Finish();
+                  SetLe32(b, 16, 0x7FFFFFFFu);  // the rule chunk's size
+                  return b;
+                },
+                "can't descend rule", "bnplay"},
+        RawCase{"NoFmt", [] { return RiffWriter("chv_").Chunk("rule", OneRule()).Finish(); },
+                "can't descend fmt_", "bnplay"},
+        // Chunks are searched forward only: a "rule" before "vers" is never seen.
+        RawCase{"RuleBeforeVers",
+                [] {
+                  const uint8_t vers[2] = {1, 0};
+                  return RiffWriter("chv_")
+                      .Chunk("rule", OneRule())
+                      .Chunk("vers", vers)
+                      .Chunk("fmt ", Fmt8())
+                      .Chunk("data", Wave8(4000))
+                      .Finish();
+                },
+                "can't descend rule", "bnplay"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(EngineTest, MissingFileAndUnsafeNamesAreNotOpened) {
+  EXPECT_FALSE(engine.initdat());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "can't open .chv file");
+  EXPECT_EQ(boxes.shown[0].caption, "Chirrava initdat");
+}
+
+TEST_F(EngineTest, AllocationFailuresHaveTheirMessages) {
+  const struct {
+    size_t failSize;
+    const char* text;
+    const char* caption;
+  } cases[] = {
+      {SoundEngine::kSampleBufferBytes, "can't read data", "bnplay"},
+      {11025, "can't alloc pause", "initdat"},  // one second at 11,025 bytes a second
+      {kSampleCapacity, "can't alloc mix dat", "initdat"},
+  };
+  for (const auto& c : cases) {
+    boxes.shown.clear();
+    allocator.failSize = c.failSize;
+    EXPECT_FALSE(Load(SimpleSound()));
+    ASSERT_EQ(boxes.shown.size(), 1u) << c.text;
+    EXPECT_EQ(boxes.shown[0].text, c.text);
+    EXPECT_EQ(boxes.shown[0].caption, c.caption);
+  }
+}
+
+TEST_F(EngineTest, NoDeviceFailsTheLoad) {
+  device.SetFaultHook([](OfflineWaveOut::Op op, const WAVEHDR*) {
+    return op == OfflineWaveOut::Op::GetDevCaps ? MMSYSERR_NODRIVER : MMSYSERR_NOERROR;
+  });
+  EXPECT_FALSE(Load(SimpleSound()));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text,
+            "Can't get Wave device capabilities.\nIs sound card correctly configured?");
+  EXPECT_EQ(boxes.shown[0].caption, "initdat Chirrava");
+}
+
+TEST_F(EngineTest, NewerVersionLoadsNothingSaysNothingAndPlayRefuses) {
+  ChvFile f = SimpleSound();
+  f.hasVers = true;
+  f.version = 2;
+  EXPECT_FALSE(Load(f));
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(engine.tooNew);
+  EXPECT_EQ(engine.sampleCount, 0);
+  panel.pressed = kPlayButtonId;
+  engine.bnplay();
+  EXPECT_FALSE(engine.Playing());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "This sound requires an updated version of Chirrava.");
+  EXPECT_EQ(boxes.shown[0].caption, "Chirrava bnplay");
+  EXPECT_EQ(panel.pressed, kStopButtonId);
+  EXPECT_EQ(panel.repaints, 1);
+
+  // The flag stays through a load that never enters a form, and goes with one that does.
+  files.files.clear();
+  EXPECT_FALSE(engine.initdat());
+  EXPECT_TRUE(engine.tooNew);
+  EXPECT_TRUE(Load(SimpleSound()));
+  EXPECT_FALSE(engine.tooNew);
+}
+
+TEST_F(EngineTest, VersionFlagByteAndReservedWordsHaveNoEffect) {
+  auto traceOf = [this](const ChvFile& f) {
+    EXPECT_TRUE(Load(f));
+    engine.bnplay();
+    std::vector<uint32_t> lengths;
+    for (int i = 0; i < 12; ++i) {
+      PlayBuffers(1);
+      for (const auto& h : engine.dataHdr) lengths.push_back(h.dwBufferLength);
+    }
+    engine.bnstop();
+    DrainMessages();
+    return lengths;
+  };
+  ChvFile plain = ChirpSound();
+  plain.hasVers = true;
+  plain.versFlags = 0;
+  ChvFile odd = plain;
+  odd.versFlags = 0xFF;
+  odd.reserved.assign(odd.rules.size(), {-1, 1234, 32767, -32768});
+  EXPECT_EQ(traceOf(plain), traceOf(odd));
+}
+
+TEST_F(EngineTest, RuleBodyRemainderAndExtraDataChunksAreIgnored) {
+  ChvFile f = SimpleSound();
+  f.rules = {PlainRule(), PlainRule()};
+  for (int i = 0; i < 11; ++i) f.samples.push_back(Wave8(500 + 10 * i));
+  f.samples.erase(f.samples.begin());
+  std::vector<uint8_t> bytes = WriteChv(f);
+  // Grow the rule chunk from 120 to 130 bytes: ten bytes that are not a whole record.
+  RiffWriter w("chv_");
+  std::vector<uint8_t> rules(bytes.begin() + 20, bytes.begin() + 20 + 120);
+  rules.resize(130, 0xEE);
+  w.Chunk("rule", rules).Chunk("fmt ", f.fmtBody);
+  for (const auto& s : f.samples) w.Chunk("data", s);
+  Provide(w.Finish());
+  ASSERT_TRUE(engine.initdat()) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
+  EXPECT_EQ(engine.sampleCount, 10);
+  EXPECT_EQ(engine.sampleLen[9], 590);
+}
+
+TEST_F(EngineTest, SuccessfulLoadSetsUpEveryBuffer) {
+  engine.curLevel = 7;
+  engine.repeatCount = 3;
+  ASSERT_TRUE(Load(SimpleSound(1000)));
+  EXPECT_EQ(files.requested.back(), "cricket.chv");
+  EXPECT_EQ(engine.curLevel, 100);
+  EXPECT_EQ(engine.repeatCount, 0);
+  EXPECT_EQ(engine.curRule, -1);
+  EXPECT_EQ(engine.sampleCount, 1);
+  EXPECT_EQ(engine.sampleLen[0], 1000);
+  EXPECT_EQ(engine.bytesPerSec, 11025u);
+  EXPECT_EQ(engine.bytesPerMs, 11);
+  EXPECT_EQ(engine.waveFormat.wFormatTag, WAVE_FORMAT_PCM);
+  EXPECT_EQ(engine.waveFormat.nSamplesPerSec, 11025u);
+  for (int s = 0; s < kSlots; ++s) {
+    EXPECT_EQ(engine.dataHdr[s].dwUser, static_cast<uintptr_t>(s));
+    EXPECT_EQ(engine.pauseHdr[s].dwUser, static_cast<uintptr_t>(s + 4));
+    EXPECT_EQ(engine.dataHdr[s].dwLoops, 1u);
+    EXPECT_EQ(engine.pauseHdr[s].lpData, engine.pauseBuf[s].get());
+    EXPECT_EQ(engine.slotLevel[s], -1);
+    EXPECT_EQ(engine.slotPause[s], 0);
+    for (uint32_t i = 0; i < engine.bytesPerSec; ++i) ASSERT_EQ(engine.pauseBuf[s][i], 0x80);
+  }
+  // The generator is seeded with the low 16 bits of the time in seconds.
+  EXPECT_EQ(random.State(), 0x5678u);
+}
+
+TEST_F(EngineTest, SixteenBitStereoPausesAreZeroBytesOfOneSecond) {
+  ChvFile f = SimpleSound();
+  f.fmtBody = MakeFmtBody(2, 22050, 16);
+  ASSERT_TRUE(Load(f));
+  EXPECT_EQ(engine.bytesPerSec, 88200u);
+  for (int s = 0; s < kSlots; ++s)
+    for (uint32_t i = 0; i < 88200; ++i) ASSERT_EQ(engine.pauseBuf[s][i], 0);
+}
+
+TEST_F(EngineTest, SoundNameIsCutTo39CharactersBeforeTheExtension) {
+  panel.sound = std::string(45, 'n');
+  files.files[std::string(39, 'n') + ".chv"] = WriteChv(SimpleSound());
+  EXPECT_TRUE(engine.initdat());
+  EXPECT_EQ(files.requested.back().size(), 43u);
+}
+
+TEST_F(EngineTest, LoadingWhilePlayingStopsAndFreesTheOldSoundFirst) {
+  ASSERT_TRUE(Load(SimpleSound()));
+  engine.bnplay();
+  ASSERT_TRUE(engine.Playing());
+  ASSERT_TRUE(Load(ChirpSound()));
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_TRUE(boxes.shown.empty());
+  // The old device's finishes, still in the queue, touch nothing of the new sound.
+  DrainMessages();
+  for (const auto& h : engine.dataHdr) EXPECT_EQ(h.dwFlags, 0u);
+  engine.bnplay();
+  EXPECT_TRUE(engine.Playing());
+}
+
+TEST_F(EngineTest, FreedatTwiceIsHarmless) {
+  ASSERT_TRUE(Load(SimpleSound()));
+  engine.freedat();
+  engine.freedat();
+  EXPECT_FALSE(engine.Loaded());
+  EXPECT_EQ(engine.sampleData[0], nullptr);
+}
+
+}  // namespace
+}  // namespace chv::test

@@ -1,0 +1,433 @@
+// The stream's buffers: which rule makes each, the draws it takes and in which order, the
+// 16-bit arithmetic of levels, pans, pauses and loops, and the cuts of excerpts and grains.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/int16.h"
+#include "tests/support/engine_fixture.h"
+
+namespace chv::test {
+namespace {
+
+class SynthTest : public EngineTest {
+ protected:
+  // A sound of the given rules over one 8-bit sample (a square wave of period 20 bytes).
+  void Start(std::vector<TRule> rules, std::vector<uint8_t> sample = Wave8(4000),
+             int16_t tempo = 50) {
+    Settings.Tempo = tempo;
+    ChvFile f = SimpleSound();
+    f.rules = std::move(rules);
+    f.samples = {std::move(sample)};
+    ASSERT_TRUE(Load(f)) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
+    engine.bnplay();
+    ASSERT_TRUE(engine.Playing());
+  }
+  // Draws made since the generator was at `state`.
+  int DrawsSince(uint32_t state) const {
+    Random r;
+    r.srand(0);
+    for (int n = 0; n < 100000; ++n) {
+      if (state == random.State()) return n;
+      state = state * 22695477u + 1u;
+    }
+    return -1;
+  }
+  // The slot that the next finished buffer refills.
+  int next_ = 0;
+  int RefillOne() {
+    const int slot = next_;
+    PlayBuffers(1);
+    next_ = (next_ + 1) % kSlots;
+    return slot;
+  }
+};
+
+TRule Self(int16_t sample = 0) { return PlainRule(sample); }
+
+TEST_F(SynthTest, FirstBufferOfEachPlaybackIsRuleZeroWithoutADraw) {
+  TRule first = Self();
+  first.nextA = 1;  // rule 0 leads to rule 1 for good
+  TRule second = Self();
+  second.nextA = 1;
+  second.loopsFixed = 2;  // tells the buffers of rule 1 apart
+  Settings.Tempo = 50;
+  ChvFile f = SimpleSound();
+  f.rules = {first, second};
+  ASSERT_TRUE(Load(f));
+  const uint32_t seeded = random.State();
+  engine.bnplay();
+  // Three transition draws, for slots 1..3; slot 0 took none.
+  EXPECT_EQ(DrawsSince(seeded), 3);
+  EXPECT_EQ(engine.dataHdr[0].dwLoops, 0u);
+  for (int s = 1; s < kSlots; ++s) EXPECT_EQ(engine.dataHdr[s].dwLoops, 2u) << s;
+  engine.bnstop();
+  DrainMessages();
+  engine.bnplay();
+  EXPECT_EQ(engine.dataHdr[0].dwLoops, 0u);
+}
+
+TEST_F(SynthTest, TransitionsFollowThePercentBands) {
+  const struct {
+    int16_t pctA, pctB;
+  } bands[] = {{100, 0}, {0, 0}, {60, 39}, {30, 20}, {-5, 50}};
+  for (const auto& band : bands) {
+    TRule hub = Self();
+    hub.nextA = 1;
+    hub.nextB = 2;
+    hub.nextC = 3;
+    hub.pctA = band.pctA;
+    hub.pctB = band.pctB;
+    Start({hub, Self(), Self(), Self()});
+    for (auto* r : {&engine.rules[1], &engine.rules[2], &engine.rules[3]}) r->nextA = 0;
+    int seen[4] = {};
+    for (int i = 0; i < 3000; ++i) {
+      const bool fromHub = engine.curRule == 0;
+      uint32_t state = random.State();
+      state = state * 22695477u + 1u;
+      const int p = static_cast<int>((state >> 16) & 0x7FFF) * 100 / 32768;
+      RefillOne();
+      if (!fromHub) continue;
+      const int expected = p < band.pctA ? 1 : Sub16(p, band.pctA) <= band.pctB ? 2 : 3;
+      ASSERT_EQ(engine.curRule, expected) << "pctA " << band.pctA << " p " << p;
+      ++seen[engine.curRule];
+    }
+    if (band.pctA == 100) {
+      EXPECT_EQ(seen[2] + seen[3], 0);
+    }
+    if (band.pctA + band.pctB >= 99) {
+      EXPECT_EQ(seen[3], 0) << band.pctA;
+    }
+    if (band.pctA == 0 && band.pctB == 0) {
+      EXPECT_GT(seen[2], 0);  // a draw of 0 still picks B, about one time in a hundred
+      EXPECT_LT(seen[2], seen[3] / 20);
+    }
+    engine.bnstop();
+    DrainMessages();
+    next_ = 0;
+  }
+}
+
+TEST_F(SynthTest, ExitOnCountLeavesByNextCWithoutADraw) {
+  TRule gate = Self();
+  gate.exitOnCount = 1;
+  gate.nextA = 0;
+  gate.nextC = 1;
+  TRule out = Self();
+  out.nextA = 1;
+  out.loopsFixed = 3;
+  Start({gate, out});
+  // repeatCount is 0: slot 1 goes to rule 1 with no draw; slots 2 and 3 draw once each.
+  EXPECT_EQ(engine.dataHdr[1].dwLoops, 3u);
+  const uint32_t before = random.State();
+  engine.curRule = 0;
+  engine.repeatCount = 0;
+  RefillOne();
+  EXPECT_EQ(engine.curRule, 1);
+  EXPECT_EQ(DrawsSince(before), 0);
+}
+
+TEST_F(SynthTest, RepeatCounterReloadsAndNeverRestsAtZero) {
+  TRule r = Self();
+  r.countDown = 1;
+  r.countSet = 5;
+  Start({r});
+  // After the four buffers of the start: 0 -> 5 -> 4 -> 3 -> 2.
+  EXPECT_EQ(engine.repeatCount, 2);
+  std::vector<int16_t> counts;
+  for (int i = 0; i < 8; ++i) {
+    RefillOne();
+    counts.push_back(engine.repeatCount);
+  }
+  EXPECT_EQ(counts, (std::vector<int16_t>{1, 5, 4, 3, 2, 1, 5, 4}));
+}
+
+TEST_F(SynthTest, RepeatCounterReloadAddsTheTempoShare) {
+  TRule r = Self();
+  r.countSet = 3;
+  r.countTempo = 110;  // 110 / (50 + 5) = 2
+  Start({r});
+  EXPECT_EQ(engine.repeatCount, 5);
+}
+
+TEST_F(SynthTest, LevelRulesUseSixteenBitArithmeticWithoutClampingSetLevel) {
+  const struct {
+    int16_t setLevel, levelScale;
+    int16_t level;  // curLevel and slotLevel after the first buffer
+  } cases[] = {
+      {150, 0, 150},  // set, not clamped
+      {0, 50, 50},    // 100 * 50 / 100
+      {80, 50, 40},   // set first, then scaled
+      {0, 400, 0},    // 100 * 400 wraps to -25536: -255, clamped to 0
+      {0, 130, 100},  // clamped to 100
+  };
+  for (const auto& c : cases) {
+    TRule r = Self();
+    r.setLevel = c.setLevel;
+    r.levelScale = c.levelScale;
+    Start({r});
+    EXPECT_EQ(engine.slotLevel[0], c.level) << c.setLevel << "/" << c.levelScale;
+    engine.bnstop();
+    DrainMessages();
+  }
+  TRule untouched = Self();
+  Start({untouched});
+  EXPECT_EQ(engine.slotLevel[0], -1);
+  EXPECT_EQ(engine.curLevel, 100);
+}
+
+TEST_F(SynthTest, DrawsComeInStepOrderAndOnlyWhenAStepAsks) {
+  TRule r = Self();
+  r.levelPct = 100;
+  r.levelMax = 30;
+  r.panPct = 100;
+  r.panMax = 40;
+  r.pausePct = 100;
+  r.pauseMax = 3000;
+  r.loopsPct = 100;
+  r.loopsMax = 6;
+  r.excerpt = 1;
+  Start({r}, Wave8(6000), 50);
+  engine.bnstop();
+  DrainMessages();
+  next_ = 0;
+
+  // Replay slot 1 from a known state: transition, level (+coin), pan (+coin), excerpt start
+  // and end, pause, loops.
+  engine.bnplay();
+  const uint32_t before = random.State();
+  const int16_t levelBefore = engine.curLevel;
+  RefillOne();  // slot 0 is refilled: the next buffer of rule 0
+  EXPECT_EQ(DrawsSince(before), 9);
+
+  Random ref;
+  ref.srand(0);
+  uint32_t st = before;
+  auto draw = [&st] {
+    st = st * 22695477u + 1u;
+    return static_cast<int>((st >> 16) & 0x7FFF);
+  };
+  draw();  // transition
+  const int lp = draw() * 100 / 32768;
+  int16_t step = MulDiv16(30, Sub16(lp, 100), 100);
+  if (draw() * 2 / 32768 == 1) step = Wrap16(-step);
+  const int16_t level = Clamp16(Add16(levelBefore, step), 0, 100);
+  const int pp = draw() * 100 / 32768;
+  int16_t pan = MulDiv16(40, Sub16(pp, 100), 100);
+  if (draw() * 2 / 32768 == 1) pan = Wrap16(-pan);
+  draw();  // excerpt start
+  draw();  // excerpt end
+  const int16_t pause = Add16(0, MulDiv16(3000, Sub16(100, draw() * 100 / 32768), 100));
+  const int32_t loops = MulDiv16(6, Sub16(100, draw() * 100 / 32768), 100);
+
+  EXPECT_EQ(engine.slotLevel[0], level);
+  EXPECT_EQ(engine.curLevel, level);
+  EXPECT_EQ(engine.slotPan[0], pan);
+  EXPECT_EQ(engine.slotPause[0], pause);
+  EXPECT_EQ(engine.dataHdr[0].dwLoops, static_cast<uint32_t>(loops));
+  EXPECT_LE(std::abs(pan), 40);
+}
+
+TEST_F(SynthTest, FailedPercentDrawsTakeNoCoin) {
+  TRule r = Self();
+  r.levelPct = 2;  // succeed only on draws of 0 or 1
+  r.levelMax = 30;
+  r.panPct = 2;
+  r.panMax = 40;
+  Start({r});
+  int hits = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const uint32_t before = random.State();
+    uint32_t st = before;
+    auto percent = [&st] {
+      st = st * 22695477u + 1u;
+      return static_cast<int>((st >> 16) & 0x7FFF) * 100 / 32768;
+    };
+    percent();  // transition
+    const bool levelHit = percent() < 2;
+    if (levelHit) percent();  // its coin
+    const bool panHit = percent() < 2;
+    RefillOne();
+    ASSERT_EQ(DrawsSince(before), 3 + levelHit + panHit) << i;
+    hits += levelHit + panHit;
+  }
+  EXPECT_GT(hits, 0);
+}
+
+TEST_F(SynthTest, BoostFollowsTempo) {
+  TRule r = Self();
+  r.boostTempo = 30;
+  Start({r}, Wave8(4000), 50);
+  EXPECT_EQ(engine.slotBoost[0], 15);
+  EXPECT_EQ(engine.slotBoost[3], 15);
+}
+
+TEST_F(SynthTest, TempoScalesPausesAndLoops) {
+  const struct {
+    int16_t tempo;
+    int16_t pause;
+    uint32_t loops;
+    bool pauseQueued;
+  } cases[] = {{50, 10, 5, false}, {0, 510, 55, true}};
+  for (const auto& c : cases) {
+    TRule r = Self();
+    r.pauseTempo = 510;
+    r.loopsTempo = 275;
+    Start({r}, Wave8(4000), c.tempo);
+    EXPECT_EQ(engine.slotPause[0], c.pause);
+    EXPECT_EQ(engine.dataHdr[0].dwLoops, c.loops);
+    EXPECT_TRUE(engine.dataHdr[0].dwFlags & WHDR_BEGINLOOP);
+    EXPECT_EQ((engine.pauseHdr[0].dwFlags & WHDR_INQUEUE) != 0, c.pauseQueued) << c.tempo;
+    if (c.pauseQueued) {
+      EXPECT_EQ(engine.pauseHdr[0].dwBufferLength, 510u * 11);
+    }
+    engine.bnstop();
+    DrainMessages();
+  }
+}
+
+TEST_F(SynthTest, PauseLengths) {
+  const struct {
+    int16_t ms;
+    bool queued;
+    uint32_t length;
+    uint32_t loops;
+    bool marks;
+  } cases[] = {
+      {50, false, 0, 0, false},    {51, true, 561, 1, false},   {999, true, 10989, 1, false},
+      {1000, true, 11025, 1, false}, {2500, true, 11025, 2, true}, {-300, false, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    TRule r = Self();
+    r.pauseTempo = c.ms;  // at Tempo 0 the pause is pauseTempo / 1
+    Start({r}, Wave8(4000), 0);
+    const WAVEHDR& p = engine.pauseHdr[0];
+    EXPECT_EQ((p.dwFlags & WHDR_INQUEUE) != 0, c.queued) << c.ms;
+    if (c.queued) {
+      EXPECT_EQ(p.dwBufferLength, c.length) << c.ms;
+      EXPECT_EQ(p.dwLoops, c.loops) << c.ms;
+      EXPECT_EQ((p.dwFlags & WHDR_BEGINLOOP) != 0, c.marks) << c.ms;
+    }
+    // Slot 3's pause is queued only when slot 0 is refilled.
+    EXPECT_FALSE(engine.pauseHdr[3].dwFlags & WHDR_INQUEUE);
+    engine.bnstop();
+    DrainMessages();
+  }
+}
+
+TEST_F(SynthTest, LoopCountsOfOneOrLessPlayOnce) {
+  const struct {
+    int16_t loopsTempo, loopsFixed;
+    uint32_t loops;
+    bool marks;
+  } cases[] = {
+      {55, 0, 1, false},  // 55 / 55
+      {0, 1, 0, false},   // loopsFixed 1 adds nothing
+      {0, 2, 2, true},
+      {110, 3, 5, true},
+  };
+  for (const auto& c : cases) {
+    TRule r = Self();
+    r.loopsTempo = c.loopsTempo;
+    r.loopsFixed = c.loopsFixed;
+    Start({r});
+    EXPECT_EQ(engine.dataHdr[0].dwLoops, c.loops);
+    EXPECT_EQ((engine.dataHdr[0].dwFlags & WHDR_BEGINLOOP) != 0, c.marks);
+    engine.bnstop();
+    DrainMessages();
+  }
+}
+
+TEST_F(SynthTest, NegativeLoopCountPlaysOnce) {
+  TRule r = Self();
+  r.loopsPct = 100;
+  r.loopsMax = -20;
+  Start({r});
+  EXPECT_FALSE(engine.dataHdr[0].dwFlags & WHDR_BEGINLOOP);
+  PlayBuffers(8);  // and the stream goes on
+  EXPECT_TRUE(engine.Playing());
+}
+
+TEST_F(SynthTest, WholeSampleLeavesOutItsLastByte) {
+  Start({Self()}, Wave8(1000));
+  EXPECT_EQ(engine.dataHdr[0].lpData, engine.sampleData[0].get());
+  EXPECT_EQ(engine.dataHdr[0].dwBufferLength, 999u);
+}
+
+TEST_F(SynthTest, ExcerptsStartAtAnUpwardCrossingAndEndOnAMidpointByte) {
+  TRule r = Self();
+  r.excerpt = 1;
+  std::vector<uint8_t> sample(9000);
+  for (size_t i = 0; i < sample.size(); ++i)
+    sample[i] = static_cast<uint8_t>(128 + 90 * std::sin(static_cast<double>(i) * 0.37));
+  Start({r}, sample);
+  const uint8_t* d = engine.sampleData[0].get();
+  for (int i = 0; i < 200; ++i) {
+    const int slot = RefillOne();
+    const WAVEHDR& h = engine.dataHdr[slot];
+    const auto start = static_cast<size_t>(h.lpData - d);
+    ASSERT_GE(h.dwBufferLength, 2204u);
+    ASSERT_LE(start + h.dwBufferLength, sample.size() + 1);
+    EXPECT_EQ(h.lpData[h.dwBufferLength - 1], 0x80);
+    const size_t n = sample.size() - 2203;
+    if (start < n) {
+      EXPECT_GT(d[start], 0x80);
+      EXPECT_LE(d[start - 1], 0x80);
+    }
+  }
+}
+
+TEST_F(SynthTest, ExcerptWithoutAnEndCrossingEndsOnTheSpareByte) {
+  TRule r = Self();
+  r.excerpt = 1;
+  // No upward crossing anywhere after the first few bytes, and the sample fills its buffer.
+  std::vector<uint8_t> sample(kSampleCapacity, 0x40);
+  sample[1] = 0xC0;
+  Start({r}, sample);
+  for (int i = 0; i < 40; ++i) {
+    const int slot = RefillOne();
+    const WAVEHDR& h = engine.dataHdr[slot];
+    const auto start = static_cast<size_t>(h.lpData - engine.sampleData[0].get());
+    EXPECT_EQ(start + h.dwBufferLength, kSampleCapacity + 1);
+    EXPECT_EQ(engine.sampleData[0][kSampleCapacity], 0x80);
+  }
+}
+
+TEST_F(SynthTest, GrainsRunFromUpwardToDownwardCrossings) {
+  TRule r = Self();
+  r.grainLen = 1;
+  // Period 20: ten bytes above the midpoint, ten below. Each grain starts on the first high
+  // byte, copies 200 bytes (ten periods) and then the ten high bytes before the next fall:
+  // 210 bytes, so five grains make 1,050 bytes for a target of 1,000.
+  Start({r}, Wave8(4000, 20));
+  for (int i = 0; i < 20; ++i) {
+    const int slot = RefillOne();
+    const WAVEHDR& h = engine.dataHdr[slot];
+    ASSERT_EQ(h.lpData, engine.mixBuf[slot].get());
+    ASSERT_EQ(h.dwBufferLength, 1050u);
+    for (uint32_t k = 0; k < h.dwBufferLength; ++k)
+      ASSERT_EQ(h.lpData[k], (k % 210) % 20 < 10 ? 0xA0 : 0x60) << k;
+  }
+}
+
+TEST_F(SynthTest, GrainsStayInsideTheSampleAndTheGrainBuffer) {
+  TRule r = Self();
+  r.grainLen = 16;
+  // Crossings only at the very start: most grain starts find none and run off the end.
+  std::vector<uint8_t> sample(600, 0x60);
+  for (int i = 0; i < 100; ++i) sample[i] = (i % 20) < 10 ? 0xA0 : 0x60;
+  Start({r}, sample);
+  for (int i = 0; i < 40; ++i) {
+    const int slot = RefillOne();
+    const WAVEHDR& h = engine.dataHdr[slot];
+    ASSERT_GE(h.dwBufferLength, 16000u);
+    ASSERT_LE(h.dwBufferLength, kSampleCapacity);
+    for (uint32_t k = 0; k < h.dwBufferLength; ++k) {
+      const uint8_t b = h.lpData[k];
+      ASSERT_TRUE(b == 0xA0 || b == 0x60 || b == 0x80) << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace chv::test

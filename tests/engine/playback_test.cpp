@@ -1,0 +1,300 @@
+// Playback control: starting and stopping, keeping the queue full from finish notifications,
+// per-buffer volume and pan, and what each device failure leaves behind.
+#include <gtest/gtest.h>
+
+#include "tests/support/engine_fixture.h"
+
+namespace chv::test {
+namespace {
+
+using Op = OfflineWaveOut::Op;
+
+uint32_t Channels(uint32_t left, uint32_t right) { return right << 16 | left; }
+
+class PlaybackTest : public EngineTest {
+ protected:
+  void Start(std::vector<TRule> rules = {PlainRule()}) {
+    ChvFile f = SimpleSound();
+    f.rules = std::move(rules);
+    ASSERT_TRUE(Load(f));
+    engine.bnplay();
+    ASSERT_TRUE(engine.Playing());
+  }
+  void FailOn(Op failing, bool pausesOnly = false, bool soundsOnly = false) {
+    device.SetFaultHook([=](Op op, const WAVEHDR* h) -> MMRESULT {
+      if (op != failing) return MMSYSERR_NOERROR;
+      if (h && pausesOnly && h->dwUser < kSlots) return MMSYSERR_NOERROR;
+      if (h && soundsOnly && h->dwUser >= kSlots) return MMSYSERR_NOERROR;
+      return MMSYSERR_ERROR;
+    });
+  }
+  // Plays until the next MM_WOM_DONE of a sound buffer is waiting, and returns it unhandled.
+  Message NextSoundDone() {
+    for (int guard = 0; guard < 1000; ++guard) {
+      device.Advance(1u << 30);
+      Message m;
+      while (queue.Take(m)) {
+        if (reinterpret_cast<WAVEHDR*>(m.lParam)->dwUser < kSlots) return m;
+        engine.HandleMessage(m);
+      }
+    }
+    ADD_FAILURE() << "no buffer finished";
+    return {};
+  }
+};
+
+TEST_F(PlaybackTest, PlayOpensTheDeviceAtThePlainVolumeAndQueuesFourSounds) {
+  TRule r = PlainRule();
+  r.setLevel = 10;  // the first sound plays at the plain Volume whatever its rule says
+  r.panPct = 100;
+  r.panMax = 50;
+  r.pauseTempo = 5000;
+  Start({r});
+  EXPECT_EQ(device.Volume(), Channels(25600, 25600));
+  // Four sounds and the pauses of the first three.
+  EXPECT_EQ(device.QueuedHeaders(), 7u);
+  EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"Reset", "Tick"}));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PlaybackTest, PlayWhilePlayingDoesNothing) {
+  Start();
+  PlayBuffers(2);
+  const int16_t rule = engine.curRule;
+  const uint32_t state = random.State();
+  scheduler.calls.clear();
+  engine.bnplay();
+  EXPECT_EQ(engine.curRule, rule);
+  EXPECT_EQ(random.State(), state);
+  EXPECT_TRUE(scheduler.calls.empty());
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PlaybackTest, StopWhileStoppedMakesNoDeviceCallButClearsTheSchedulerOnStop) {
+  ASSERT_TRUE(Load(SimpleSound()));
+  int deviceCalls = 0;
+  device.SetFaultHook([&](Op op, const WAVEHDR*) {
+    if (op != Op::GetDevCaps) ++deviceCalls;
+    return MMSYSERR_NOERROR;
+  });
+  panel.pressed = kStopButtonId;
+  engine.bnstop();
+  EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"ResetCounters", "SetSleeping 0"}));
+  scheduler.calls.clear();
+  panel.pressed = kPlayButtonId;  // the scheduler paused the sound: its counters stay
+  engine.bnstop();
+  EXPECT_TRUE(scheduler.calls.empty());
+  EXPECT_EQ(deviceCalls, 0);
+}
+
+TEST_F(PlaybackTest, StopClosesTheDeviceAndLateFinishesAreIgnored) {
+  Start();
+  PlayBuffers(3);
+  engine.bnstop();
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_FALSE(device.IsOpen());
+  // Reset returned every queued buffer with its finish; handling them refills nothing.
+  EXPECT_GE(queue.Size(), 4u);
+  const uint32_t state = random.State();
+  DrainMessages();
+  EXPECT_EQ(random.State(), state);
+  for (const auto& h : engine.dataHdr) EXPECT_FALSE(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED));
+}
+
+TEST_F(PlaybackTest, FinishesOfAnEarlierDeviceDoNotRefillTheNewPlayback) {
+  Start();
+  engine.bnstop();
+  // Playback starts again before the old finishes are handled.
+  engine.bnplay();
+  ASSERT_TRUE(engine.Playing());
+  const uint32_t state = random.State();
+  const size_t queued = device.QueuedHeaders();
+  DrainMessages();
+  EXPECT_EQ(random.State(), state);
+  EXPECT_EQ(device.QueuedHeaders(), queued);
+  PlayBuffers(20);
+  EXPECT_TRUE(engine.Playing());
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PlaybackTest, EveryFinishedSoundIsRefilledAndTheQueueStaysFull) {
+  TRule r = PlainRule();
+  r.pauseTempo = 3000;
+  r.loopsPct = 50;
+  r.loopsMax = 3;
+  Start({r});
+  for (int i = 0; i < 200; ++i) {
+    PlayBuffers(1);
+    ASSERT_GE(device.QueuedHeaders(), 7u);
+    ASSERT_LE(device.QueuedHeaders(), 8u);
+  }
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PlaybackTest, PauseFinishOnlyUnpreparesIt) {
+  TRule r = PlainRule();
+  r.pauseTempo = 5000;
+  Start({r});
+  Message soundDone = NextSoundDone();
+  engine.HandleMessage(soundDone);
+  // Play slot 0's pause to its end.
+  for (int guard = 0; guard < 100 && queue.Size() == 0; ++guard) device.Advance(1u << 30);
+  Message m;
+  ASSERT_TRUE(queue.Take(m));
+  WAVEHDR* pause = reinterpret_cast<WAVEHDR*>(m.lParam);
+  ASSERT_EQ(pause->dwUser, 4u);
+  const uint32_t volume = device.Volume();
+  const uint32_t state = random.State();
+  const size_t queued = device.QueuedHeaders();
+  engine.HandleMessage(m);
+  EXPECT_FALSE(pause->dwFlags & WHDR_PREPARED);
+  EXPECT_EQ(device.Volume(), volume);
+  EXPECT_EQ(random.State(), state);
+  EXPECT_EQ(device.QueuedHeaders(), queued);
+}
+
+struct VolumeCase {
+  const char* name;
+  int16_t volumeSetting;
+  int16_t level, boost, pan, curLevel;
+  uint32_t left, right;  // channel values after the finish before the slot plays
+};
+
+class FinishVolume : public PlaybackTest, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(FinishVolume, SetsTheNextSlotsVolumeAndPan) {
+  const VolumeCase& c = GetParam();
+  Settings.Volume = c.volumeSetting;
+  Start();
+  engine.outLevel = 33;  // what a level of -1 keeps
+  Message done = NextSoundDone();
+  const int next = static_cast<int>((reinterpret_cast<WAVEHDR*>(done.lParam)->dwUser + 1) % 4);
+  engine.slotLevel[next] = c.level;
+  engine.slotBoost[next] = c.boost;
+  engine.slotPan[next] = c.pan;
+  engine.curLevel = c.curLevel;
+  device.SetVolume(0, Channels(1, 2));  // a marker: "left unchanged" keeps it
+  engine.HandleMessage(done);
+  EXPECT_EQ(device.Volume(), Channels(c.left, c.right));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FinishVolume,
+    ::testing::Values(
+        VolumeCase{"LevelScaledByVolume", 50, 100, 0, 0, 100, 25600, 25600},
+        VolumeCase{"LevelAndPanClamped", 100, 120, 0, 20, 100, 51200, 65024},
+        VolumeCase{"NegativeLevelIsSilence", 100, -40, 0, 0, 100, 0, 0},
+        VolumeCase{"VolumeZeroSilentButForBoost", 0, 100, 12, 0, 100, 12 * 512, 12 * 512},
+        VolumeCase{"BoostOnTheRunningLevel", 50, -1, 10, 0, 80, 50 * 512, 50 * 512},
+        VolumeCase{"PanAloneKeepsTheLevel", 100, -1, 0, -30, 100, 63 * 512, 3 * 512},
+        VolumeCase{"UntouchedSlotKeepsTheVolume", 50, -1, 0, 0, 100, 1, 2}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PlaybackTest, VolumeKeepsItsLevelForMinusOneAndClamps) {
+  Start();
+  engine.volume(120, 20);
+  EXPECT_EQ(device.Volume(), Channels(51200, 65024));
+  EXPECT_EQ(engine.outLevel, 120);
+  engine.volume(-1, 0);
+  EXPECT_EQ(device.Volume(), Channels(61440, 61440));
+  engine.volume(500, 0);
+  EXPECT_EQ(engine.outLevel, 127);
+  EXPECT_EQ(device.Volume(), Channels(65024, 65024));
+}
+
+TEST_F(PlaybackTest, FailedOpenLatchesStop) {
+  ASSERT_TRUE(Load(SimpleSound()));
+  FailOn(Op::Open);
+  panel.pressed = kPlayButtonId;  // the Play button latched itself before its command
+  engine.bnplay();
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_EQ(panel.pressed, kStopButtonId);
+  EXPECT_EQ(panel.repaints, 1);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text,
+            "Can't open wave device.\nIf present, may already be used by another application.");
+  EXPECT_EQ(boxes.shown[0].caption, "Chirrava bnplay");
+  EXPECT_TRUE(scheduler.calls.empty());
+}
+
+struct QueueFailure {
+  const char* name;
+  Op op;
+  bool pausesOnly, soundsOnly;
+  const char* text;
+};
+
+class QueueFailures : public PlaybackTest, public ::testing::WithParamInterface<QueueFailure> {};
+
+TEST_P(QueueFailures, ReportEachAndTheStreamGoesOn) {
+  TRule r = PlainRule();
+  r.pauseTempo = 5000;  // every slot has a pause to queue
+  ChvFile f = SimpleSound();
+  f.rules = {r};
+  ASSERT_TRUE(Load(f));
+  engine.bnplay();
+  ASSERT_TRUE(engine.Playing());
+  // Make the next refill fail, then let the device work again.
+  const QueueFailure& c = GetParam();
+  Message done = NextSoundDone();
+  FailOn(c.op, c.pausesOnly, c.soundsOnly);
+  engine.HandleMessage(done);
+  device.SetFaultHook(nullptr);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, c.text);
+  EXPECT_EQ(boxes.shown[0].caption, "nextdat");
+  EXPECT_TRUE(engine.Playing());
+  // The failed slot is lost; the other three keep playing.
+  PlayBuffers(30);
+  EXPECT_TRUE(engine.Playing());
+  EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QueueFailures,
+    ::testing::Values(
+        QueueFailure{"PreparePause", Op::Prepare, true, false, "can't prepare pause wavhdr"},
+        QueueFailure{"WritePause", Op::Write, true, false, "can't write pause wav data"},
+        QueueFailure{"PrepareSound", Op::Prepare, false, true, "can't prepare wavhdr"},
+        QueueFailure{"WriteSound", Op::Write, false, true, "can't write wav data"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PlaybackTest, FailedResetOrCloseKeepsTheDeviceOpenAndTheSchedulerUntouched) {
+  const struct {
+    Op op;
+    const char* text;
+  } cases[] = {{Op::Reset, "Can't reset wav"}, {Op::Close, "Can't close wav"}};
+  for (const auto& c : cases) {
+    boxes.shown.clear();
+    scheduler.calls.clear();
+    Start();
+    FailOn(c.op);
+    panel.pressed = kStopButtonId;
+    engine.bnstop();
+    EXPECT_TRUE(engine.Playing()) << c.text;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, c.text);
+    EXPECT_EQ(boxes.shown[0].caption, "bnstop");
+    EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"Reset", "Tick"}));
+    device.SetFaultHook(nullptr);
+    engine.bnstop();
+    EXPECT_FALSE(engine.Playing());
+    DrainMessages();
+  }
+}
+
+TEST_F(PlaybackTest, VolumeWithoutADeviceIdReportsAndKeepsTheDeviceVolume) {
+  Start();
+  const uint32_t before = device.Volume();
+  FailOn(Op::GetID);
+  engine.volume(80, 0);
+  EXPECT_EQ(engine.outLevel, 80);
+  EXPECT_EQ(device.Volume(), before);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text,
+            "Can't get wave device id.\nAre your sound card drivers properly installed?");
+  EXPECT_EQ(boxes.shown[0].caption, "volume");
+}
+
+}  // namespace
+}  // namespace chv::test

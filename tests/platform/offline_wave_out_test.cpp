@@ -1,0 +1,204 @@
+// The device model on the virtual clock: descriptors play in order without gaps, loops and
+// break-loop, reset and close rules, finish notifications, and the channel volumes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/post/message_queue.h"
+#include "platform/wave/offline_wave_out.h"
+#include "platform/wave/volume_curve.h"
+
+namespace chv {
+namespace {
+
+class Capture final : public FrameSink {
+ public:
+  void WriteFrames(const int16_t* stereo, uint32_t frames) override {
+    for (uint32_t i = 0; i < frames; ++i) {
+      left.push_back(stereo[2 * i]);
+      right.push_back(stereo[2 * i + 1]);
+    }
+  }
+  std::vector<int16_t> left, right;
+};
+
+PCMWAVEFORMAT Format(uint16_t channels, uint16_t bits, uint32_t rate = 8000) {
+  PCMWAVEFORMAT f;
+  f.wFormatTag = WAVE_FORMAT_PCM;
+  f.nChannels = channels;
+  f.nSamplesPerSec = rate;
+  f.wBitsPerSample = bits;
+  f.nBlockAlign = static_cast<uint16_t>(channels * bits / 8);
+  f.nAvgBytesPerSec = rate * f.nBlockAlign;
+  return f;
+}
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void Open(const PCMWAVEFORMAT& f) {
+    ASSERT_EQ(out.SetVolume(0, 0xFFFFFFFFu), MMSYSERR_NOERROR);
+    ASSERT_EQ(out.Open(device, 0, f, queue), MMSYSERR_NOERROR);
+  }
+  WAVEHDR& Header(std::vector<uint8_t>& data, uintptr_t tag, uint32_t loops = 1) {
+    headers.push_back(std::make_unique<WAVEHDR>());
+    WAVEHDR& h = *headers.back();
+    h.lpData = data.data();
+    h.dwBufferLength = static_cast<uint32_t>(data.size());
+    h.dwUser = tag;
+    h.dwLoops = loops;
+    if (loops > 1) h.dwFlags = WHDR_BEGINLOOP | WHDR_ENDLOOP;
+    return h;
+  }
+  void Queue(WAVEHDR& h) {
+    ASSERT_EQ(device->PrepareHeader(h), MMSYSERR_NOERROR);
+    ASSERT_EQ(device->Write(h), MMSYSERR_NOERROR);
+  }
+  std::vector<uintptr_t> FinishedTags() {
+    std::vector<uintptr_t> tags;
+    Message m;
+    while (queue.Take(m)) {
+      EXPECT_EQ(m.message, MM_WOM_DONE);
+      EXPECT_EQ(m.wParam, device->HandleId());
+      tags.push_back(reinterpret_cast<WAVEHDR*>(m.lParam)->dwUser);
+    }
+    return tags;
+  }
+  void PlayAll() {
+    while (out.QueuedHeaders() > 0) out.Advance(1000);
+  }
+
+  Capture capture;
+  OfflineWaveOut out{&capture};
+  MessageQueue queue;
+  std::unique_ptr<WaveOutDevice> device;
+  std::vector<std::unique_ptr<WAVEHDR>> headers;
+};
+
+TEST_F(DeviceTest, PlaysInOrderWithoutGapsHonouringLoops) {
+  Open(Format(1, 8));
+  std::vector<uint8_t> a{0x81, 0x82, 0x83};
+  std::vector<uint8_t> b{0x90};
+  WAVEHDR& ha = Header(a, 0, 3);
+  WAVEHDR& hb = Header(b, 4);
+  Queue(ha);
+  Queue(hb);
+  PlayAll();
+  const std::vector<int16_t> expected{256, 512, 768, 256, 512, 768, 256, 512, 768, 16 * 256};
+  EXPECT_EQ(capture.left, expected);
+  EXPECT_EQ(capture.right, expected);  // mono on both channels
+  EXPECT_EQ(FinishedTags(), (std::vector<uintptr_t>{0, 4}));
+  EXPECT_TRUE(ha.dwFlags & WHDR_DONE);
+  EXPECT_FALSE(ha.dwFlags & WHDR_INQUEUE);
+}
+
+TEST_F(DeviceTest, LoopCountWithoutLoopMarksPlaysOnce) {
+  Open(Format(1, 8));
+  std::vector<uint8_t> a{0x81, 0x82};
+  WAVEHDR& h = Header(a, 0);
+  h.dwLoops = 5;  // no marks
+  Queue(h);
+  PlayAll();
+  EXPECT_EQ(capture.left.size(), 2u);
+}
+
+TEST_F(DeviceTest, AdvanceStopsRightAfterEachFinish) {
+  Open(Format(1, 8));
+  std::vector<uint8_t> a(10, 0x80), b(10, 0x80);
+  Queue(Header(a, 0));
+  Queue(Header(b, 1));
+  EXPECT_EQ(out.Advance(100), 10u);
+  EXPECT_EQ(FinishedTags(), (std::vector<uintptr_t>{0}));
+  EXPECT_EQ(out.Advance(100), 10u);
+  EXPECT_EQ(FinishedTags(), (std::vector<uintptr_t>{1}));
+  // An empty queue plays silence: time goes on.
+  EXPECT_EQ(out.Advance(100), 100u);
+  EXPECT_EQ(capture.left.back(), 0);
+  EXPECT_EQ(out.FramesPlayed(), 120u);
+}
+
+TEST_F(DeviceTest, BreakLoopEndsTheRepeatsAfterThePassInProgress) {
+  Open(Format(1, 8));
+  std::vector<uint8_t> a(4, 0x90);
+  Queue(Header(a, 0, 1000));
+  out.Advance(6);  // a pass and a half
+  ASSERT_EQ(device->BreakLoop(), MMSYSERR_NOERROR);
+  PlayAll();
+  EXPECT_EQ(capture.left.size(), 8u);
+}
+
+TEST_F(DeviceTest, ResetReturnsEveryQueuedHeaderAndCloseThenSucceeds) {
+  Open(Format(2, 16));
+  std::vector<uint8_t> a(400), b(400), c(400);
+  WAVEHDR& ha = Header(a, 0);
+  Queue(ha);
+  Queue(Header(b, 1));
+  Queue(Header(c, 5));
+  out.Advance(10);
+  EXPECT_EQ(device->UnprepareHeader(ha), WAVERR_STILLPLAYING);
+  EXPECT_EQ(device->Close(), WAVERR_STILLPLAYING);
+  EXPECT_EQ(device->Write(ha), WAVERR_STILLPLAYING);
+  ASSERT_EQ(device->Reset(), MMSYSERR_NOERROR);
+  EXPECT_EQ(FinishedTags(), (std::vector<uintptr_t>{0, 1, 5}));
+  EXPECT_EQ(device->UnprepareHeader(ha), MMSYSERR_NOERROR);
+  EXPECT_EQ(device->UnprepareHeader(ha), MMSYSERR_NOERROR);  // an unprepared one: harmless
+  EXPECT_EQ(device->Write(ha), WAVERR_UNPREPARED);
+  EXPECT_EQ(device->Close(), MMSYSERR_NOERROR);
+  EXPECT_FALSE(out.IsOpen());
+  EXPECT_EQ(device->Write(ha), MMSYSERR_INVALHANDLE);
+  // A closed device's handle is never given to the next one.
+  const uintptr_t old = device->HandleId();
+  device.reset();
+  Open(Format(1, 8));
+  EXPECT_NE(device->HandleId(), old);
+}
+
+TEST_F(DeviceTest, OnlyPlayableFormatsOpenAndOnlyOneDeviceAtATime) {
+  EXPECT_EQ(out.Open(device, 0, Format(3, 8), queue), WAVERR_BADFORMAT);
+  EXPECT_EQ(out.Open(device, 0, Format(1, 12), queue), WAVERR_BADFORMAT);
+  EXPECT_EQ(out.Open(device, 3, Format(1, 8), queue), MMSYSERR_BADDEVICEID);
+  ASSERT_EQ(out.Open(device, WAVE_MAPPER, Format(1, 8), queue), MMSYSERR_NOERROR);
+  std::unique_ptr<WaveOutDevice> second;
+  EXPECT_EQ(out.Open(second, 0, Format(1, 8), queue), MMSYSERR_ALLOCATED);
+  uint32_t id = 99;
+  EXPECT_EQ(device->GetID(id), MMSYSERR_NOERROR);
+  EXPECT_EQ(id, 0u);
+}
+
+TEST_F(DeviceTest, ChannelVolumesApplyPerChannelAndRampWithoutJumps) {
+  Open(Format(2, 16));
+  std::vector<uint8_t> data;
+  for (int i = 0; i < 2000; ++i) {  // full-scale left, half-scale right, constant
+    data.push_back(0xFF);
+    data.push_back(0x7F);
+    data.push_back(0x00);
+    data.push_back(0x40);
+  }
+  Queue(Header(data, 0));
+  out.Advance(500);
+  EXPECT_EQ(capture.left.back(), 32767);
+  EXPECT_EQ(capture.right.back(), 16384);
+  // Left silent, right down 20 dB.
+  const uint16_t minus20 = static_cast<uint16_t>(std::lround(65535.0 * (1 - 20 / kVolumeRangeDb)));
+  out.SetVolume(0, static_cast<uint32_t>(minus20) << 16);
+  PlayAll();
+  EXPECT_EQ(capture.left.back(), 0);
+  EXPECT_NEAR(capture.right.back(), 1638, 2);
+  for (size_t i = 1; i < capture.left.size(); ++i)
+    ASSERT_LE(std::abs(capture.left[i] - capture.left[i - 1]), 32767 / 32) << i;
+}
+
+TEST(VolumeCurve, EqualStepsAreEqualDecibelsAndZeroIsSilence) {
+  EXPECT_EQ(ChannelGain(0), 0.0);
+  EXPECT_DOUBLE_EQ(ChannelGain(0xFFFF), 1.0);
+  const double stepDb = 20 * std::log10(ChannelGain(2 * 512) / ChannelGain(512));
+  for (uint16_t level = 2; level < 127; ++level) {
+    const double db = 20 * std::log10(ChannelGain(static_cast<uint16_t>((level + 1) * 512)) /
+                                      ChannelGain(static_cast<uint16_t>(level * 512)));
+    ASSERT_NEAR(db, stepDb, 1e-9) << level;
+  }
+  EXPECT_NEAR(20 * std::log10(ChannelGain(512)), -kVolumeRangeDb, 0.5);
+}
+
+}  // namespace
+}  // namespace chv

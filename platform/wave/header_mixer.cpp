@@ -41,11 +41,48 @@ namespace {
 inline int16_t Sample8(uint8_t b) { return static_cast<int16_t>((b - 128) * 256); }
 
 inline int16_t Sample16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+  int16_t v;
+  std::memcpy(&v, p, 2);  // little-endian data on a little-endian machine
+  return v;
 }
 
 inline int16_t Scale(int32_t sample, int32_t gainQ15) {
   return static_cast<int16_t>((sample * gainQ15) >> 15);
+}
+
+// Steady-gain loops, one per layout, written so the compiler vectorises them.
+void Mono8(int16_t* __restrict out, const uint8_t* __restrict src, uint32_t n, int32_t gl,
+           int32_t gr) {
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t s = Sample8(src[i]);
+    out[2 * i] = Scale(s, gl);
+    out[2 * i + 1] = Scale(s, gr);
+  }
+}
+
+void Stereo8(int16_t* __restrict out, const uint8_t* __restrict src, uint32_t n, int32_t gl,
+             int32_t gr) {
+  for (size_t i = 0; i < n; ++i) {
+    out[2 * i] = Scale(Sample8(src[2 * i]), gl);
+    out[2 * i + 1] = Scale(Sample8(src[2 * i + 1]), gr);
+  }
+}
+
+void Mono16(int16_t* __restrict out, const uint8_t* __restrict src, uint32_t n, int32_t gl,
+            int32_t gr) {
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t s = Sample16(src + 2 * i);
+    out[2 * i] = Scale(s, gl);
+    out[2 * i + 1] = Scale(s, gr);
+  }
+}
+
+void Stereo16(int16_t* __restrict out, const uint8_t* __restrict src, uint32_t n, int32_t gl,
+              int32_t gr) {
+  for (size_t i = 0; i < n; ++i) {
+    out[2 * i] = Scale(Sample16(src + 4 * i), gl);
+    out[2 * i + 1] = Scale(Sample16(src + 4 * i + 2), gr);
+  }
 }
 
 }  // namespace
@@ -68,31 +105,15 @@ void HeaderMixer::Convert(int16_t* out, const uint8_t* src, uint32_t frames) {
     out[2 * i] = Scale(sampleAt(i, 0), gainLeft_);
     out[2 * i + 1] = Scale(sampleAt(i, 1), gainRight_);
   }
-  const int32_t gl = gainLeft_;
-  const int32_t gr = gainRight_;
-  // Steady part: one tight loop per layout so the compiler can vectorise it.
-  if (!sixteenBit_ && !stereo_) {
-    for (; i < frames; ++i) {
-      const int32_t s = Sample8(src[i]);
-      out[2 * i] = Scale(s, gl);
-      out[2 * i + 1] = Scale(s, gr);
-    }
-  } else if (!sixteenBit_) {
-    for (; i < frames; ++i) {
-      out[2 * i] = Scale(Sample8(src[2 * i]), gl);
-      out[2 * i + 1] = Scale(Sample8(src[2 * i + 1]), gr);
-    }
-  } else if (!stereo_) {
-    for (; i < frames; ++i) {
-      const int32_t s = Sample16(src + 2 * i);
-      out[2 * i] = Scale(s, gl);
-      out[2 * i + 1] = Scale(s, gr);
-    }
-  } else {
-    for (; i < frames; ++i) {
-      out[2 * i] = Scale(Sample16(src + 4 * i), gl);
-      out[2 * i + 1] = Scale(Sample16(src + 4 * i + 2), gr);
-    }
+  if (i < frames) {
+    if (!sixteenBit_ && !stereo_)
+      Mono8(out + 2 * i, src + i, frames - i, gainLeft_, gainRight_);
+    else if (!sixteenBit_)
+      Stereo8(out + 2 * i, src + 2 * i, frames - i, gainLeft_, gainRight_);
+    else if (!stereo_)
+      Mono16(out + 2 * i, src + 2 * i, frames - i, gainLeft_, gainRight_);
+    else
+      Stereo16(out + 2 * i, src + 4 * i, frames - i, gainLeft_, gainRight_);
   }
 }
 

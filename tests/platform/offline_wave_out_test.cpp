@@ -202,3 +202,43 @@ TEST(VolumeCurve, EqualStepsAreEqualDecibelsAndZeroIsSilence) {
 
 }  // namespace
 }  // namespace chv
+
+namespace chv {
+namespace {
+
+TEST_F(DeviceTest, EveryLayoutConvertsToStereoSixteenBits) {
+  const struct {
+    uint16_t channels, bits;
+    std::vector<uint8_t> data;
+    std::vector<int16_t> left, right;
+  } cases[] = {
+      {1, 8, {0x00, 0x80, 0xFF}, {-32768, 0, 32512}, {-32768, 0, 32512}},
+      {2, 8, {0x00, 0xFF, 0x90, 0x70}, {-32768, 4096}, {32512, -4096}},
+      {1, 16, {0x01, 0x80, 0xFF, 0x7F, 0x34, 0x12}, {-32767, 32767, 0x1234},
+       {-32767, 32767, 0x1234}},
+      {2, 16, {0x00, 0x80, 0xFF, 0x7F, 0x02, 0x00, 0xFE, 0xFF}, {-32768, 2}, {32767, -2}},
+  };
+  for (const auto& c : cases) {
+    capture.left.clear();
+    capture.right.clear();
+    Open(Format(c.channels, c.bits));
+    std::vector<uint8_t> data = c.data;
+    // Long enough for the vectorised loops, plus a byte that is not a whole frame.
+    std::vector<uint8_t> longer;
+    for (int k = 0; k < 50; ++k) longer.insert(longer.end(), data.begin(), data.end());
+    if (c.channels * c.bits > 8) longer.push_back(0x55);
+    Queue(Header(longer, 0));
+    PlayAll();
+    ASSERT_EQ(capture.left.size(), 50 * c.left.size()) << c.channels << "/" << c.bits;
+    for (size_t i = 0; i < capture.left.size(); ++i) {
+      ASSERT_EQ(capture.left[i], c.left[i % c.left.size()]) << i;
+      ASSERT_EQ(capture.right[i], c.right[i % c.right.size()]) << i;
+    }
+    ASSERT_EQ(device->Close(), MMSYSERR_NOERROR);
+    device.reset();
+    FinishedTags();
+  }
+}
+
+}  // namespace
+}  // namespace chv

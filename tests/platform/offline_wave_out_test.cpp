@@ -234,9 +234,9 @@ TEST_F(DeviceTest, EveryLayoutConvertsToStereoSixteenBits) {
       ASSERT_EQ(capture.left[i], c.left[i % c.left.size()]) << i;
       ASSERT_EQ(capture.right[i], c.right[i % c.right.size()]) << i;
     }
+    EXPECT_EQ(FinishedTags(), (std::vector<uintptr_t>{0}));
     ASSERT_EQ(device->Close(), MMSYSERR_NOERROR);
     device.reset();
-    FinishedTags();
   }
 }
 

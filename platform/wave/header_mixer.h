@@ -4,6 +4,7 @@
 // offline sink on the UI thread. It never allocates, locks or blocks, and touches a descriptor
 // only in Push (to copy what it plays) and through the pointer it hands back when the
 // descriptor has finished.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +106,13 @@ uint32_t HeaderMixer::Render(int16_t* out, uint32_t frames, bool stopAfterFinish
       finished(header);
       if (stopAfterFinish) return done;
       continue;
+    }
+    if (!out && position_ == 0 && item.plays > 1) {
+      // Only time passes: skip whole passes of a long loop at once.
+      const uint32_t passes = std::min((frames - done) / item.frames, item.plays - 1);
+      item.plays -= passes;
+      done += passes * item.frames;
+      if (done == frames) break;
     }
     uint32_t n = item.frames - position_;
     if (n > frames - done) n = frames - done;

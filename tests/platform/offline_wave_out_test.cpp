@@ -242,3 +242,37 @@ TEST_F(DeviceTest, EveryLayoutConvertsToStereoSixteenBits) {
 
 }  // namespace
 }  // namespace chv
+
+namespace chv {
+namespace {
+
+TEST(OfflineWaveOut, TimeAloneFinishesDescriptorsWhenRenderingWould) {
+  // The same queue played with and without a sink: every finish at the same frame.
+  auto finishes = [](FrameSink* sink) {
+    OfflineWaveOut out(sink);
+    MessageQueue queue;
+    std::unique_ptr<WaveOutDevice> device;
+    EXPECT_EQ(out.Open(device, 0, Format(1, 8), queue), MMSYSERR_NOERROR);
+    std::vector<uint8_t> a(7, 0x90), b(3, 0x70);
+    WAVEHDR ha{a.data(), 7, 0, 0, WHDR_BEGINLOOP | WHDR_ENDLOOP, 1000};
+    WAVEHDR hb{b.data(), 3, 0, 1, 0, 1};
+    for (WAVEHDR* h : {&ha, &hb}) {
+      device->PrepareHeader(*h);
+      device->Write(*h);
+    }
+    std::vector<uint64_t> at;
+    for (int i = 0; i < 10 && out.QueuedHeaders() > 0; ++i) {
+      out.Advance(1000);
+      Message m;
+      while (queue.Take(m)) at.push_back(out.FramesPlayed());
+    }
+    return at;
+  };
+  Capture capture;
+  const auto rendered = finishes(&capture);
+  EXPECT_EQ(rendered, (std::vector<uint64_t>{7000, 7003}));
+  EXPECT_EQ(finishes(nullptr), rendered);
+}
+
+}  // namespace
+}  // namespace chv

@@ -1,5 +1,8 @@
 #include "tools/chvtool/diagnostics.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace chv::tool {
 
 std::string FormatDiagnostic(const Diagnostic& d) {
@@ -19,8 +22,13 @@ bool Diagnostics::HasErrors() const {
 }
 
 std::string Diagnostics::Text() const {
+  // In the order of the lines they concern, whatever order they were found in.
+  std::vector<Diagnostic> sorted = items_;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic& a, const Diagnostic& b) {
+    return std::tie(a.where.file, a.where.line) < std::tie(b.where.file, b.where.line);
+  });
   std::string s;
-  for (const Diagnostic& d : items_) s += FormatDiagnostic(d) + "\n";
+  for (const Diagnostic& d : sorted) s += FormatDiagnostic(d) + "\n";
   return s;
 }
 

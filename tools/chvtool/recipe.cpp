@@ -30,8 +30,18 @@ struct Ref {
   Where where;
 };
 
+// A further generator mixed into a generated sample, at a level relative to the first.
+struct Layer {
+  Where where;
+  const synth::GeneratorSpec* generator = nullptr;
+  std::vector<std::pair<std::string, double>> params;
+  std::optional<uint64_t> seed;
+  double gainDb = 0;
+};
+
 struct SampleRecipe {
   Where where;
+  std::vector<Layer> layers;
   std::string name;
   std::string wav;
   const synth::GeneratorSpec* generator = nullptr;
@@ -77,6 +87,10 @@ class Builder {
 
   void ReadFormat(const toml::table& t);
   void ReadSample(const toml::table& t, size_t index);
+  const synth::GeneratorSpec* ReadGenerator(const toml::table& t);
+  bool ReadParam(const synth::GeneratorSpec& g, const toml::key& key, const toml::node& node,
+                 std::vector<std::pair<std::string, double>>& params);
+  void ReadLayer(const toml::table& t, Layer& layer);
   void ReadRule(const toml::table& t, size_t index);
   std::optional<int64_t> Integer(const toml::node& n, const std::string& what, int64_t lo,
                                  int64_t hi);
@@ -236,22 +250,60 @@ void Builder::ReadFormat(const toml::table& t) {
   if (!channels) Error(format_.where, "the format needs channels (1 or 2)");
 }
 
+const synth::GeneratorSpec* Builder::ReadGenerator(const toml::table& t) {
+  const toml::node* g = t.get("generator");
+  if (!g) return nullptr;
+  const auto name = String(*g, "generator");
+  if (!name) return nullptr;
+  const synth::GeneratorSpec* spec = synth::FindGenerator(*name);
+  if (!spec) {
+    std::vector<std::string> names;
+    for (const auto& s : synth::Generators()) names.emplace_back(s.name);
+    Error(At(*g), "unknown generator " + Quote(*name) + " (generators: " + Join(names) + ")");
+  }
+  return spec;
+}
+
+bool Builder::ReadParam(const synth::GeneratorSpec& g, const toml::key& key, const toml::node& node,
+                        std::vector<std::pair<std::string, double>>& params) {
+  const std::string k(key.str());
+  const synth::ParamSpec* ps = synth::FindParam(g, k);
+  if (!ps) {
+    std::vector<std::string> names;
+    for (const auto& p : g.params) names.emplace_back(p.name);
+    Error(At(key.source()), "unknown parameter " + Quote(k) + " of generator " + Quote(g.name) +
+                                " (parameters: " + Join(names) + ")");
+    return false;
+  }
+  const auto v = Number(node, k, ps->min, ps->max);
+  if (v) params.emplace_back(k, *v);
+  return v.has_value();
+}
+
+void Builder::ReadLayer(const toml::table& t, Layer& layer) {
+  layer.where = At(t);
+  layer.generator = ReadGenerator(t);
+  if (!t.contains("generator")) Error(layer.where, "a layer needs generator = \"NAME\"");
+  for (auto&& [key, node] : t) {
+    const std::string k(key.str());
+    if (k == "generator") continue;
+    if (k == "seed") {
+      if (auto v = Integer(node, "seed", 0, 0xFFFFFFFFll)) layer.seed = static_cast<uint64_t>(*v);
+    } else if (k == "gain") {
+      if (auto v = Number(node, "gain", -60, 20)) layer.gainDb = *v;
+    } else if (layer.generator) {
+      ReadParam(*layer.generator, key, node, layer.params);
+    }
+  }
+}
+
 void Builder::ReadSample(const toml::table& t, size_t index) {
   SampleRecipe s;
   s.where = At(t);
   s.seed = index + 1;
   const std::string what = "sample " + std::to_string(index);
   // The generator decides which other keys are parameters, so find it first.
-  if (const toml::node* g = t.get("generator")) {
-    if (auto name = String(*g, "generator")) {
-      s.generator = synth::FindGenerator(*name);
-      if (!s.generator) {
-        std::vector<std::string> names;
-        for (const auto& spec : synth::Generators()) names.emplace_back(spec.name);
-        Error(At(*g), "unknown generator " + Quote(*name) + " (generators: " + Join(names) + ")");
-      }
-    }
-  }
+  s.generator = ReadGenerator(t);
   for (auto&& [key, node] : t) {
     const std::string k(key.str());
     if (k == "generator") continue;
@@ -276,16 +328,19 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
         Error(At(node), "dither must be true or false");
     } else if (k == "trailing") {
       if (auto v = Hex(node, "trailing")) s.trailing = *v;
-    } else if (s.generator) {
-      const synth::ParamSpec* ps = synth::FindParam(*s.generator, k);
-      if (!ps) {
-        std::vector<std::string> names;
-        for (const auto& p : s.generator->params) names.emplace_back(p.name);
-        Error(At(key.source()), "unknown parameter " + Quote(k) + " of generator " +
-                                    Quote(s.generator->name) + " (parameters: " + Join(names) + ")");
-      } else if (auto v = Number(node, k, ps->min, ps->max)) {
-        s.params.emplace_back(k, *v);
+    } else if (k == "layer") {
+      const auto* a = node.as_array();
+      if (!a || !a->is_array_of_tables() || !t.contains("generator")) {
+        Error(At(node), "layers are [[sample.layer]] tables under a generated sample");
+        continue;
       }
+      for (size_t i = 0; i < a->size(); ++i) {
+        Layer layer;
+        ReadLayer(*a->get(i)->as_table(), layer);
+        s.layers.push_back(std::move(layer));
+      }
+    } else if (s.generator) {
+      ReadParam(*s.generator, key, node, s.params);
     } else if (!t.contains("generator")) {
       Error(At(key.source()),
             "unknown sample field " + Quote(k) +
@@ -293,6 +348,9 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
                 "lengthMs, dither)");
     }
   }
+  // Layers without a seed of their own get one from the sample's, whatever the key order.
+  for (size_t i = 0; i < s.layers.size(); ++i)
+    if (!s.layers[i].seed) s.layers[i].seed = s.seed * 1000 + i + 1;
   const bool hasWav = t.contains("wav"), hasGen = t.contains("generator");
   if (hasWav == hasGen) Error(s.where, what + " needs either wav = \"FILE.wav\" or generator = \"NAME\"");
   if (hasGen && (t.contains("fromMs") || t.contains("lengthMs")))
@@ -439,7 +497,14 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
     wantFrames = static_cast<size_t>(std::max(1.0, frames));
     // Only what fits is made; the warning below tells how much did not.
     const size_t make = std::min(wantFrames, capacityFrames);
-    synth::Signal sig = synth::Generate(*s.generator, p, f.rate, make, s.seed, s.peak.value_or(kDefaultPeak));
+    synth::Signal sig = synth::Generate(*s.generator, p, f.rate, make, s.seed, 1.0);
+    for (const Layer& layer : s.layers) {
+      const synth::Params lp = synth::WithDefaults(*layer.generator, layer.params);
+      const synth::Signal add = synth::Generate(*layer.generator, lp, f.rate, make, *layer.seed, 1.0);
+      synth::MixInto(sig, add, 0, std::pow(10.0, layer.gainDb / 20.0));
+    }
+    synth::RemoveDc(sig, f.rate);
+    synth::Normalize(sig, s.peak.value_or(kDefaultPeak));
     synth::Signal inter;
     inter.reserve(sig.size() * f.channels);
     for (double v : sig)

@@ -113,20 +113,54 @@ std::vector<std::string> ChainWarnings(const ChvFile& file) {
   for (int i = 0; i < n; ++i)
     if (!reach[i]) warnings.push_back("rule " + std::to_string(i) + " is never reached from rule 0");
 
-  // A closed group of rules that the chain enters and never leaves silences everything else.
+  // The chain ends up in a closed group of rules it never leaves. Rules outside it that are
+  // passed on the way (a prologue) are fine; a second closed group, or a loop outside it,
+  // means music that stops for ever once the chain has moved on.
   std::vector<std::vector<int>> next(n);
   for (const RuleEdge& e : edges)
     if (reach[e.from]) next[e.from].push_back(e.to);
-  const int reachable = static_cast<int>(std::count(reach.begin(), reach.end(), true));
-  for (const std::vector<int>& c : Components(n, next)) {
-    if (!reach[c[0]] || static_cast<int>(c.size()) == reachable) continue;
-    bool leaves = false;
+  const std::vector<std::vector<int>> comps = Components(n, next);
+  auto inside = [](const std::vector<int>& c, int v) { return std::binary_search(c.begin(), c.end(), v); };
+  std::vector<const std::vector<int>*> closed, cycles;
+  for (const std::vector<int>& c : comps) {
+    if (!reach[c[0]]) continue;
+    bool leaves = false, cyclic = c.size() > 1;
     for (int v : c)
-      for (int w : next[v])
-        if (!std::binary_search(c.begin(), c.end(), w)) leaves = true;
+      for (int w : next[v]) {
+        if (!inside(c, w)) leaves = true;
+        if (w == v) cyclic = true;
+      }
     if (!leaves)
-      warnings.push_back((c.size() == 1 ? "rule " : "rules ") + RuleList(c) +
-                         " form a loop the chain never leaves: once there, no other rule plays again");
+      closed.push_back(&c);
+    else if (cyclic)
+      cycles.push_back(&c);
+  }
+  auto others = [&](const std::vector<int>& c) {
+    std::vector<int> out;
+    for (int v = 0; v < n; ++v)
+      if (reach[v] && !inside(c, v)) out.push_back(v);
+    return out;
+  };
+  if (closed.size() > 1) {
+    for (const auto* c : closed)
+      warnings.push_back((c->size() == 1 ? "rule " : "rules ") + RuleList(*c) +
+                         " form a loop the chain never leaves: once there, rules " +
+                         RuleList(others(*c)) + " never play again");
+  } else if (closed.size() == 1) {
+    for (const auto* l : cycles)
+      warnings.push_back((l->size() == 1 ? "rule " : "rules ") + RuleList(*l) +
+                         " loop only until the chain reaches rules " + RuleList(*closed[0]) +
+                         ", which it never leaves");
+  }
+
+  // With pctB 0, a draw of exactly pctA still picks nextB: easy to overlook when nextB was
+  // left at its default.
+  for (int i = 0; i < n; ++i) {
+    const TRule& r = file.rules[i];
+    if (reach[i] && r.exitOnCount == 0 && r.pctB == 0 && r.pctA >= 0 && r.pctA < 100 &&
+        r.nextB != r.nextC && r.nextB != r.nextA)
+      warnings.push_back("rule " + std::to_string(i) + " moves to its nextB (rule " +
+                         std::to_string(r.nextB) + ") on one draw in a hundred although its pctB is 0");
   }
 
   // A rule left only when the repeat counter runs out needs something in its loop that

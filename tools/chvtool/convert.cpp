@@ -60,8 +60,8 @@ std::vector<double> Resample(const std::vector<double>& in, double fromRate, dou
 
 std::vector<uint8_t> ConvertPcm(const Pcm& in, const PcmFormat& out, uint64_t ditherSeed) {
   const size_t frames = in.Frames();
-  std::vector<uint8_t> bytes;
   if (Exact(in, out)) {
+    std::vector<uint8_t> bytes;
     // The values are whole steps of the target's resolution: nothing to round.
     bytes.reserve(in.samples.size() * (out.bits / 8u));
     for (int32_t v : in.samples) {
@@ -75,19 +75,18 @@ std::vector<uint8_t> ConvertPcm(const Pcm& in, const PcmFormat& out, uint64_t di
     }
     return bytes;
   }
-  // Channels first (to the target's count), then the rate, then the bits.
-  std::vector<std::vector<double>> chans(out.channels, std::vector<double>(frames));
+  // Channels first (mixed down to the target's count; duplicating comes last, so that the
+  // copies are the same bytes), then the rate, then the bits.
+  const uint16_t work = std::min(in.channels, out.channels);
+  std::vector<std::vector<double>> chans(work, std::vector<double>(frames));
   for (size_t f = 0; f < frames; ++f) {
-    for (uint16_t c = 0; c < out.channels; ++c) {
-      double v;
-      if (in.channels == out.channels) {
+    for (uint16_t c = 0; c < work; ++c) {
+      double v = 0;
+      if (work == in.channels) {
         v = in.samples[f * in.channels + c];
-      } else if (out.channels == 1) {
-        v = 0;
+      } else {
         for (uint16_t k = 0; k < in.channels; ++k) v += in.samples[f * in.channels + k];
         v /= in.channels;
-      } else {
-        v = in.samples[f * in.channels + (c % in.channels)];
       }
       chans[c][f] = v / 2147483648.0;
     }
@@ -95,19 +94,30 @@ std::vector<uint8_t> ConvertPcm(const Pcm& in, const PcmFormat& out, uint64_t di
   for (auto& ch : chans) ch = Resample(ch, in.rate, out.rate);
   const size_t outFrames = chans.empty() ? 0 : chans[0].size();
   synth::Rng rng(ditherSeed);
-  // Dither only when the source holds finer steps than the target can.
-  const bool dither = in.bits == 0 || in.bits > out.bits || in.rate != out.rate ||
-                      in.channels != out.channels;
-  synth::Signal inter(outFrames * out.channels);
+  // Dither only where the result holds finer steps than the target can.
+  const bool dither =
+      in.bits == 0 || in.bits > out.bits || in.rate != out.rate || in.channels > out.channels;
+  synth::Signal inter(outFrames * work);
   for (size_t f = 0; f < outFrames; ++f)
-    for (uint16_t c = 0; c < out.channels; ++c) inter[f * out.channels + c] = chans[c][f];
+    for (uint16_t c = 0; c < work; ++c) inter[f * work + c] = chans[c][f];
+  std::vector<uint8_t> bytes;
   if (out.bits == 8) {
     // ToPcm8 maps 1.0 to 127 steps; recordings use the whole range, so scale by 128 here.
     for (double& v : inter) v *= 128.0 / 127.0;
-    return synth::ToPcm8(inter, dither, &rng);
+    bytes = synth::ToPcm8(inter, dither, &rng);
+  } else {
+    for (double& v : inter) v *= 32768.0 / 32767.0;
+    bytes = synth::ToPcm16(inter, dither, &rng);
   }
-  for (double& v : inter) v *= 32768.0 / 32767.0;
-  return synth::ToPcm16(inter, dither, &rng);
+  if (work == out.channels) return bytes;
+  const size_t sampleBytes = out.bits / 8u;
+  std::vector<uint8_t> wide;
+  wide.reserve(bytes.size() * out.channels);
+  for (size_t f = 0; f < outFrames; ++f)
+    for (uint16_t c = 0; c < out.channels; ++c)
+      wide.insert(wide.end(), bytes.begin() + static_cast<long>(f * sampleBytes),
+                  bytes.begin() + static_cast<long>((f + 1) * sampleBytes));
+  return wide;
 }
 
 }  // namespace chv::tool

@@ -223,7 +223,8 @@ Signal Croak(const Params& p, double rate, size_t frames, Rng& rng) {
   const size_t len = Frames(p["croakMs"], rate);
   Biquad f1 = Biquad::BandPass(rate, p["formant1"], 3.0);
   Biquad f2 = Biquad::BandPass(rate, p["formant2"], 5.0);
-  Biquad low = Biquad::LowPass(rate, std::min(2500.0, 0.45 * rate));
+  Biquad low = Biquad::LowPass(rate, std::min(700.0, 0.45 * rate));
+  Biquad low2 = Biquad::LowPass(rate, std::min(1800.0, 0.45 * rate));
   for (int c = 0; c < croaks; ++c) {
     Rng r = rng.Fork();
     const long start = std::lround(p["offsetMs"] * rate / 1000.0 + c * period);
@@ -249,7 +250,7 @@ Signal Croak(const Params& p, double rate, size_t frames, Rng& rng) {
     }
     for (size_t i = 0; i < len; ++i) {
       const double x = buzz[i];
-      const double y = 1.4 * f1.Process(x) + 0.8 * f2.Process(x) + 0.5 * low.Process(x);
+      const double y = low2.Process(1.4 * f1.Process(x) + 0.8 * f2.Process(x) + 0.5 * low.Process(x));
       const long j = start + static_cast<long>(i);
       if (j >= 0 && static_cast<size_t>(j) < frames) s[static_cast<size_t>(j)] += y;
     }

@@ -41,7 +41,9 @@ class Boxes final : public MessageBoxes {
 class Sink final : public FrameSink {
  public:
   explicit Sink(RenderObserver& o) : observer_(o) {}
-  void WriteFrames(const int16_t* stereo, uint32_t frames) override { observer_.Frames(stereo, frames); }
+  void WriteFrames(const int16_t* stereo, uint32_t frames) override {
+    observer_.Frames(stereo, frames);
+  }
 
  private:
   RenderObserver& observer_;

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -22,12 +22,12 @@ namespace {
 
 constexpr double kMinutes = 10;
 constexpr uint32_t kSeed = 4242;
-constexpr int kSilentBelow = 24;       // |sample| of both channels: about -63 dBFS
-constexpr int kClipAt = 32500;         // within 1% of full scale
-constexpr int kClipRun = 3;            // that many frames in a row at the rails is clipping
-constexpr double kMaxDc = 0.004;       // of full scale, over any 10 s block
+constexpr int kSilentBelow = 24;  // |sample| of both channels: about -63 dBFS
+constexpr int kClipAt = 32500;    // within 1% of full scale
+constexpr int kClipRun = 3;       // that many frames in a row at the rails is clipping
+constexpr double kMaxDc = 0.004;  // of full scale, over any 10 s block
 constexpr double kBlockSeconds = 10;
-constexpr double kOffCentre = 0.05;   // a balance this far from 0 is heard to one side
+constexpr double kOffCentre = 0.05;     // a balance this far from 0 is heard to one side
 constexpr double kMinOffCentre = 0.03;  // of the audible time, to each side, when pans are asked
 
 // The longest silence, in seconds, each sound's design allows at Tempo 0, 50 and 100: the
@@ -41,11 +41,9 @@ constexpr Design kDesigns[] = {
     {"cricket", {4.0, 1.8, 1.8}},   // pauses of up to 2 s when cool, gaps between chirps
     {"crickets", {0.3, 0.3, 0.3}},  // a trill without end
     {"katydids", {2.5, 1.4, 1.4}},  // the calls' own gaps and short pauses
-    {"frogs", {3.0, 1.6, 1.6}},
-    {"rain", {0.1, 0.1, 0.1}},
-    {"fire", {0.1, 0.1, 0.1}},
-    {"stream", {0.1, 0.1, 0.1}},
-    {"birds", {6.5, 3.0, 3.0}},  // silence between phrases is part of a garden
+    {"frogs", {3.0, 1.6, 1.6}},    {"rain", {0.1, 0.1, 0.1}},  {"fire", {0.1, 0.1, 0.1}},
+    {"stream", {0.1, 0.1, 0.1}},   {"birds", {6.5, 3.0, 3.0}},  // silence between phrases is part
+                                                                // of a garden
     {"surf", {2.2, 1.0, 1.0}},   // a quiet spell between waves when Tempo is low
     {"clock", {0.6, 0.6, 0.6}},  // tick to tock
 };
@@ -71,7 +69,8 @@ class Analysis final : public test::RenderObserver {
       // DC per block.
       blockSum_ += l + r;
       if (++blockFrames_ == static_cast<uint64_t>(kBlockSeconds * rate_)) {
-        maxDc_ = std::max(maxDc_, std::fabs(blockSum_ / (2.0 * static_cast<double>(blockFrames_) * 32768.0)));
+        maxDc_ = std::max(
+            maxDc_, std::fabs(blockSum_ / (2.0 * static_cast<double>(blockFrames_) * 32768.0)));
         blockSum_ = 0;
         blockFrames_ = 0;
       }
@@ -187,9 +186,11 @@ TEST_P(ShippedSoundTest, PlaysTenMinutesAsDesigned) {
   EXPECT_LE(a.LongestSilenceSeconds(), c.design.maxSilence[c.tempoIndex]);
 
   if (std::getenv("CHIRRAVA_SOUND_REPORT"))
-    std::printf("%s T%d: silence %.2f s, dc %.5f, clip %d, left %.2f right %.2f, %zu levels, %zu pans, %zu rules\n",
-                c.design.name, tempo, a.LongestSilenceSeconds(), a.MaxDc(), a.LongestClip(),
-                a.OffCentre(-1), a.OffCentre(1), a.Levels().size(), a.Pans().size(), a.Rules().size());
+    std::printf(
+        "%s T%d: silence %.2f s, dc %.5f, clip %d, left %.2f right %.2f, %zu levels, %zu pans, %zu "
+        "rules\n",
+        c.design.name, tempo, a.LongestSilenceSeconds(), a.MaxDc(), a.LongestClip(),
+        a.OffCentre(-1), a.OffCentre(1), a.Levels().size(), a.Pans().size(), a.Rules().size());
   if (AsksForPan(file)) {
     EXPECT_GE(a.Pans().size(), 5u) << "pans the device was given";
     EXPECT_GT(a.OffCentre(-1), kMinOffCentre) << "hardly ever heard on the left";
@@ -225,7 +226,8 @@ TEST(ShippedSounds, EverySoundHasADesign) {
   size_t start = 0;
   while (start <= names.size()) {
     const size_t semi = names.find(',', start);
-    const std::string n = names.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+    const std::string n =
+        names.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
     if (!n.empty()) built.insert(n);
     if (semi == std::string::npos) break;
     start = semi + 1;

@@ -38,8 +38,8 @@ TEST(RuleEdges, ChancesFollowTheEnginesDraw) {
   };
   // The draw is 0..99; nextB takes draws from pctA up to pctA + pctB, both included.
   const Case cases[] = {
-      {100, 0, 1.0, 0, 0}, {30, 20, 0.30, 0.21, 0.49}, {0, 0, 0, 0.01, 0.99},
-      {60, 39, 0.60, 0.40, 0}, {50, 80, 0.50, 0.50, 0}, {-5, 10, 0, 0.06, 0.94},
+      {100, 0, 1.0, 0, 0},     {30, 20, 0.30, 0.21, 0.49}, {0, 0, 0, 0.01, 0.99},
+      {60, 39, 0.60, 0.40, 0}, {50, 80, 0.50, 0.50, 0},    {-5, 10, 0, 0.06, 0.94},
   };
   for (const Case& c : cases) {
     const auto edges = RuleEdges(WithRules({Rule(1, c.pctA, 2, c.pctB, 3), Rule(0, 100, 0, 0, 0),
@@ -72,8 +72,11 @@ TEST(ChainWarnings, NameWhatAnAuthorWouldMiss) {
   };
   const Case cases[] = {
       {"a clean chain", WithRules({Rule(1, 50, 0, 49, 1), Rule(0, 100, 0, 0, 0)}), {}},
-      {"a prologue is fine", WithRules({Rule(1, 100, 1, 0, 1), Rule(2, 100, 2, 0, 2), Rule(1, 100, 1, 0, 1)}), {}},
-      {"unreached rule", WithRules({Rule(0, 100, 0, 0, 0), Rule(0, 100, 0, 0, 0)}),
+      {"a prologue is fine",
+       WithRules({Rule(1, 100, 1, 0, 1), Rule(2, 100, 2, 0, 2), Rule(1, 100, 1, 0, 1)}),
+       {}},
+      {"unreached rule",
+       WithRules({Rule(0, 100, 0, 0, 0), Rule(0, 100, 0, 0, 0)}),
        {"rule 1 is never reached from rule 0"}},
       {"two closed loops",
        WithRules({Rule(1, 50, 1, 0, 2), Rule(1, 100, 1, 0, 1), Rule(2, 100, 2, 0, 2)}),
@@ -82,16 +85,21 @@ TEST(ChainWarnings, NameWhatAnAuthorWouldMiss) {
       {"a loop left for good",
        WithRules({Rule(0, 90, 1, 9, 1), Rule(1, 100, 1, 0, 1)}),
        {"rule 0 loop only until the chain reaches rules 1, which it never leaves"}},
-      {"counter nothing counts down", WithRules({Rule(1, 100, 1, 0, 1), countedNoDown}),
-       {"rule 1 is left only when the repeat counter runs out, but no rule of its loop (1) counts down"}},
+      {"counter nothing counts down",
+       WithRules({Rule(1, 100, 1, 0, 1), countedNoDown}),
+       {"rule 1 is left only when the repeat counter runs out, but no rule of its loop (1) counts "
+        "down"}},
       {"counter that counts down", WithRules({Rule(1, 100, 1, 0, 1), countedDown}), {}},
-      {"sample no rule plays", WithRules({Rule(0, 100, 0, 0, 0)}, 3),
+      {"sample no rule plays",
+       WithRules({Rule(0, 100, 0, 0, 0)}, 3),
        {"sample 1 is played by no rule reached from rule 0",
         "sample 2 is played by no rule reached from rule 0"}},
-      {"the hidden nextB", WithRules({Rule(1, 50, 0, 0, 1), Rule(0, 100, 0, 0, 0), Rule(0, 100, 0, 0, 0)}),
+      {"the hidden nextB",
+       WithRules({Rule(1, 50, 0, 0, 1), Rule(0, 100, 0, 0, 0), Rule(0, 100, 0, 0, 0)}),
        {"rule 2 is never reached from rule 0",
         "rule 0 moves to its nextB (rule 0) on one draw in a hundred although its pctB is 0"}},
-      {"the hidden nextB taken", WithRules({Rule(1, 50, 2, 0, 1), Rule(0, 100, 0, 0, 0), Rule(0, 100, 0, 0, 0)}),
+      {"the hidden nextB taken",
+       WithRules({Rule(1, 50, 2, 0, 1), Rule(0, 100, 0, 0, 0), Rule(0, 100, 0, 0, 0)}),
        {"rule 0 moves to its nextB (rule 2) on one draw in a hundred although its pctB is 0"}},
   };
   for (const Case& c : cases) EXPECT_EQ(ChainWarnings(c.file), c.warnings) << c.name;
@@ -134,7 +142,8 @@ TEST(RuleGraph, DrawsEveryRuleAndEverySuccessorWithItsChance) {
   const ChvFile f = WithRules({loop, Rule(0, 100, 0, 0, 0)});
   const std::string dot = RuleGraphDot(f, "test", {"loop", ""}, {"hum"});
   EXPECT_NE(dot.find("digraph \"test\" {"), std::string::npos);
-  EXPECT_NE(dot.find("r0 [label=\"rule 0: loop\\nsample 0 (hum), grains 4000 B"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("r0 [label=\"rule 0: loop\\nsample 0 (hum), grains 4000 B"), std::string::npos)
+      << dot;
   EXPECT_NE(dot.find("r0 -> r0 [label=\"70%\"]"), std::string::npos) << dot;
   EXPECT_NE(dot.find("r0 -> r1 [label=\"30%\"]"), std::string::npos) << dot;
   EXPECT_NE(dot.find("r0 -> r1 [label=\"counter out\", style=dashed]"), std::string::npos) << dot;

@@ -17,7 +17,8 @@ Pcm Sine(uint32_t rate, uint16_t channels, int bits, double hz, double amp, size
   for (size_t i = 0; i < frames; ++i) {
     const double v = amp * std::sin(2 * kPi * hz * static_cast<double>(i) / rate);
     const auto q = static_cast<int32_t>(std::lround(v * std::ldexp(1.0, bits - 1)));
-    for (uint16_t c = 0; c < channels; ++c) p.samples.push_back(static_cast<int32_t>(q * (1u << shift)));
+    for (uint16_t c = 0; c < channels; ++c)
+      p.samples.push_back(static_cast<int32_t>(q * (1u << shift)));
   }
   return p;
 }
@@ -42,15 +43,17 @@ TEST(ConvertPcm, SameFormatPassesThroughBitForBit) {
     int inBits;
     uint16_t outBits;
   };
-  for (const Case c : {Case{1, 8, 8}, Case{2, 8, 8}, Case{1, 16, 16}, Case{2, 16, 16}, Case{1, 8, 16}}) {
+  for (const Case c :
+       {Case{1, 8, 8}, Case{2, 8, 8}, Case{1, 16, 16}, Case{2, 16, 16}, Case{1, 8, 16}}) {
     const Pcm in = Sine(11025, c.channels, c.inBits, 440, 0.8, 500);
     const std::vector<uint8_t> out = ConvertPcm(in, {11025, c.channels, c.outBits}, 1);
     ASSERT_EQ(out.size(), in.samples.size() * (c.outBits / 8u));
     for (size_t i = 0; i < in.samples.size(); ++i) {
       const int32_t want = in.samples[i] >> (32 - c.outBits);
-      const int32_t got = c.outBits == 8 ? out[i] - 128
-                                         : static_cast<int16_t>(out[2 * i] | out[2 * i + 1] << 8);
-      ASSERT_EQ(got, want) << "value " << i << " of " << c.channels << " ch, " << c.inBits << "->" << c.outBits;
+      const int32_t got =
+          c.outBits == 8 ? out[i] - 128 : static_cast<int16_t>(out[2 * i] | out[2 * i + 1] << 8);
+      ASSERT_EQ(got, want) << "value " << i << " of " << c.channels << " ch, " << c.inBits << "->"
+                           << c.outBits;
     }
   }
 }

@@ -60,12 +60,13 @@ constexpr const char* kHead = "[format]\nrate = 11025\nbits = 8\nchannels = 1\n"
 
 TEST_F(RecipeTest, BuildsRulesByLabelAndSamplesByName) {
   WriteTone("tone.wav", {11025, 1, 8}, 3000);
-  const std::string text = std::string(kHead) +
-                           "[[sample]]\nname = \"hum\"\nwav = \"tone.wav\"\n"
-                           "[[sample]]\nname = \"chirp\"\ngenerator = \"cricket\"\nms = 400\n"
-                           "[[rule]]\nlabel = \"a\"\nsampleNo = \"chirp\"\nnextA = \"b\"\npctA = 100\n"
-                           "[[rule]]\nlabel = \"b\"\nsampleNo = \"hum\"\nexcerpt = 1\nnextA = \"a\"\n"
-                           "pctA = 70\nnextB = 1\nnextC = \"b\"\npauseTempo = 2000\nreserved = [1, 2, 3, 4]\n";
+  const std::string text =
+      std::string(kHead) +
+      "[[sample]]\nname = \"hum\"\nwav = \"tone.wav\"\n"
+      "[[sample]]\nname = \"chirp\"\ngenerator = \"cricket\"\nms = 400\n"
+      "[[rule]]\nlabel = \"a\"\nsampleNo = \"chirp\"\nnextA = \"b\"\npctA = 100\n"
+      "[[rule]]\nlabel = \"b\"\nsampleNo = \"hum\"\nexcerpt = 1\nnextA = \"a\"\n"
+      "pctA = 70\nnextB = 1\nnextC = \"b\"\npauseTempo = 2000\nreserved = [1, 2, 3, 4]\n";
   BuiltSound s;
   Diagnostics d;
   ASSERT_TRUE(Build(text, s, d)) << d.Text();
@@ -111,7 +112,8 @@ TEST_F(RecipeTest, ReportsEachFaultAtItsLine) {
       {"missing wav", "[[sample]]\nwav = \"gone.wav\"\n" + rule, 5, "cannot read \"gone.wav\""},
       {"neither wav nor generator", "[[sample]]\nname = \"x\"\n" + rule, 5,
        "needs either wav = \"FILE.wav\" or generator"},
-      {"unknown generator", "[[sample]]\ngenerator = \"owl\"\n" + rule, 6, "unknown generator \"owl\""},
+      {"unknown generator", "[[sample]]\ngenerator = \"owl\"\n" + rule, 6,
+       "unknown generator \"owl\""},
       {"unknown parameter", sample + "hoot = 3\n" + rule, 7,
        "unknown parameter \"hoot\" of generator \"drip\""},
       {"parameter out of range", sample + "hz = 90000\n" + rule, 7, "hz is 90000; it must lie in"},
@@ -132,10 +134,12 @@ TEST_F(RecipeTest, ReportsEachFaultAtItsLine) {
     EXPECT_FALSE(Build(std::string(kHead) + c.body, s, d)) << c.name;
     bool found = false;
     for (const Diagnostic& item : d.Items())
-      if (item.error && item.where.file == "test.toml" && item.where.line == static_cast<uint32_t>(c.line) &&
+      if (item.error && item.where.file == "test.toml" &&
+          item.where.line == static_cast<uint32_t>(c.line) &&
           item.text.find(c.says) != std::string::npos)
         found = true;
-    EXPECT_TRUE(found) << c.name << ": wanted line " << c.line << " saying '" << c.says << "', got:\n"
+    EXPECT_TRUE(found) << c.name << ": wanted line " << c.line << " saying '" << c.says
+                       << "', got:\n"
                        << d.Text();
   }
 }
@@ -162,7 +166,8 @@ TEST_F(RecipeTest, LongRecordingsAreConvertedAndTrimmedWithAWarning) {
   WriteTone("long.wav", {44100, 2, 16}, 88200);
   BuiltSound s;
   Diagnostics d;
-  ASSERT_TRUE(Build(std::string(kHead) + "[[sample]]\nwav = \"long.wav\"\n[[rule]]\n", s, d)) << d.Text();
+  ASSERT_TRUE(Build(std::string(kHead) + "[[sample]]\nwav = \"long.wav\"\n[[rule]]\n", s, d))
+      << d.Text();
   ASSERT_EQ(s.file.samples[0].size(), 16384u);
   ASSERT_EQ(d.Items().size(), 1u);
   EXPECT_FALSE(d.Items()[0].error);
@@ -208,7 +213,8 @@ TEST_F(RecipeTest, DumpThenBuildGivesTheSameBytes) {
   // format body, and a 16-bit sample with a stray last byte.
   ChvFile odd = test::SimpleSound(3001);
   odd.hasVers = false;
-  for (int w = 0; w < kRuleWordsUsed; ++w) RuleField(odd.rules[0], w) = static_cast<int16_t>(w == 5 ? 0 : -w - 1);
+  for (int w = 0; w < kRuleWordsUsed; ++w)
+    RuleField(odd.rules[0], w) = static_cast<int16_t>(w == 5 ? 0 : -w - 1);
   odd.rules[0].nextA = odd.rules[0].nextB = odd.rules[0].nextC = 0;
   odd.reserved = {{7, -8, 9, 32767}};
   ExpectRoundTrip(dir_, odd, "odd");

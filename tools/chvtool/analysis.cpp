@@ -12,7 +12,9 @@ namespace {
 
 constexpr int kDraws = 32768;  // values of the generator's rand()
 
-bool InTable(const ChvFile& f, int i) { return i >= 0 && static_cast<size_t>(i) < f.rules.size(); }
+bool InTable(const ChvFile& f, int i) {
+  return i >= 0 && static_cast<size_t>(i) < f.rules.size();
+}
 
 std::string RuleList(const std::vector<int>& rules) {
   std::string s;
@@ -111,7 +113,8 @@ std::vector<std::string> ChainWarnings(const ChvFile& file) {
   const std::vector<bool> reach = ReachableRules(file);
 
   for (int i = 0; i < n; ++i)
-    if (!reach[i]) warnings.push_back("rule " + std::to_string(i) + " is never reached from rule 0");
+    if (!reach[i])
+      warnings.push_back("rule " + std::to_string(i) + " is never reached from rule 0");
 
   // The chain ends up in a closed group of rules it never leaves. Rules outside it that are
   // passed on the way (a prologue) are fine; a second closed group, or a loop outside it,
@@ -120,7 +123,9 @@ std::vector<std::string> ChainWarnings(const ChvFile& file) {
   for (const RuleEdge& e : edges)
     if (reach[e.from]) next[e.from].push_back(e.to);
   const std::vector<std::vector<int>> comps = Components(n, next);
-  auto inside = [](const std::vector<int>& c, int v) { return std::binary_search(c.begin(), c.end(), v); };
+  auto inside = [](const std::vector<int>& c, int v) {
+    return std::binary_search(c.begin(), c.end(), v);
+  };
   std::vector<const std::vector<int>*> closed, cycles;
   for (const std::vector<int>& c : comps) {
     if (!reach[c[0]]) continue;
@@ -160,7 +165,8 @@ std::vector<std::string> ChainWarnings(const ChvFile& file) {
     if (reach[i] && r.exitOnCount == 0 && r.pctB == 0 && r.pctA >= 0 && r.pctA < 100 &&
         r.nextB != r.nextC && r.nextB != r.nextA)
       warnings.push_back("rule " + std::to_string(i) + " moves to its nextB (rule " +
-                         std::to_string(r.nextB) + ") on one draw in a hundred although its pctB is 0");
+                         std::to_string(r.nextB) +
+                         ") on one draw in a hundred although its pctB is 0");
   }
 
   // A rule left only when the repeat counter runs out needs something in its loop that
@@ -182,12 +188,13 @@ std::vector<std::string> ChainWarnings(const ChvFile& file) {
         if (e.from == v && !e.onCount && !std::binary_search(loop->begin(), loop->end(), e.to))
           otherExit = true;
     }
-    const bool selfLoop = loop->size() > 1 ||
-                          std::find(drawn[i].begin(), drawn[i].end(), i) != drawn[i].end();
+    const bool selfLoop =
+        loop->size() > 1 || std::find(drawn[i].begin(), drawn[i].end(), i) != drawn[i].end();
     if (selfLoop && !otherExit && !countsDown)
-      warnings.push_back("rule " + std::to_string(i) +
-                         " is left only when the repeat counter runs out, but no rule of its loop (" +
-                         RuleList(*loop) + ") counts down");
+      warnings.push_back(
+          "rule " + std::to_string(i) +
+          " is left only when the repeat counter runs out, but no rule of its loop (" +
+          RuleList(*loop) + ") counts down");
   }
 
   std::vector<bool> played(file.samples.size(), false);
@@ -196,7 +203,9 @@ std::vector<std::string> ChainWarnings(const ChvFile& file) {
     if (reach[i] && k >= 0 && static_cast<size_t>(k) < played.size()) played[k] = true;
   }
   for (size_t k = 0; k < played.size(); ++k)
-    if (!played[k]) warnings.push_back("sample " + std::to_string(k) + " is played by no rule reached from rule 0");
+    if (!played[k])
+      warnings.push_back("sample " + std::to_string(k) +
+                         " is played by no rule reached from rule 0");
   return warnings;
 }
 

@@ -23,8 +23,12 @@ std::string FormatDiagnostic(const Diagnostic& d);
 
 class Diagnostics {
  public:
-  void Error(const Where& where, std::string text) { items_.push_back({where, true, std::move(text)}); }
-  void Warn(const Where& where, std::string text) { items_.push_back({where, false, std::move(text)}); }
+  void Error(const Where& where, std::string text) {
+    items_.push_back({where, true, std::move(text)});
+  }
+  void Warn(const Where& where, std::string text) {
+    items_.push_back({where, false, std::move(text)});
+  }
   bool HasErrors() const;
   const std::vector<Diagnostic>& Items() const { return items_; }
   // Every diagnostic, one per line.

@@ -57,7 +57,8 @@ bool DumpSound(const ChvFile& file, const std::string& stem, DumpedSound& out, s
     t += "\n[[sample]]\nname = \"s" + std::to_string(k) + "\"\nwav = \"" + wav + "\"\n";
     // Bytes of a last, incomplete frame cannot go into a WAV file.
     if (whole != s.size()) t += "trailing = \"" + HexOf(s, whole) + "\"\n";
-    out.wavs.emplace_back(wav, std::vector<uint8_t>(s.begin(), s.begin() + static_cast<long>(whole)));
+    out.wavs.emplace_back(wav,
+                          std::vector<uint8_t>(s.begin(), s.begin() + static_cast<long>(whole)));
   }
 
   for (size_t i = 0; i < file.rules.size(); ++i) {
@@ -66,7 +67,8 @@ bool DumpSound(const ChvFile& file, const std::string& stem, DumpedSound& out, s
     for (int w = 0; w < kRuleWordsUsed; ++w) {
       const int16_t v = RuleField(r, w);
       // Zero is every field's default; the successors and the sample are always shown.
-      const bool always = w == kWordNextA || w == kWordNextC || w == kWordSampleNo || w == kWordPctA;
+      const bool always =
+          w == kWordNextA || w == kWordNextC || w == kWordSampleNo || w == kWordPctA;
       if (v != 0 || always) t += std::string(RuleFieldName(w)) + " = " + std::to_string(v) + "\n";
     }
     if (i < file.reserved.size()) {
@@ -88,7 +90,8 @@ bool WriteDumpedSound(const DumpedSound& sound, const std::string& dir, const st
     error = recipe + ": " + std::strerror(errno);
     return false;
   }
-  const bool written = std::fwrite(sound.recipe.data(), 1, sound.recipe.size(), f) == sound.recipe.size();
+  const bool written =
+      std::fwrite(sound.recipe.data(), 1, sound.recipe.size(), f) == sound.recipe.size();
   if (std::fclose(f) != 0 || !written) {
     error = recipe + ": " + std::strerror(errno);
     return false;

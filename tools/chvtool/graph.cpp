@@ -32,7 +32,9 @@ std::string Percent(double chance) {
   return buf;
 }
 
-std::string At(const std::vector<std::string>& v, size_t i) { return i < v.size() ? v[i] : ""; }
+std::string At(const std::vector<std::string>& v, size_t i) {
+  return i < v.size() ? v[i] : "";
+}
 
 // What a rule does, in a few short lines.
 std::string Describe(const TRule& r, size_t i, const std::vector<std::string>& labels,
@@ -49,21 +51,28 @@ std::string Describe(const TRule& r, size_t i, const std::vector<std::string>& l
     s += ", whole";
   std::string loops;
   if (r.loopsFixed > 1) loops += std::to_string(r.loopsFixed);
-  if (r.loopsTempo > 1) loops += (loops.empty() ? "" : "+") + std::to_string(r.loopsTempo) + "/(T+5)";
+  if (r.loopsTempo > 1)
+    loops += (loops.empty() ? "" : "+") + std::to_string(r.loopsTempo) + "/(T+5)";
   if (r.loopsPct != 0)
-    loops += (loops.empty() ? "" : "+") + std::to_string(r.loopsPct) + "%:0.." + std::to_string(r.loopsMax);
+    loops += (loops.empty() ? "" : "+") + std::to_string(r.loopsPct) + "%:0.." +
+             std::to_string(r.loopsMax);
   if (!loops.empty()) s += "\nplays " + loops;
   std::string pause;
   if (r.pauseTempo > 0) pause += std::to_string(r.pauseTempo) + "/(T+1)";
   if (r.pausePct != 0)
-    pause += (pause.empty() ? "" : "+") + std::to_string(r.pausePct) + "%:0.." + std::to_string(r.pauseMax);
+    pause += (pause.empty() ? "" : "+") + std::to_string(r.pausePct) + "%:0.." +
+             std::to_string(r.pauseMax);
   if (!pause.empty()) s += "\npause " + pause + " ms";
   std::string level;
   if (r.setLevel != 0) level += "=" + std::to_string(r.setLevel);
-  if (r.levelScale != 0) level += (level.empty() ? "" : " ") + std::string("x") + std::to_string(r.levelScale) + "%";
+  if (r.levelScale != 0)
+    level += (level.empty() ? "" : " ") + std::string("x") + std::to_string(r.levelScale) + "%";
   if (r.levelPct != 0)
-    level += (level.empty() ? "" : " ") + std::to_string(r.levelPct) + "%:+-" + std::to_string(r.levelMax);
-  if (r.boostTempo != 0) level += (level.empty() ? "" : " ") + std::string("boost ") + std::to_string(r.boostTempo) + "T/100";
+    level += (level.empty() ? "" : " ") + std::to_string(r.levelPct) + "%:+-" +
+             std::to_string(r.levelMax);
+  if (r.boostTempo != 0)
+    level +=
+        (level.empty() ? "" : " ") + std::string("boost ") + std::to_string(r.boostTempo) + "T/100";
   if (!level.empty()) s += "\nlevel " + level;
   if (r.panPct != 0) s += "\npan " + std::to_string(r.panPct) + "%:+-" + std::to_string(r.panMax);
   std::string count;

@@ -163,7 +163,8 @@ int Graph(const Args& a) {
     std::vector<uint8_t> bytes;
     if (!ReadSound(a.input, bytes)) return kExitFailed;
     const std::vector<std::string> problems = FileProblems(bytes, file);
-    for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", a.input.c_str(), p.c_str());
+    for (const std::string& p : problems)
+      std::fprintf(stderr, "%s: %s\n", a.input.c_str(), p.c_str());
     if (!problems.empty() && file.rules.empty()) return kExitFailed;
   }
   const std::string dot = RuleGraphDot(file, Stem(a.input), labels, samples);
@@ -193,7 +194,9 @@ int Main(int argc, char** argv) {
     return kExitOk;
   }
   if (command == "generators") return ListGenerators();
-  const char* flag = command == "build" || command == "graph" ? "-o" : command == "dump" ? "-d" : nullptr;
+  const char* flag = command == "build" || command == "graph" ? "-o"
+                     : command == "dump"                      ? "-d"
+                                                              : nullptr;
   if (command != "build" && command != "dump" && command != "check" && command != "graph")
     return Usage(("unknown command " + command).c_str());
   Args a;
@@ -208,4 +211,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace chv::tool
 
-int main(int argc, char** argv) { return chv::tool::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return chv::tool::Main(argc, argv);
+}

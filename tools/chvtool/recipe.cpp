@@ -111,7 +111,9 @@ class Builder {
   std::vector<RuleRecipe> rules_;
 };
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -135,7 +137,8 @@ int FieldWord(std::string_view key) {
 std::string UnknownRuleField(std::string_view key) {
   std::string text = "unknown rule field " + Quote(key);
   for (int w = 0; w < kRuleWordsUsed; ++w)
-    if (Lower(key) == Lower(RuleFieldName(w))) return text + " (did you mean " + Quote(RuleFieldName(w)) + "?)";
+    if (Lower(key) == Lower(RuleFieldName(w)))
+      return text + " (did you mean " + Quote(RuleFieldName(w)) + "?)";
   return text + " (fields: label, " + [] {
     std::vector<std::string> names;
     for (int w = 0; w < kRuleWordsUsed; ++w) names.emplace_back(RuleFieldName(w));
@@ -219,7 +222,8 @@ void Builder::ReadFormat(const toml::table& t) {
   for (auto&& [key, node] : t) {
     const std::string k(key.str());
     if (k == "rate") {
-      if (auto v = Integer(node, "rate", kMinSampleRate, kMaxSampleRate)) format_.rate = *v, rate = true;
+      if (auto v = Integer(node, "rate", kMinSampleRate, kMaxSampleRate))
+        format_.rate = *v, rate = true;
     } else if (k == "bits") {
       if (auto v = Integer(node, "bits", 8, 16)) {
         if (*v != 8 && *v != 16)
@@ -241,8 +245,9 @@ void Builder::ReadFormat(const toml::table& t) {
     } else if (k == "body") {
       format_.body = Hex(node, "body");
     } else {
-      Error(At(key.source()), "unknown format field " + Quote(k) +
-                                  " (fields: rate, bits, channels, version, versFlags, vers, body)");
+      Error(At(key.source()),
+            "unknown format field " + Quote(k) +
+                " (fields: rate, bits, channels, version, versFlags, vers, body)");
     }
   }
   if (!rate) Error(format_.where, "the format needs a rate (samples per second)");
@@ -352,9 +357,11 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
   for (size_t i = 0; i < s.layers.size(); ++i)
     if (!s.layers[i].seed) s.layers[i].seed = s.seed * 1000 + i + 1;
   const bool hasWav = t.contains("wav"), hasGen = t.contains("generator");
-  if (hasWav == hasGen) Error(s.where, what + " needs either wav = \"FILE.wav\" or generator = \"NAME\"");
+  if (hasWav == hasGen)
+    Error(s.where, what + " needs either wav = \"FILE.wav\" or generator = \"NAME\"");
   if (hasGen && (t.contains("fromMs") || t.contains("lengthMs")))
-    Error(s.where, what + ": fromMs and lengthMs cut WAV files; a generator's length is its ms or frames");
+    Error(s.where,
+          what + ": fromMs and lengthMs cut WAV files; a generator's length is its ms or frames");
   if (!s.name.empty()) {
     for (const SampleRecipe& other : samples_)
       if (other.name == s.name)
@@ -384,7 +391,8 @@ void Builder::ReadRule(const toml::table& t, size_t index) {
         continue;
       }
       for (size_t i = 0; i < 4; ++i)
-        if (auto v = Integer(*a->get(i), "reserved", -32768, 32767)) r.reserved[i] = static_cast<int16_t>(*v);
+        if (auto v = Integer(*a->get(i), "reserved", -32768, 32767))
+          r.reserved[i] = static_cast<int16_t>(*v);
       continue;
     }
     const int w = FieldWord(k);
@@ -392,7 +400,11 @@ void Builder::ReadRule(const toml::table& t, size_t index) {
       Error(At(key.source()), UnknownRuleField(k));
       continue;
     }
-    const int refSlot = w == kWordNextA ? 0 : w == kWordNextB ? 1 : w == kWordNextC ? 2 : w == kWordSampleNo ? 3 : -1;
+    const int refSlot = w == kWordNextA      ? 0
+                        : w == kWordNextB    ? 1
+                        : w == kWordNextC    ? 2
+                        : w == kWordSampleNo ? 3
+                                             : -1;
     if (refSlot >= 0 && node.is_string()) {
       Ref ref;
       ref.byName = true;
@@ -429,11 +441,11 @@ std::optional<int16_t> Builder::Resolve(const Ref& ref, bool sample) {
   if (!ref.byName) {
     const auto count = static_cast<int64_t>(sample ? samples_.size() : rules_.size());
     if (ref.index < 0 || ref.index >= count) {
-      Error(ref.where, std::string(sample ? "sample " : "rule ") + std::to_string(ref.index) +
-                           " does not exist (" +
-                           (count == 0 ? std::string("there is none")
-                                       : "0 to " + std::to_string(count - 1)) +
-                           ")");
+      Error(ref.where,
+            std::string(sample ? "sample " : "rule ") + std::to_string(ref.index) +
+                " does not exist (" +
+                (count == 0 ? std::string("there is none") : "0 to " + std::to_string(count - 1)) +
+                ")");
       return std::nullopt;
     }
     return static_cast<int16_t>(ref.index);
@@ -445,14 +457,16 @@ std::optional<int16_t> Builder::Resolve(const Ref& ref, bool sample) {
       if (!samples_[i].name.empty()) known.push_back(Quote(samples_[i].name));
     }
     Error(ref.where, "no sample is named " + Quote(ref.name) +
-                         (known.empty() ? std::string(" (no sample has a name)") : " (samples: " + Join(known) + ")"));
+                         (known.empty() ? std::string(" (no sample has a name)")
+                                        : " (samples: " + Join(known) + ")"));
   } else {
     for (size_t i = 0; i < rules_.size(); ++i) {
       if (rules_[i].label == ref.name) return static_cast<int16_t>(i);
       if (!rules_[i].label.empty()) known.push_back(Quote(rules_[i].label));
     }
     Error(ref.where, "rule label " + Quote(ref.name) + " does not exist" +
-                         (known.empty() ? std::string(" (no rule has a label)") : " (labels: " + Join(known) + ")"));
+                         (known.empty() ? std::string(" (no rule has a label)")
+                                        : " (labels: " + Join(known) + ")"));
   }
   return std::nullopt;
 }
@@ -500,7 +514,8 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
     synth::Signal sig = synth::Generate(*s.generator, p, f.rate, make, s.seed, 1.0);
     for (const Layer& layer : s.layers) {
       const synth::Params lp = synth::WithDefaults(*layer.generator, layer.params);
-      const synth::Signal add = synth::Generate(*layer.generator, lp, f.rate, make, *layer.seed, 1.0);
+      const synth::Signal add =
+          synth::Generate(*layer.generator, lp, f.rate, make, *layer.seed, 1.0);
       synth::MixInto(sig, add, 0, std::pow(10.0, layer.gainDb / 20.0));
     }
     synth::RemoveDc(sig, f.rate);
@@ -510,7 +525,8 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
     for (double v : sig)
       for (uint16_t c = 0; c < f.channels; ++c) inter.push_back(v);
     synth::Rng rng(s.seed);
-    bytes = f.bits == 8 ? synth::ToPcm8(inter, s.dither, &rng) : synth::ToPcm16(inter, s.dither, &rng);
+    bytes =
+        f.bits == 8 ? synth::ToPcm8(inter, s.dither, &rng) : synth::ToPcm16(inter, s.dither, &rng);
   } else {
     Pcm in;
     std::string error;
@@ -521,12 +537,15 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
     }
     // The part of the recording asked for, then no more than fits (plus the filter's reach).
     const size_t total = in.Frames();
-    const auto from = std::min(total, static_cast<size_t>(std::llround(s.fromMs * in.rate / 1000.0)));
+    const auto from =
+        std::min(total, static_cast<size_t>(std::llround(s.fromMs * in.rate / 1000.0)));
     size_t len = total - from;
-    if (s.lengthMs) len = std::min(len, static_cast<size_t>(std::llround(*s.lengthMs * in.rate / 1000.0)));
+    if (s.lengthMs)
+      len = std::min(len, static_cast<size_t>(std::llround(*s.lengthMs * in.rate / 1000.0)));
     const double ratio = static_cast<double>(f.rate) / in.rate;
     wantFrames = static_cast<size_t>(std::floor(static_cast<double>(len) * ratio));
-    const size_t keep = std::min(len, static_cast<size_t>(std::ceil(static_cast<double>(capacityFrames) / ratio)) + 256);
+    const size_t keep = std::min(
+        len, static_cast<size_t>(std::ceil(static_cast<double>(capacityFrames) / ratio)) + 256);
     Pcm part = in;
     part.samples.assign(in.samples.begin() + static_cast<long>(from * in.channels),
                         in.samples.begin() + static_cast<long>((from + keep) * in.channels));
@@ -539,7 +558,8 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
     }
     bytes = ConvertPcm(part, f, s.seed);
     if (wantFrames == 0 && s.trailing.empty()) {
-      Error(s.where, what + ": " + Quote(s.wav) + " holds no audio" + (s.fromMs > 0 ? " after fromMs" : ""));
+      Error(s.where,
+            what + ": " + Quote(s.wav) + " holds no audio" + (s.fromMs > 0 ? " after fromMs" : ""));
       return false;
     }
   }
@@ -639,8 +659,8 @@ bool Builder::Run(std::string_view text, BuiltSound& out) {
     // A body kept from another file: it must describe the same format.
     const std::vector<uint8_t>& b = *format_.body;
     auto le16 = [&b](size_t o) { return static_cast<uint32_t>(b[o] | b[o + 1] << 8); };
-    if (b.size() < kFmtMinBytes || le16(2) != channels ||
-        (le16(4) | le16(6) << 16) != rate || le16(14) != bits) {
+    if (b.size() < kFmtMinBytes || le16(2) != channels || (le16(4) | le16(6) << 16) != rate ||
+        le16(14) != bits) {
       Error(format_.where, "the format's body does not hold the rate, bits and channels given");
       return false;
     }

@@ -12,7 +12,9 @@ uint64_t Rng::Next() {
   return z ^ (z >> 31);
 }
 
-double Rng::Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+double Rng::Uniform() {
+  return static_cast<double>(Next() >> 11) * 0x1.0p-53;
+}
 
 double Rng::Normal() {
   // Box-Muller; 1 - u keeps the logarithm finite.
@@ -70,8 +72,7 @@ double PinkNoise::Process(double white) {
   return pink * 0.11;
 }
 
-Signal SlowCurve(size_t frames, double rate, double periodSeconds, double lo, double hi,
-                 Rng& rng) {
+Signal SlowCurve(size_t frames, double rate, double periodSeconds, double lo, double hi, Rng& rng) {
   Signal out(frames);
   const double step = std::max(1.0, periodSeconds * rate);
   double from = rng.Uniform(lo, hi);
@@ -95,9 +96,11 @@ Signal SlowCurve(size_t frames, double rate, double periodSeconds, double lo, do
 double Window(size_t i, size_t len, size_t rise, size_t fall) {
   if (i >= len) return 0.0;
   double w = 1.0;
-  if (rise > 0 && i < rise) w *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(rise));
+  if (rise > 0 && i < rise)
+    w *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(rise));
   const size_t fromEnd = len - 1 - i;
-  if (fall > 0 && fromEnd < fall) w *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(fromEnd) / static_cast<double>(fall));
+  if (fall > 0 && fromEnd < fall)
+    w *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(fromEnd) / static_cast<double>(fall));
   return w;
 }
 
@@ -166,7 +169,8 @@ std::vector<uint8_t> ToPcm16(const Signal& s, bool dither, Rng* rng) {
   for (size_t i = 0; i < s.size(); ++i) {
     double v = 32767.0 * s[i];
     if (dither && rng) v += rng->Uniform() - rng->Uniform();
-    const auto w = static_cast<uint16_t>(static_cast<int16_t>(std::clamp(std::lround(v), -32767L, 32767L)));
+    const auto w =
+        static_cast<uint16_t>(static_cast<int16_t>(std::clamp(std::lround(v), -32767L, 32767L)));
     out[2 * i] = static_cast<uint8_t>(w & 0xFF);
     out[2 * i + 1] = static_cast<uint8_t>(w >> 8);
   }

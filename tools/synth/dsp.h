@@ -18,9 +18,9 @@ class Rng {
  public:
   explicit Rng(uint64_t seed) : state_(seed) {}
   uint64_t Next();
-  double Uniform();                            // 0 <= x < 1
+  double Uniform();  // 0 <= x < 1
   double Uniform(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
-  double Normal();                             // mean 0, deviation 1
+  double Normal();  // mean 0, deviation 1
   bool Chance(double p) { return Uniform() < p; }
   // A new generator whose sequence does not overlap this one's in practice.
   Rng Fork() { return Rng(Next() ^ 0x9E3779B97F4A7C15ull); }

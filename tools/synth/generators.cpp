@@ -27,7 +27,9 @@ int Params::Int(std::string_view name) const {
 
 namespace {
 
-double Db(double db) { return std::pow(10.0, db / 20.0); }
+double Db(double db) {
+  return std::pow(10.0, db / 20.0);
+}
 
 size_t Frames(double ms, double rate) {
   const double n = std::round(ms * rate / 1000.0);
@@ -45,7 +47,9 @@ void RingAdd(Signal& s, long at, double v) {
 }
 
 // Harmonics above this fraction of the rate would fold back as aliases.
-bool BelowNyquist(double hz, double rate) { return hz < 0.45 * rate; }
+bool BelowNyquist(double hz, double rate) {
+  return hz < 0.45 * rate;
+}
 
 // One tonal pulse: a sine sweeping from f0 to f1 (exponentially) under a raised-cosine
 // envelope with the given rise and fall fractions, added at `at`.
@@ -81,12 +85,13 @@ Signal Cricket(const Params& p, double rate, size_t frames, Rng& rng) {
     const bool lead = v == 0;
     const double carrier = p["carrier"] + (lead ? 0.0 : r.Uniform(-1, 1) * p["spread"]);
     const double gain = lead ? 1.0 : Db(-r.Uniform(0.35, 1.0) * p["distance"]);
-    const int syllables =
-        std::max(2, p.Int("syllables") + (lead ? 0 : static_cast<int>(std::lround(r.Uniform(-1, 1)))));
+    const int syllables = std::max(
+        2, p.Int("syllables") + (lead ? 0 : static_cast<int>(std::lround(r.Uniform(-1, 1)))));
     const double sylMs = p["syllableMs"] * (lead ? 1.0 : r.Uniform(0.85, 1.15));
     const double periodMs = p["periodMs"] * (lead ? 1.0 : r.Uniform(0.85, 1.15));
     // Every voice chirps a whole number of times per sample, so the sample loops seamlessly.
-    const int n = lead ? chirps : std::max(1, chirps + static_cast<int>(std::lround(r.Uniform(-1, 1))));
+    const int n =
+        lead ? chirps : std::max(1, chirps + static_cast<int>(std::lround(r.Uniform(-1, 1))));
     const double chirpFrames = static_cast<double>(frames) / n;
     const double first = lead ? p["offsetMs"] * rate / 1000.0 : r.Uniform(0, chirpFrames);
     const double jitter = p["jitter"];
@@ -129,7 +134,8 @@ Signal Trill(const Params& p, double rate, size_t frames, Rng& rng) {
       const double at = offset + k * period;
       const double tMs = at * 1000.0 / rate;
       if (burstMs > 0 && std::fmod(tMs, cycleMs) > burstMs) continue;
-      const double swell = 1.0 - p["swell"] * 0.5 * (1 + std::sin(2 * kPi * at / static_cast<double>(frames) + v));
+      const double swell =
+          1.0 - p["swell"] * 0.5 * (1 + std::sin(2 * kPi * at / static_cast<double>(frames) + v));
       const double a = gain * swell * std::max(0.4, 1.0 + 0.08 * r.Normal());
       const double f = carrier * (1.0 + 0.003 * r.Normal());
       TonePulse(s, rate, std::lround(at), pulseMs, f, f * 0.99, a, 0.35, 0.45, p["harmonic"], true,
@@ -142,8 +148,10 @@ Signal Trill(const Params& p, double rate, size_t frames, Rng& rng) {
 // Noise filtered to a band: a high pass at lo, a low pass at hi, each of fourth order.
 struct BandFilter {
   BandFilter(double rate, double lo, double hi)
-      : h1(Biquad::HighPass(rate, lo)), h2(Biquad::HighPass(rate, lo)),
-        l1(Biquad::LowPass(rate, hi)), l2(Biquad::LowPass(rate, hi)) {}
+      : h1(Biquad::HighPass(rate, lo)),
+        h2(Biquad::HighPass(rate, lo)),
+        l1(Biquad::LowPass(rate, hi)),
+        l2(Biquad::LowPass(rate, hi)) {}
   double Process(double x) { return l2.Process(l1.Process(h2.Process(h1.Process(x)))); }
   Biquad h1, h2, l1, l2;
 };
@@ -156,7 +164,8 @@ Signal Katydid(const Params& p, double rate, size_t frames, Rng& rng) {
     Rng r = rng.Fork();
     const bool lead = v == 0;
     const double gain = lead ? 1.0 : Db(-r.Uniform(0.35, 1.0) * p["distance"]);
-    const int rasps = std::max(1, p.Int("rasps") + (lead ? 0 : static_cast<int>(std::lround(r.Uniform(-1, 1)))));
+    const int rasps =
+        std::max(1, p.Int("rasps") + (lead ? 0 : static_cast<int>(std::lround(r.Uniform(-1, 1)))));
     const double callFrames = static_cast<double>(frames) / calls;
     const double first = lead ? p["offsetMs"] * rate / 1000.0 : r.Uniform(0, callFrames);
     const double shift = lead ? 1.0 : r.Uniform(0.85, 1.15);
@@ -250,7 +259,8 @@ Signal Croak(const Params& p, double rate, size_t frames, Rng& rng) {
     }
     for (size_t i = 0; i < len; ++i) {
       const double x = buzz[i];
-      const double y = low2.Process(1.4 * f1.Process(x) + 0.8 * f2.Process(x) + 0.5 * low.Process(x));
+      const double y =
+          low2.Process(1.4 * f1.Process(x) + 0.8 * f2.Process(x) + 0.5 * low.Process(x));
       const long j = start + static_cast<long>(i);
       if (j >= 0 && static_cast<size_t>(j) < frames) s[static_cast<size_t>(j)] += y;
     }
@@ -262,8 +272,8 @@ Signal Croak(const Params& p, double rate, size_t frames, Rng& rng) {
 // Water
 
 // A drop: a faint impact, then the ringing bubble whose pitch rises as it closes.
-void AddDrop(Signal& s, double rate, long at, double hz, double glide, double decayMs,
-             double gain, double click, Rng& r) {
+void AddDrop(Signal& s, double rate, long at, double hz, double glide, double decayMs, double gain,
+             double click, Rng& r) {
   const size_t len = Frames(decayMs * 5, rate);
   const double tau = decayMs * rate / 1000.0;
   double phase = 0;
@@ -275,7 +285,8 @@ void AddDrop(Signal& s, double rate, long at, double hz, double glide, double de
     if (!BelowNyquist(f, rate)) break;
     phase += 2 * kPi * f / rate;
     double v = std::sin(phase) * std::exp(-t / tau) * Window(i, len, Frames(0.4, rate), 0);
-    if (i < clickLen) v += click * hp.Process(r.Normal()) * (1.0 - t / static_cast<double>(clickLen));
+    if (i < clickLen)
+      v += click * hp.Process(r.Normal()) * (1.0 - t / static_cast<double>(clickLen));
     const long j = at + static_cast<long>(i);
     if (j >= 0 && static_cast<size_t>(j) < s.size()) s[static_cast<size_t>(j)] += gain * v;
   }
@@ -373,7 +384,8 @@ Signal Fire(const Params& p, double rate, size_t frames, Rng& rng) {
     for (size_t i = 0; i < frames; ++i) {
       const double roar = l2.Process(l1.Process(rng.Normal()));
       const double hiss = hh.Process(rng.Normal());
-      if (pass == 1) s[i] += p["roar"] * 3.0 * flicker[i] * roar + p["hiss"] * 0.2 * breath[i] * hiss;
+      if (pass == 1)
+        s[i] += p["roar"] * 3.0 * flicker[i] * roar + p["hiss"] * 0.2 * breath[i] * hiss;
     }
   // Crackles: sharp snaps of the wood, often in quick little clusters.
   auto crackle = [&](long at, double a, Rng& r) {
@@ -383,7 +395,8 @@ Signal Fire(const Params& p, double rate, size_t frames, Rng& rng) {
     const double tau = std::max(1.0, static_cast<double>(len) / 4.0);
     for (size_t k = 0; k < len; ++k) {
       const double kick = k < 2 ? (r.Chance(0.5) ? 3.0 : -3.0) : r.Normal();
-      RingAdd(s, at + static_cast<long>(k), a * bp.Process(kick) * std::exp(-static_cast<double>(k) / tau));
+      RingAdd(s, at + static_cast<long>(k),
+              a * bp.Process(kick) * std::exp(-static_cast<double>(k) / tau));
     }
   };
   const double perFrame = p["crackles"] / rate;
@@ -409,7 +422,9 @@ Signal Fire(const Params& p, double rate, size_t frames, Rng& rng) {
     const size_t len = Frames(25, rate);
     for (size_t k = 0; k < len; ++k) {
       const double kick = k == 0 ? 20.0 : 0.0;
-      RingAdd(s, static_cast<long>(i + k), 0.8 * ring.Process(kick) * std::exp(-static_cast<double>(k) / (static_cast<double>(len) / 4.0)));
+      RingAdd(s, static_cast<long>(i + k),
+              0.8 * ring.Process(kick) *
+                  std::exp(-static_cast<double>(k) / (static_cast<double>(len) / 4.0)));
     }
   }
   return s;
@@ -434,9 +449,11 @@ Signal Bird(const Params& p, double rate, size_t frames, Rng& rng) {
     for (size_t i = 0; i < len; ++i) {
       const double x = static_cast<double>(i) / static_cast<double>(len);
       // The bend shapes the sweep: 0 straight, above 0 fast at first, below 0 fast at the end.
-      const double bent = p["bend"] >= 0 ? std::pow(x, 1.0 / (1.0 + p["bend"])) : std::pow(x, 1.0 - p["bend"]);
+      const double bent =
+          p["bend"] >= 0 ? std::pow(x, 1.0 / (1.0 + p["bend"])) : std::pow(x, 1.0 - p["bend"]);
       double f = f0 * std::pow(f1 / f0, bent);
-      f *= 1.0 + p["vibratoDepth"] * std::sin(2 * kPi * p["vibratoHz"] * static_cast<double>(i) / rate);
+      f *= 1.0 +
+           p["vibratoDepth"] * std::sin(2 * kPi * p["vibratoHz"] * static_cast<double>(i) / rate);
       if (!BelowNyquist(f, rate)) f = 0.44 * rate;
       phase += 2 * kPi * f / rate;
       double v = std::sin(phase);
@@ -494,9 +511,11 @@ Signal Surf(const Params& p, double rate, size_t frames, Rng& rng) {
       if (x < peakAt)
         env = p["from"] + (1.0 - p["from"]) * (0.5 - 0.5 * std::cos(kPi * x / peakAt));
       else
-        env = p["to"] + (1.0 - p["to"]) * (0.5 + 0.5 * std::cos(kPi * (x - peakAt) / (1.0 - peakAt)));
+        env =
+            p["to"] + (1.0 - p["to"]) * (0.5 + 0.5 * std::cos(kPi * (x - peakAt) / (1.0 - peakAt)));
       if (i % 32 == 0)
-        body = Biquad::LowPass(rate, std::min(300.0 + 4000.0 * p["brightness"] * env * env, 0.45 * rate));
+        body = Biquad::LowPass(rate,
+                               std::min(300.0 + 4000.0 * p["brightness"] * env * env, 0.45 * rate));
       const double w = rng.Normal();
       const double pk = pink.Process(w);
       const double low = rumble2.Process(rumble.Process(w)) * 6.0;
@@ -530,11 +549,13 @@ Signal Tick(const Params& p, double rate, size_t frames, Rng& rng) {
     const long second = std::lround(p["doubleMs"] * rate / 1000.0);
     for (size_t i = 0; i < len; ++i) {
       double kick = i < burst ? r.Normal() : 0.0;
-      if (static_cast<long>(i) >= second && static_cast<long>(i) < second + static_cast<long>(burst))
+      if (static_cast<long>(i) >= second &&
+          static_cast<long>(i) < second + static_cast<long>(burst))
         kick += 0.5 * r.Normal();
       const double ring = std::exp(-static_cast<double>(i) / tau);
-      const double v = (3.0 * metal.Process(kick) + 1.5 * metal2.Process(kick)) * ring +
-                       p["body"] * 3.0 * wood.Process(kick) * std::exp(-static_cast<double>(i) / (2 * tau));
+      const double v =
+          (3.0 * metal.Process(kick) + 1.5 * metal2.Process(kick)) * ring +
+          p["body"] * 3.0 * wood.Process(kick) * std::exp(-static_cast<double>(i) / (2 * tau));
       const long j = at + static_cast<long>(i);
       if (j >= 0 && static_cast<size_t>(j) < frames) s[static_cast<size_t>(j)] += level * v;
     }
@@ -545,11 +566,14 @@ Signal Tick(const Params& p, double rate, size_t frames, Rng& rng) {
   return s;
 }
 
-ParamSpec Ms(double def) { return {"ms", def, 10, 60000, "length of the sample, milliseconds"}; }
+ParamSpec Ms(double def) {
+  return {"ms", def, 10, 60000, "length of the sample, milliseconds"};
+}
 
 std::vector<GeneratorSpec> MakeGenerators() {
   return {
-      {"cricket", "field cricket chirps: short syllables of a nearly pure tone, a few to a chirp",
+      {"cricket",
+       "field cricket chirps: short syllables of a nearly pure tone, a few to a chirp",
        {Ms(500),
         {"carrier", 4600, 1000, 10000, "carrier frequency, Hz"},
         {"glide", 0.03, 0, 0.3, "fraction the carrier falls during a syllable"},
@@ -564,7 +588,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"spread", 300, 0, 3000, "carrier spread of the other voices, Hz"},
         {"distance", 12, 0, 40, "the other voices are up to this many dB quieter"}},
        Cricket},
-      {"trill", "tree cricket trill: an even train of tonal pulses",
+      {"trill",
+       "tree cricket trill: an even train of tonal pulses",
        {Ms(1000),
         {"carrier", 2800, 500, 8000, "carrier frequency, Hz"},
         {"pulseRate", 50, 5, 200, "pulses per second"},
@@ -577,7 +602,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"spread", 150, 0, 2000, "carrier spread of the other voices, Hz"},
         {"distance", 10, 0, 40, "the other voices are up to this many dB quieter"}},
        Trill},
-      {"katydid", "katydid calls: rasps of broadband tooth strikes high in the spectrum",
+      {"katydid",
+       "katydid calls: rasps of broadband tooth strikes high in the spectrum",
        {Ms(700),
         {"lowHz", 5000, 500, 20000, "lower edge of the band, Hz"},
         {"highHz", 10000, 1000, 24000, "upper edge of the band, Hz"},
@@ -590,7 +616,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"voices", 1, 1, 12, "individuals mixed into the sample"},
         {"distance", 12, 0, 40, "the other voices are up to this many dB quieter"}},
        Katydid},
-      {"peep", "small tree frog peeps: short tones sweeping upwards",
+      {"peep",
+       "small tree frog peeps: short tones sweeping upwards",
        {Ms(1000),
         {"startHz", 2700, 300, 8000, "frequency at the start of a peep, Hz"},
         {"endHz", 3200, 300, 8000, "frequency at the end of a peep, Hz"},
@@ -602,7 +629,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"spread", 0.1, 0, 0.5, "pitch spread of the other voices, fraction"},
         {"distance", 12, 0, 40, "the other voices are up to this many dB quieter"}},
        Peep},
-      {"croak", "large frog croaks: a low, pulsed, rough voice",
+      {"croak",
+       "large frog croaks: a low, pulsed, rough voice",
        {Ms(1000),
         {"f0", 140, 40, 600, "fundamental, Hz"},
         {"croakMs", 450, 30, 3000, "length of a croak, ms"},
@@ -613,7 +641,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"formant2", 1100, 200, 5000, "second resonance, Hz"},
         {"offsetMs", 10, 0, 5000, "start of the first croak, ms"}},
        Croak},
-      {"drip", "water drops: an impact and a ringing bubble that rises in pitch",
+      {"drip",
+       "water drops: an impact and a ringing bubble that rises in pitch",
        {Ms(400),
         {"hz", 1200, 200, 6000, "bubble frequency, Hz"},
         {"glide", 0.8, 0, 4, "how far the pitch rises, fraction"},
@@ -624,7 +653,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"click", 0.3, 0, 2, "level of the impact"},
         {"offsetMs", 5, 0, 5000, "start of the first drop, ms"}},
        Drip},
-      {"rain", "rain: a pinkish bed of far drops, near ticks on leaves, a few ringing drops",
+      {"rain",
+       "rain: a pinkish bed of far drops, near ticks on leaves, a few ringing drops",
        {Ms(1400),
         {"density", 350, 0, 5000, "near drops per second"},
         {"bed", 1.0, 0, 4, "level of the bed"},
@@ -633,7 +663,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"gust", 0.35, 0, 1, "depth of the slow breathing of the bed"},
         {"drips", 1.5, 0, 50, "ringing drops per second"}},
        Rain},
-      {"brook", "a stream: a fluttering low rush and a babble of small bubbles",
+      {"brook",
+       "a stream: a fluttering low rush and a babble of small bubbles",
        {Ms(1400),
         {"bubbles", 90, 0, 2000, "bubbles per second"},
         {"lowHz", 350, 50, 4000, "lowest bubble, Hz"},
@@ -643,7 +674,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"bedHz", 1000, 100, 8000, "upper edge of the bed, Hz"},
         {"flutterHz", 5, 0.2, 40, "how fast the bed flutters, Hz"}},
        Brook},
-      {"fire", "a wood fire: a flickering low roar, hiss, crackles in clusters and pops",
+      {"fire",
+       "a wood fire: a flickering low roar, hiss, crackles in clusters and pops",
        {Ms(1400),
         {"roar", 0.5, 0, 4, "level of the roar"},
         {"roarHz", 250, 40, 2000, "upper edge of the roar, Hz"},
@@ -652,7 +684,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"cluster", 0.5, 0, 0.95, "chance that a crackle is followed by another"},
         {"pops", 0.7, 0, 50, "pops per second"}},
        Fire},
-      {"bird", "a bird's phrase: whistled notes, each a sweep, perhaps trilled",
+      {"bird",
+       "a bird's phrase: whistled notes, each a sweep, perhaps trilled",
        {Ms(700),
         {"notes", 4, 1, 40, "notes in the phrase"},
         {"startHz", 3000, 200, 12000, "start of each note's sweep, Hz"},
@@ -667,7 +700,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"variation", 0.1, 0, 1, "random variation of notes"},
         {"offsetMs", 10, 0, 5000, "start of the first note, ms"}},
        Bird},
-      {"wind", "wind: band-limited noise in slow gusts, with a faint whistle",
+      {"wind",
+       "wind: band-limited noise in slow gusts, with a faint whistle",
        {Ms(1400),
         {"lowHz", 120, 20, 4000, "lower edge, Hz"},
         {"highHz", 1200, 100, 20000, "upper edge at a gust's height, Hz"},
@@ -676,7 +710,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"whistle", 0.1, 0, 2, "level of the whistle"},
         {"whistleHz", 700, 100, 8000, "pitch of the whistle, Hz"}},
        Wind},
-      {"surf", "one stage of a breaking wave: rumble, a crest that brightens, draining fizz",
+      {"surf",
+       "one stage of a breaking wave: rumble, a crest that brightens, draining fizz",
        {Ms(1400),
         {"from", 0.3, 0, 1, "level at the start"},
         {"peakAt", 0.5, 0.01, 0.99, "where the level peaks, fraction of the sample"},
@@ -685,7 +720,8 @@ std::vector<GeneratorSpec> MakeGenerators() {
         {"rumble", 0.5, 0, 4, "level of the low rumble"},
         {"fizz", 0.5, 0, 4, "level of the draining fizz"}},
        Surf},
-      {"tick", "a clock's tick and tock: escapement impacts ringing in metal and case",
+      {"tick",
+       "a clock's tick and tock: escapement impacts ringing in metal and case",
        {Ms(1000),
         {"tickHz", 2600, 300, 10000, "ring of the tick, Hz"},
         {"tockHz", 2000, 300, 10000, "ring of the tock, Hz"},

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,6 +160,10 @@ struct Case {
   Design design;
   int tempoIndex;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.design.name << " at Tempo " << kTempos[c.tempoIndex];
+}
 
 class ShippedSoundTest : public testing::TestWithParam<Case> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace chv::synth {
@@ -68,6 +69,8 @@ constexpr Shape kShapes[] = {
     {"bird", 22050, 2000},    {"wind", 11025, 150},   {"surf", 11025, 150},
     {"tick", 11025, 1000},
 };
+
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.generator << " at " << s.rate; }
 
 class GeneratorShape : public testing::TestWithParam<Shape> {};
 

@@ -3,7 +3,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench clean
+.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench spectrograms clean
 
 all: build
 
@@ -36,6 +36,10 @@ fuzz: fuzz-build
 
 bench: build
 	@bench/render_bench.sh $(BUILD)
+
+# A PNG spectrogram of 20 seconds of every shipped sound, in build/spectrograms/.
+spectrograms: build
+	@scripts/spectrograms.sh $(BUILD) build/spectrograms
 
 clean:
 	rm -rf build

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libsdl2-dev
   libtomlplusplus-dev libsndfile1-dev
-  pulseaudio pulseaudio-utils sox hyperfine
+  pulseaudio pulseaudio-utils sox graphviz hyperfine
 )
 
 missing=()

@@ -1,0 +1,247 @@
+// Recipes: what a good one builds, how a bad one is reported (file, line, what is wrong),
+// and that dumping a sound and building the dump gives the same bytes.
+#include "tools/chvtool/recipe.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files/sound_files.h"
+#include "tests/support/chv_builder.h"
+#include "tools/chvtool/dump.h"
+#include "tools/chvtool/wav_io.h"
+
+namespace chv::tool {
+namespace {
+
+class RecipeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/chvtool-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void WriteText(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+  // A WAV of a 440 Hz tone, in any format.
+  void WriteTone(const std::string& name, const PcmFormat& f, size_t frames) const {
+    std::vector<uint8_t> pcm;
+    for (size_t i = 0; i < frames; ++i) {
+      const double v = 0.6 * std::sin(2 * 3.14159265358979 * 440 * static_cast<double>(i) / f.rate);
+      for (uint16_t c = 0; c < f.channels; ++c) {
+        if (f.bits == 8) {
+          pcm.push_back(static_cast<uint8_t>(std::lround(128 + 127 * v)));
+        } else {
+          const auto w = static_cast<uint16_t>(static_cast<int16_t>(std::lround(32767 * v)));
+          pcm.push_back(static_cast<uint8_t>(w & 0xFF));
+          pcm.push_back(static_cast<uint8_t>(w >> 8));
+        }
+      }
+    }
+    std::string error;
+    ASSERT_TRUE(WriteWavFile(Path(name), f, pcm, error)) << error;
+  }
+  bool Build(const std::string& text, BuiltSound& out, Diagnostics& d) const {
+    return BuildRecipeText(text, "test.toml", dir_, out, d);
+  }
+
+  std::string dir_;
+};
+
+constexpr const char* kHead = "[format]\nrate = 11025\nbits = 8\nchannels = 1\n";
+
+TEST_F(RecipeTest, BuildsRulesByLabelAndSamplesByName) {
+  WriteTone("tone.wav", {11025, 1, 8}, 3000);
+  const std::string text =
+      std::string(kHead) +
+      "[[sample]]\nname = \"hum\"\nwav = \"tone.wav\"\n"
+      "[[sample]]\nname = \"chirp\"\ngenerator = \"cricket\"\nms = 400\n"
+      "[[rule]]\nlabel = \"a\"\nsampleNo = \"chirp\"\nnextA = \"b\"\npctA = 100\n"
+      "[[rule]]\nlabel = \"b\"\nsampleNo = \"hum\"\nexcerpt = 1\nnextA = \"a\"\n"
+      "pctA = 70\nnextB = 1\nnextC = \"b\"\npauseTempo = 2000\nreserved = [1, 2, 3, 4]\n";
+  BuiltSound s;
+  Diagnostics d;
+  ASSERT_TRUE(Build(text, s, d)) << d.Text();
+  EXPECT_TRUE(d.Items().empty()) << d.Text();
+  ASSERT_EQ(s.file.rules.size(), 2u);
+  EXPECT_EQ(s.file.rules[0].sampleNo, 1);
+  EXPECT_EQ(s.file.rules[0].nextA, 1);
+  EXPECT_EQ(s.file.rules[1].sampleNo, 0);
+  EXPECT_EQ(s.file.rules[1].nextA, 0);
+  EXPECT_EQ(s.file.rules[1].nextB, 1);
+  EXPECT_EQ(s.file.rules[1].nextC, 1);
+  EXPECT_EQ(s.file.rules[1].pauseTempo, 2000);
+  EXPECT_EQ(s.file.reserved[1], (std::array<int16_t, 4>{1, 2, 3, 4}));
+  ASSERT_EQ(s.file.samples.size(), 2u);
+  EXPECT_EQ(s.file.samples[0].size(), 3000u);  // already in the format: taken as it is
+  EXPECT_EQ(s.file.samples[1].size(), 4410u);  // 400 ms at 11,025 per second
+  EXPECT_EQ(s.file.format.nSamplesPerSec, 11025u);
+  EXPECT_TRUE(s.file.hasVers);
+  EXPECT_EQ(s.file.version, 1);
+}
+
+TEST_F(RecipeTest, ReportsEachFaultAtItsLine) {
+  WriteTone("tone.wav", {11025, 1, 8}, 1000);
+  struct Case {
+    const char* name;
+    std::string body;  // after the format's four lines
+    int line;
+    const char* says;
+  };
+  const std::string sample = "[[sample]]\ngenerator = \"drip\"\n";  // lines 5, 6
+  const std::string rule = "[[rule]]\nnextA = 0\npctA = 100\n";
+  std::string elevenSamples, sixteenRules;
+  for (int i = 0; i < 11; ++i) elevenSamples += sample;
+  for (int i = 0; i < 16; ++i) sixteenRules += rule;
+  const Case cases[] = {
+      {"unknown field", sample + "[[rule]]\npctD = 5\n", 8, "unknown rule field \"pctD\""},
+      {"misspelt field", sample + "[[rule]]\npcta = 5\n", 8, "did you mean \"pctA\""},
+      {"missing label", sample + "[[rule]]\nlabel = \"x\"\nnextA = \"y\"\n", 9,
+       "rule label \"y\" does not exist (labels: \"x\")"},
+      {"missing sample name", sample + "[[rule]]\nsampleNo = \"hiss\"\n", 8,
+       "no sample is named \"hiss\""},
+      {"rule index out of range", sample + "[[rule]]\nnextC = 3\n", 8, "rule 3 does not exist"},
+      {"missing wav", "[[sample]]\nwav = \"gone.wav\"\n" + rule, 5, "cannot read \"gone.wav\""},
+      {"neither wav nor generator", "[[sample]]\nname = \"x\"\n" + rule, 5,
+       "needs either wav = \"FILE.wav\" or generator"},
+      {"unknown generator", "[[sample]]\ngenerator = \"owl\"\n" + rule, 6,
+       "unknown generator \"owl\""},
+      {"unknown parameter", sample + "hoot = 3\n" + rule, 7,
+       "unknown parameter \"hoot\" of generator \"drip\""},
+      {"parameter out of range", sample + "hz = 90000\n" + rule, 7, "hz is 90000; it must lie in"},
+      {"eleven samples", elevenSamples + rule, 25, "more than 10 samples"},
+      {"sixteen rules", sample + sixteenRules, 52, "more than 15 rules"},
+      {"grains too long", sample + "[[rule]]\ngrainLen = 17\n", 7,
+       "grainLen 17 is outside 1 to 16"},
+      {"excerpt of a short sample", "[[sample]]\nwav = \"tone.wav\"\n[[rule]]\nexcerpt = 1\n", 7,
+       "an excerpt needs a sample of at least 2204 bytes"},
+      {"word out of range", sample + "[[rule]]\npauseTempo = 40000\n", 8,
+       "pauseTempo is 40000; it must lie in -32768 to 32767"},
+      {"no rules", sample, 1, "the recipe has no [[rule]]"},
+      {"syntax", sample + "[[rule]\n", 7, ""},
+  };
+  for (const Case& c : cases) {
+    BuiltSound s;
+    Diagnostics d;
+    EXPECT_FALSE(Build(std::string(kHead) + c.body, s, d)) << c.name;
+    bool found = false;
+    for (const Diagnostic& item : d.Items())
+      if (item.error && item.where.file == "test.toml" &&
+          item.where.line == static_cast<uint32_t>(c.line) &&
+          item.text.find(c.says) != std::string::npos)
+        found = true;
+    EXPECT_TRUE(found) << c.name << ": wanted line " << c.line << " saying '" << c.says
+                       << "', got:\n"
+                       << d.Text();
+  }
+}
+
+TEST_F(RecipeTest, BadFormatsAreRefused) {
+  const char* const bodies[] = {
+      "[format]\nrate = 11025\nbits = 12\nchannels = 1\n",
+      "[format]\nrate = 500\nbits = 8\nchannels = 1\n",
+      "[format]\nrate = 11025\nbits = 8\nchannels = 3\n",
+      "[format]\nrate = 11025\nbits = 8\n",
+      "[format]\nrate = 11025\nbits = 8\nchannels = 1\nspeed = 2\n",
+  };
+  for (const char* b : bodies) {
+    BuiltSound s;
+    Diagnostics d;
+    EXPECT_FALSE(Build(std::string(b) + "[[sample]]\ngenerator = \"drip\"\n[[rule]]\n", s, d)) << b;
+    ASSERT_FALSE(d.Items().empty());
+    EXPECT_GT(d.Items()[0].where.line, 0u) << d.Text();
+  }
+}
+
+TEST_F(RecipeTest, LongRecordingsAreConvertedAndTrimmedWithAWarning) {
+  // Two seconds of 44,100 per second 16-bit stereo: 22,050 bytes at 11,025 mono 8-bit.
+  WriteTone("long.wav", {44100, 2, 16}, 88200);
+  BuiltSound s;
+  Diagnostics d;
+  ASSERT_TRUE(Build(std::string(kHead) + "[[sample]]\nwav = \"long.wav\"\n[[rule]]\n", s, d))
+      << d.Text();
+  ASSERT_EQ(s.file.samples[0].size(), 16384u);
+  ASSERT_EQ(d.Items().size(), 1u);
+  EXPECT_FALSE(d.Items()[0].error);
+  EXPECT_EQ(d.Items()[0].where.line, 5u);
+  EXPECT_NE(d.Items()[0].text.find("22050 bytes; trimmed to 16384 (5666 bytes, 514 ms cut"),
+            std::string::npos)
+      << d.Text();
+  // The tone survives conversion; the cut end fades out instead of clicking.
+  const std::vector<uint8_t>& b = s.file.samples[0];
+  int peak = 0;
+  for (size_t i = 1000; i < 2000; ++i) peak = std::max(peak, std::abs(b[i] - 128));
+  EXPECT_NEAR(peak, 77, 3);  // 0.6 of full scale
+  EXPECT_NEAR(b.back(), 128, 1);
+}
+
+// Dumping writes a recipe and WAV files; building them again gives the same bytes.
+void ExpectRoundTrip(const std::string& dir, const ChvFile& original, const std::string& stem) {
+  const std::vector<uint8_t> bytes = WriteChv(original);
+  ChvFile parsed;
+  ChvFault fault;
+  ASSERT_TRUE(ParseChv(bytes, parsed, fault)) << fault.text;
+  DumpedSound dumped;
+  std::string error;
+  ASSERT_TRUE(DumpSound(parsed, stem, dumped, error)) << error;
+  ASSERT_TRUE(WriteDumpedSound(dumped, dir, stem, error)) << error;
+  BuiltSound rebuilt;
+  Diagnostics d;
+  ASSERT_TRUE(BuildRecipeFile(dir + "/" + stem + ".toml", rebuilt, d)) << stem << "\n"
+                                                                       << d.Text() << dumped.recipe;
+  EXPECT_TRUE(d.Items().empty()) << d.Text();
+  EXPECT_EQ(rebuilt.bytes, bytes) << stem << "\n" << dumped.recipe;
+}
+
+TEST_F(RecipeTest, DumpThenBuildGivesTheSameBytes) {
+  ExpectRoundTrip(dir_, test::ChirpSound(), "chirp");
+  for (const auto& [name, bytes] : test::SeedFiles()) {
+    ChvFile f;
+    ChvFault fault;
+    if (!ParseChv(bytes, f, fault)) continue;  // the file that is too new has nothing to dump
+    ExpectRoundTrip(dir_, f, name.substr(0, name.size() - 4));
+  }
+  // Odd corners: no "vers" chunk, version flags, reserved words, every rule field, a longer
+  // format body, and a 16-bit sample with a stray last byte.
+  ChvFile odd = test::SimpleSound(3001);
+  odd.hasVers = false;
+  for (int w = 0; w < kRuleWordsUsed; ++w)
+    RuleField(odd.rules[0], w) = static_cast<int16_t>(w == 5 ? 0 : -w - 1);
+  odd.rules[0].nextA = odd.rules[0].nextB = odd.rules[0].nextC = 0;
+  odd.reserved = {{7, -8, 9, 32767}};
+  ExpectRoundTrip(dir_, odd, "odd");
+  odd.hasVers = true;
+  odd.version = 0;
+  odd.versFlags = 0xA5;
+  odd.rules[0].excerpt = odd.rules[0].grainLen = 0;  // both need 8-bit samples
+  odd.fmtBody = MakeFmtBody(1, 11025, 16);
+  odd.fmtBody.push_back(0);
+  odd.fmtBody.push_back(0);  // cbSize
+  ExpectRoundTrip(dir_, odd, "odd16");
+}
+
+TEST_F(RecipeTest, DumpsEveryShippedSoundBackToItself) {
+  std::stringstream names(CHIRRAVA_SOUND_NAMES);
+  int sounds = 0;
+  for (std::string name; std::getline(names, name, ','); ++sounds) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(std::string(CHIRRAVA_SOUNDS_BUILD_DIR) + "/" + name + ".chv",
+                              kMaxSoundFileBytes, bytes));
+    ChvFile f;
+    ChvFault fault;
+    ASSERT_TRUE(ParseChv(bytes, f, fault));
+    ExpectRoundTrip(dir_, f, name);
+  }
+  EXPECT_GE(sounds, 8);
+}
+
+}  // namespace
+}  // namespace chv::tool

@@ -1,0 +1,35 @@
+#pragma once
+// Turning recorded audio into a sound's sample format: channels mixed or duplicated, the rate
+// changed with a windowed-sinc filter, 16-bit (or finer) audio reduced to 8 bits with dither.
+// Audio that is already in the target format passes through bit for bit.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace chv::tool {
+
+// Interleaved audio as read from a file, every value scaled to the full 32-bit range.
+struct Pcm {
+  uint32_t rate = 0;
+  uint16_t channels = 0;
+  int bits = 0;  // the file's integer bit depth, 0 for floating point and anything else
+  std::vector<int32_t> samples;
+  size_t Frames() const { return channels ? samples.size() / channels : 0; }
+};
+
+struct PcmFormat {
+  uint32_t rate = 0;
+  uint16_t channels = 0;
+  uint16_t bits = 0;  // 8 (unsigned) or 16 (signed little-endian)
+  uint32_t FrameBytes() const { return static_cast<uint32_t>(channels) * (bits / 8u); }
+};
+
+// The bytes of `in` in format `out`. Dither noise is seeded with `ditherSeed`, so the same
+// input always gives the same bytes.
+std::vector<uint8_t> ConvertPcm(const Pcm& in, const PcmFormat& out, uint64_t ditherSeed);
+
+// Changes the sample rate of one channel of audio: windowed-sinc interpolation with a cut-off
+// just below the lower of the two Nyquist frequencies.
+std::vector<double> Resample(const std::vector<double>& in, double fromRate, double toRate);
+
+}  // namespace chv::tool

@@ -1,0 +1,216 @@
+// chvtool: makes sounds from recipes and looks into sound files.
+//   chvtool build RECIPE.toml -o NAME.chv     build a sound
+//   chvtool dump NAME.chv [-d DIR]            write its recipe and samples (as WAV) back
+//   chvtool check NAME.chv                    every problem of the file, one per line
+//   chvtool graph NAME.chv|RECIPE.toml [-o OUT.dot]   the rule chain for Graphviz
+//   chvtool generators                        the sample generators and their parameters
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/files/sound_files.h"
+#include "tools/chvtool/analysis.h"
+#include "tools/chvtool/dump.h"
+#include "tools/chvtool/graph.h"
+#include "tools/chvtool/recipe.h"
+#include "tools/synth/generators.h"
+
+namespace chv::tool {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  chvtool build RECIPE.toml -o NAME.chv   build a sound from a recipe\n"
+    "  chvtool dump NAME.chv [-d DIR]          write its recipe and samples (WAV) into DIR\n"
+    "  chvtool check NAME.chv                  list every problem; exit 1 when there is one\n"
+    "  chvtool graph NAME.chv|RECIPE.toml [-o OUT.dot]\n"
+    "                                          the rule chain as a Graphviz graph\n"
+    "  chvtool generators                      the sample generators and their parameters\n";
+
+int Usage(const char* problem) {
+  std::fprintf(stderr, "chvtool: %s\n%s", problem, kUsage);
+  return kExitUsage;
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+  const size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+std::string Stem(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+bool WriteBytes(const std::string& path, const void* data, size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+// Arguments after the command: one input and at most one option with a value.
+struct Args {
+  std::string input;
+  std::string option;  // the value of -o or -d
+};
+
+bool ParseArgs(int argc, char** argv, const char* flag, Args& out, std::string& error) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (flag && a == flag) {
+      if (i + 1 >= argc) {
+        error = std::string(flag) + " needs a value";
+        return false;
+      }
+      out.option = argv[++i];
+    } else if (!a.empty() && a[0] == '-') {
+      error = "unknown option " + a;
+      return false;
+    } else if (out.input.empty()) {
+      out.input = a;
+    } else {
+      error = "more than one input: " + out.input + ", " + a;
+      return false;
+    }
+  }
+  if (out.input.empty()) {
+    error = "no input given";
+    return false;
+  }
+  return true;
+}
+
+bool ReadSound(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::string error;
+  if (ReadWholeFile(path, kMaxSoundFileBytes, bytes, &error)) return true;
+  std::fprintf(stderr, "%s: error: cannot read: %s\n", path.c_str(), error.c_str());
+  return false;
+}
+
+int Build(const Args& a) {
+  if (a.option.empty()) return Usage("build needs -o NAME.chv");
+  BuiltSound sound;
+  Diagnostics diags;
+  const bool ok = BuildRecipeFile(a.input, sound, diags);
+  std::fputs(diags.Text().c_str(), stderr);
+  if (!ok) return kExitFailed;
+  if (!WriteBytes(a.option, sound.bytes.data(), sound.bytes.size())) {
+    std::fprintf(stderr, "%s: error: cannot write: %s\n", a.option.c_str(), std::strerror(errno));
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int Dump(const Args& a) {
+  std::vector<uint8_t> bytes;
+  if (!ReadSound(a.input, bytes)) return kExitFailed;
+  ChvFile file;
+  ChvFault fault;
+  if (!ParseChv(bytes, file, fault)) {
+    std::fprintf(stderr, "%s: error: %s\n", a.input.c_str(),
+                 fault.tooNew ? "the file's format version is newer than this tool reads"
+                              : fault.text.c_str());
+    return kExitFailed;
+  }
+  for (const std::string& p : ValidateChv(file))
+    std::fprintf(stderr, "%s: warning: %s (the recipe will not build until it is fixed)\n",
+                 a.input.c_str(), p.c_str());
+  const std::string stem = Stem(a.input);
+  DumpedSound dumped;
+  std::string error;
+  if (!DumpSound(file, stem, dumped, error) ||
+      !WriteDumpedSound(dumped, a.option.empty() ? "." : a.option, stem, error)) {
+    std::fprintf(stderr, "%s: error: %s\n", a.input.c_str(), error.c_str());
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int Check(const Args& a) {
+  std::vector<uint8_t> bytes;
+  if (!ReadSound(a.input, bytes)) return kExitFailed;
+  ChvFile file;
+  const std::vector<std::string> problems = FileProblems(bytes, file);
+  for (const std::string& p : problems) std::printf("%s: %s\n", a.input.c_str(), p.c_str());
+  if (!problems.empty()) return kExitFailed;
+  for (const std::string& w : ChainWarnings(file))
+    std::printf("%s: warning: %s\n", a.input.c_str(), w.c_str());
+  return kExitOk;
+}
+
+int Graph(const Args& a) {
+  ChvFile file;
+  std::vector<std::string> labels, samples;
+  if (EndsWith(a.input, ".toml")) {
+    BuiltSound sound;
+    Diagnostics diags;
+    const bool ok = BuildRecipeFile(a.input, sound, diags);
+    std::fputs(diags.Text().c_str(), stderr);
+    if (!ok) return kExitFailed;
+    file = sound.file;
+    labels = sound.ruleLabels;
+    samples = sound.sampleNames;
+  } else {
+    std::vector<uint8_t> bytes;
+    if (!ReadSound(a.input, bytes)) return kExitFailed;
+    const std::vector<std::string> problems = FileProblems(bytes, file);
+    for (const std::string& p : problems)
+      std::fprintf(stderr, "%s: %s\n", a.input.c_str(), p.c_str());
+    if (!problems.empty() && file.rules.empty()) return kExitFailed;
+  }
+  const std::string dot = RuleGraphDot(file, Stem(a.input), labels, samples);
+  if (a.option.empty()) {
+    std::fputs(dot.c_str(), stdout);
+  } else if (!WriteBytes(a.option, dot.data(), dot.size())) {
+    std::fprintf(stderr, "%s: error: cannot write: %s\n", a.option.c_str(), std::strerror(errno));
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int ListGenerators() {
+  for (const synth::GeneratorSpec& g : synth::Generators()) {
+    std::printf("%s: %s\n", g.name, g.help);
+    for (const synth::ParamSpec& p : g.params)
+      std::printf("  %-13s %8g  (%g to %g) %s\n", p.name, p.defaultValue, p.min, p.max, p.help);
+  }
+  return kExitOk;
+}
+
+int Main(int argc, char** argv) {
+  if (argc < 2) return Usage("no command given");
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  if (command == "generators") return ListGenerators();
+  const char* flag = command == "build" || command == "graph" ? "-o"
+                     : command == "dump"                      ? "-d"
+                                                              : nullptr;
+  if (command != "build" && command != "dump" && command != "check" && command != "graph")
+    return Usage(("unknown command " + command).c_str());
+  Args a;
+  std::string error;
+  if (!ParseArgs(argc, argv, flag, a, error)) return Usage(error.c_str());
+  if (command == "build") return Build(a);
+  if (command == "dump") return Dump(a);
+  if (command == "check") return Check(a);
+  return Graph(a);
+}
+
+}  // namespace
+}  // namespace chv::tool
+
+int main(int argc, char** argv) {
+  return chv::tool::Main(argc, argv);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Recipes: the text form of a sound. A recipe is a TOML file with a [format] table, up to ten
+// [[sample]] tables (a WAV file, or one of our generators with its parameters and seed) and up
+// to fifteen [[rule]] tables whose keys are the rule fields by name (nextA, pctA, ...,
+// grainLen). Rules may carry a label, and nextA/nextB/nextC may name a rule by its label;
+// sampleNo may name a sample by its name. Building a recipe gives the bytes of a .chv file.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/chv_file.h"
+#include "tools/chvtool/diagnostics.h"
+
+namespace chv::tool {
+
+struct BuiltSound {
+  ChvFile file;                          // as the loader reads it back
+  std::vector<uint8_t> bytes;            // the .chv file
+  std::vector<std::string> ruleLabels;   // per rule, "" where none
+  std::vector<std::string> sampleNames;  // per sample, "" where none
+};
+
+// Reads and builds the recipe at `path`; WAV paths in it are relative to its folder. Problems
+// go to diags, each with its file and line; false when any of them is an error.
+bool BuildRecipeFile(const std::string& path, BuiltSound& out, Diagnostics& diags);
+
+// The same from text: `name` is used in messages, `baseDir` for WAV paths.
+bool BuildRecipeText(std::string_view text, const std::string& name, const std::string& baseDir,
+                     BuiltSound& out, Diagnostics& diags);
+
+}  // namespace chv::tool

@@ -1,0 +1,85 @@
+#include "tools/chvtool/wav_io.h"
+
+#include <sndfile.h>
+
+#include <memory>
+
+namespace chv::tool {
+
+namespace {
+
+struct Closer {
+  void operator()(SNDFILE* f) const { sf_close(f); }
+};
+using File = std::unique_ptr<SNDFILE, Closer>;
+
+int IntegerBits(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      return 8;
+    case SF_FORMAT_PCM_16:
+      return 16;
+    case SF_FORMAT_PCM_24:
+      return 24;
+    case SF_FORMAT_PCM_32:
+      return 32;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool ReadAudioFile(const std::string& path, Pcm& out, std::string& error) {
+  SF_INFO info{};
+  File f(sf_open(path.c_str(), SFM_READ, &info));
+  if (!f) {
+    error = sf_strerror(nullptr);
+    return false;
+  }
+  if (info.channels < 1 || info.channels > 64 || info.samplerate < 1) {
+    error = "unsupported channel count or rate";
+    return false;
+  }
+  out.rate = static_cast<uint32_t>(info.samplerate);
+  out.channels = static_cast<uint16_t>(info.channels);
+  out.bits = IntegerBits(info.format);
+  out.samples.assign(static_cast<size_t>(info.frames) * out.channels, 0);
+  // Floating-point files are scaled to the integer range rather than wrapped.
+  sf_command(f.get(), SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+  const sf_count_t got = sf_readf_int(f.get(), out.samples.data(), info.frames);
+  if (got < 0) {
+    error = sf_strerror(f.get());
+    return false;
+  }
+  out.samples.resize(static_cast<size_t>(got) * out.channels);
+  return true;
+}
+
+bool WriteWavFile(const std::string& path, const PcmFormat& format, std::span<const uint8_t> pcm,
+                  std::string& error) {
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(format.rate);
+  info.channels = format.channels;
+  info.format = SF_FORMAT_WAV | (format.bits == 8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16);
+  File f(sf_open(path.c_str(), SFM_WRITE, &info));
+  if (!f) {
+    error = sf_strerror(nullptr);
+    return false;
+  }
+  const size_t whole = pcm.size() - pcm.size() % format.FrameBytes();
+  // Raw bytes: WAV holds 8-bit data unsigned and 16-bit data little-endian, as a sound does.
+  if (sf_write_raw(f.get(), pcm.data(), static_cast<sf_count_t>(whole)) !=
+      static_cast<sf_count_t>(whole)) {
+    error = sf_strerror(f.get());
+    return false;
+  }
+  if (sf_close(f.release()) != 0) {
+    error = "cannot finish the file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace chv::tool

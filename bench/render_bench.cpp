@@ -1,7 +1,8 @@
 // Offline rendering against two references, in one run:
 //  - writing the same number of bytes with memset + write into the same folder (the floor set
 //    by memory and the file system): rendering one hour should take at most 3 times as long;
-//  - sox synthesising an hour of pink noise at the same rate: rendering should be at least
+//  - sox synthesising an hour of 8-bit mono pink noise at the sound's rate
+//    (sox -n -r RATE -b 8 -c 1 out.wav synth 3600 pinknoise): rendering should be at least
 //    50 times faster.
 // Usage: render_bench CHIRRAVA_PLAY OUT_DIR SOUND...   (each SOUND a name or a .chv path)
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,36 +91,50 @@ int main(int argc, char** argv) {
   const std::string raw = dir + "/bench-baseline.bin";
   const std::string noise = dir + "/bench-sox.wav";
 
-  std::printf("%-12s %10s %10s %12s\n", "sound", "render s", "write s", "render/write");
-  double slowestRender = 0;
-  double worstRatio = 0;
+  // sox's time for an hour of pink noise at each rate the sounds use (8-bit mono, like them).
+  std::map<uint32_t, double> soxAt;
+  auto sox = [&](uint32_t rate) {
+    auto it = soxAt.find(rate);
+    if (it != soxAt.end()) return it->second;
+    const double t = Timed({"sox", "-n", "-r", std::to_string(rate), "-b", "8", "-c", "1", noise,
+                            "synth", kSeconds, "pinknoise"});
+    ::unlink(noise.c_str());
+    return soxAt[rate] = t;
+  };
+
+  std::printf("%-12s %6s %9s %9s %8s %9s %8s\n", "sound", "rate", "render s", "write s",
+              "ren/wri", "sox s", "sox/ren");
+  double worstWrite = 0;
+  double worstSox = 1e9;
   for (int i = 3; i < argc; ++i) {
     const std::string sound = argv[i];
-    const double render =
-        Best([&] { return Timed({play, sound, "--render", wav, "--seconds", kSeconds, "--seed", "1"}); });
+    const double render = Best(
+        [&] { return Timed({play, sound, "--render", wav, "--seconds", kSeconds, "--seed", "1"}); });
     struct stat st {};
-    if (render < 0 || ::stat(wav.c_str(), &st) != 0) {
+    uint8_t header[28] = {};
+    std::FILE* f = std::fopen(wav.c_str(), "rb");
+    const bool read = f && std::fread(header, 1, sizeof header, f) == sizeof header;
+    if (f) std::fclose(f);
+    if (render < 0 || !read || ::stat(wav.c_str(), &st) != 0) {
       std::fprintf(stderr, "render_bench: rendering %s failed\n", sound.c_str());
       return 1;
     }
+    const uint32_t rate = header[24] | header[25] << 8 | header[26] << 16 |
+                          static_cast<uint32_t>(header[27]) << 24;
     const double write = Best([&] { return WriteBaseline(raw, static_cast<uint64_t>(st.st_size)); });
+    const double noiseTime = sox(rate);
     const std::string name = sound.substr(sound.rfind('/') + 1);
-    std::printf("%-12s %10.3f %10.3f %12.2f\n", name.c_str(), render, write, render / write);
-    slowestRender = std::max(slowestRender, render);
-    worstRatio = std::max(worstRatio, render / write);
+    std::printf("%-12s %6u %9.3f %9.3f %8.2f %9.3f %8.1f\n", name.c_str(), rate, render, write,
+                render / write, noiseTime, noiseTime / render);
+    worstWrite = std::max(worstWrite, render / write);
+    if (noiseTime > 0) worstSox = std::min(worstSox, noiseTime / render);
   }
   ::unlink(wav.c_str());
   ::unlink(raw.c_str());
-
-  const double sox = Timed({"sox", "-n", "-r", "11025", "-b", "8", "-c", "1", noise, "synth",
-                            kSeconds, "pinknoise"});
-  ::unlink(noise.c_str());
-  std::printf("\nworst render/write ratio: %.2f (goal: at most 3)\n", worstRatio);
-  if (sox < 0) {
+  std::printf("\nworst render/write: %.2f (goal: at most 3)\n", worstWrite);
+  if (soxAt.empty() || worstSox == 1e9)
     std::printf("sox not available: no sox ratio\n");
-  } else {
-    std::printf("sox pink noise, 1 h: %.3f s; sox / slowest render: %.1f (goal: at least 50)\n", sox,
-                sox / slowestRender);
-  }
+  else
+    std::printf("worst sox/render at the same rate: %.1f (goal: at least 50)\n", worstSox);
   return 0;
 }

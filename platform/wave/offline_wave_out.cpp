@@ -66,9 +66,14 @@ class OfflineDevice final : public WaveDeviceBase {
 
   uint32_t Play(int16_t* scratch, uint32_t frames, FrameSink* sink) {
     // With nowhere to write, only time passes: the mixer advances without converting.
-    const uint32_t n = mixer_.Render(sink ? scratch : nullptr, frames, true,
-                                     [this](WAVEHDR* header) { Deliver(*header); });
-    if (sink && n > 0) sink->WriteFrames(scratch, n);
+    int16_t* claimed = sink ? sink->Claim(frames) : nullptr;
+    int16_t* out = claimed ? claimed : sink ? scratch : nullptr;
+    const uint32_t n =
+        mixer_.Render(out, frames, true, [this](WAVEHDR* header) { Deliver(*header); });
+    if (claimed)
+      sink->Commit(n);
+    else if (sink && n > 0)
+      sink->WriteFrames(scratch, n);
     return n;
   }
 

@@ -68,6 +68,21 @@ void WavFileWriter::WriteFrames(const int16_t* stereo, uint32_t frames) {
   dataBytes_ += bytes;
 }
 
+int16_t* WavFileWriter::Claim(uint32_t frames) {
+  const size_t bytes = static_cast<size_t>(frames) * 4;
+  if (!file_ || failed_ || bytes > buffer_.size()) return nullptr;
+  if (buffer_.size() - used_ < bytes) Flush();
+  // The buffer is allocated by new, so its offsets that are multiples of 4 suit int16_t.
+  return reinterpret_cast<int16_t*>(buffer_.data() + used_);
+}
+
+void WavFileWriter::Commit(uint32_t frames) {
+  const size_t bytes = static_cast<size_t>(frames) * 4;
+  used_ += bytes;
+  dataBytes_ += bytes;
+  if (used_ == buffer_.size()) Flush();
+}
+
 void WavFileWriter::Flush() {
   if (used_ == 0 || failed_) return;
   if (std::fwrite(buffer_.data(), 1, used_, file_) != used_) {

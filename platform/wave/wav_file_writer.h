@@ -18,6 +18,8 @@ class WavFileWriter final : public FrameSink {
   // Creates (or truncates) the file; false with a reason when it cannot be written.
   bool Open(const std::string& path, uint32_t sampleRate, std::string& error);
   void WriteFrames(const int16_t* stereo, uint32_t frames) override;
+  int16_t* Claim(uint32_t frames) override;
+  void Commit(uint32_t frames) override;
   // Writes the final sizes and closes; false with a reason when anything failed to write.
   bool Finish(std::string& error);
 

@@ -8,10 +8,13 @@
 #include "cli/terminal_panel.h"
 #include "engine/sound_engine.h"
 #include "platform/post/message_queue.h"
+#include "platform/profile/profile_files.h"
+#include "platform/profile/profile_store.h"
 #include "platform/wave/offline_wave_out.h"
 #include "platform/wave/trace_wave_out.h"
 #include "platform/wave/wav_file_writer.h"
 #include "settings/settings.h"
+#include "settings/settings_io.h"
 
 namespace chv {
 namespace {
@@ -24,6 +27,34 @@ constexpr int kExitUsage = 2;
 void Drain(MessageQueue& queue, SoundEngine& engine) {
   Message m;
   while (queue.Take(m)) engine.HandleMessage(m);
+}
+
+// The player applies settings itself once it has them; it only needs the store and a place
+// for warnings.
+class PlaySettingsApp final : public SettingsApp {
+ public:
+  PlaySettingsApp(ProfileStore& store, MessageBoxes& boxes) : store_(store), boxes_(boxes) {}
+  ProfileStore& Profile() override { return store_; }
+  MessageBoxes& TaskBoxes() override { return boxes_; }
+
+ private:
+  ProfileStore& store_;
+  MessageBoxes& boxes_;
+};
+
+// Volume, Tempo and Sound from a settings file. A file that cannot be read still gives the
+// defaults, as at the desktop program's start; the note saves a user from a silent typo.
+void ReadPlaySettings(const std::string& fileName) {
+  PosixProfileFiles profileFiles;
+  ProfileStore store(profileFiles);
+  StderrMessageBoxes boxes;
+  PlaySettingsApp app(store, boxes);
+  const std::string path = profileFiles.Resolve(fileName, false);
+  std::string text;
+  if (path.empty() || profileFiles.Read(path, text) != ProfileRead::Ok)
+    std::fprintf(stderr, "chirrava-play: cannot read settings file %s; using the defaults\n",
+                 path.empty() ? fileName.c_str() : path.c_str());
+  ReadSettings(app, fileName);
 }
 
 struct Session {
@@ -94,13 +125,16 @@ int Main(int argc, char** argv) {
   Settings.Volume = 50;
   Settings.Tempo = 50;
   Settings.Sound = "cricket";
+  if (o.settingsFile) ReadPlaySettings(*o.settingsFile);
   if (o.tempo) Settings.Tempo = *o.tempo;
   if (o.volume) Settings.Volume = *o.volume;
   if (!o.sound.empty()) Settings.Sound = o.sound;
 
   std::string soundName = Settings.Sound;
   std::unique_ptr<SoundFiles> files;
-  if (IsSoundPath(soundName)) {
+  // Only a sound given on the command line may be a path; a settings file names a sound,
+  // which the search path opens only when it is a plain file name.
+  if (!o.sound.empty() && IsSoundPath(soundName)) {
     files = std::make_unique<SingleSoundFile>(soundName);
     soundName = SoundNameOfPath(soundName);
   } else {

@@ -20,6 +20,8 @@ struct TimerSettings {
   std::string StartText;
   std::string StopText;
   int16_t Enable = 0;
+
+  friend bool operator==(const TimerSettings&, const TimerSettings&) = default;
 };
 
 struct TSettings {
@@ -33,6 +35,8 @@ struct TSettings {
   TimerSettings TimerData;
   int16_t ScreenActive = 0;
   int16_t ScreenInactive = 0;
+
+  friend bool operator==(const TSettings&, const TSettings&) = default;
 };
 
 // The program's settings. Every field is zero or empty until ReadSettings runs at start-up.

@@ -1,0 +1,91 @@
+#include "settings/settings_io.h"
+
+#include <string>
+
+#include "settings/settings.h"
+
+namespace chv {
+
+namespace {
+
+constexpr int16_t kDefaultLevel = 50;
+constexpr int16_t kMaxLevel = 127;
+constexpr const char* kDefaultSound = "cricket";
+
+// Volume and tempo: anything outside 0..127 is taken for a damaged file, not clamped.
+int16_t ReadLevel(ProfileStore& p, std::string_view key, std::string_view file) {
+  const int16_t v = p.GetPrivateProfileInt("Setup", key, kDefaultLevel, file);
+  return v < 0 || v > kMaxLevel ? kDefaultLevel : v;
+}
+
+int16_t ReadFlag(ProfileStore& p, std::string_view key, std::string_view file) {
+  return p.GetPrivateProfileInt("Setup", key, 0, file) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void ReadSettings(SettingsApp& app, std::string_view file) {
+  ProfileStore& p = app.Profile();
+  TSettings& s = Settings;
+  s.Volume = ReadLevel(p, "Volume", file);
+  s.Tempo = ReadLevel(p, "Tempo", file);
+  s.Sound = p.GetPrivateProfileString("Setup", "Sound", kDefaultSound, kSoundSize, file);
+  s.PlayOnStartup = ReadFlag(p, "Play On Start-up", file);
+  s.MinimizeOnStartup = ReadFlag(p, "Minimize On Start-up", file);
+  s.TrayIcon = static_cast<uint8_t>(ReadFlag(p, "TrayIcon", file));
+  s.OnTop = static_cast<uint8_t>(ReadFlag(p, "OnTop", file));
+
+  TimerSettings& t = s.TimerData;
+  t.FixedLengthOn = p.GetPrivateProfileInt("Timer", "Fixed Length CheckBox", 0, file);
+  t.FixedMinutes = p.GetPrivateProfileString("Timer", "Fixed Length", "", kTimerTextSize, file);
+  t.RandomOn = p.GetPrivateProfileInt("Timer", "Random CheckBox", 0, file);
+  t.PlayMinutes = p.GetPrivateProfileString("Timer", "Random Play", "", kTimerTextSize, file);
+  t.SleepMinutes = p.GetPrivateProfileString("Timer", "Random Sleep", "", kTimerTextSize, file);
+  t.FixedTimeOn = p.GetPrivateProfileInt("Timer", "Time CheckBox", 0, file);
+  t.StartText = p.GetPrivateProfileString("Timer", "Time Start", "", kTimerTextSize, file);
+  t.StopText = p.GetPrivateProfileString("Timer", "Time Stop", "", kTimerTextSize, file);
+  t.Enable = p.GetPrivateProfileInt("Timer", "Timer Enable", 0, file);
+
+  s.ScreenActive = p.GetPrivateProfileInt("ScreenSaver", "ScreenActive", 0, file);
+  s.ScreenInactive = p.GetPrivateProfileInt("ScreenSaver", "ScreenInactive", 0, file);
+
+  app.ApplySettings();
+}
+
+void WriteSettings(SettingsApp& app, std::string_view file) {
+  ProfileStore& p = app.Profile();
+  const TSettings& s = Settings;
+  const TimerSettings& t = s.TimerData;
+  bool ok = true;
+  // Not short-circuited: a key that fails does not keep the others from being saved.
+  auto put = [&](std::string_view section, std::string_view key, std::string_view value) {
+    ok = p.WritePrivateProfileString(section, key, value, file) && ok;
+  };
+  auto putInt = [&](std::string_view section, std::string_view key, int value) {
+    put(section, key, std::to_string(value));
+  };
+
+  put("Version", "Version", "1.0");
+  putInt("Setup", "Volume", s.Volume);
+  putInt("Setup", "Tempo", s.Tempo);
+  put("Setup", "Sound", s.Sound);
+  putInt("Setup", "Play On Start-up", s.PlayOnStartup);
+  putInt("Setup", "Minimize On Start-up", s.MinimizeOnStartup);
+  putInt("Setup", "TrayIcon", s.TrayIcon);
+  putInt("Setup", "OnTop", s.OnTop);
+  putInt("Timer", "Fixed Length CheckBox", t.FixedLengthOn);
+  put("Timer", "Fixed Length", t.FixedMinutes);
+  putInt("Timer", "Random CheckBox", t.RandomOn);
+  put("Timer", "Random Play", t.PlayMinutes);
+  put("Timer", "Random Sleep", t.SleepMinutes);
+  putInt("Timer", "Time CheckBox", t.FixedTimeOn);
+  put("Timer", "Time Start", t.StartText);
+  put("Timer", "Time Stop", t.StopText);
+  putInt("Timer", "Timer Enable", t.Enable);
+  putInt("ScreenSaver", "ScreenActive", s.ScreenActive);
+  putInt("ScreenSaver", "ScreenInactive", s.ScreenInactive);
+
+  if (!ok) app.TaskBoxes().Show("File write not successful.", "File Error", MessageIcon::Warning);
+}
+
+}  // namespace chv

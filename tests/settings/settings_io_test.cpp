@@ -1,0 +1,355 @@
+#include "settings/settings_io.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/profile/memory_profile_files.h"
+#include "settings/settings.h"
+
+namespace chv {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kIni = "/profile/chirrava.ini";
+
+const std::string kDefaultFile =
+    "[Version]\n"
+    "Version=1.0\n"
+    "[Setup]\n"
+    "Volume=50\n"
+    "Tempo=50\n"
+    "Sound=cricket\n"
+    "Play On Start-up=0\n"
+    "Minimize On Start-up=0\n"
+    "TrayIcon=0\n"
+    "OnTop=0\n"
+    "[Timer]\n"
+    "Fixed Length CheckBox=0\n"
+    "Fixed Length=\n"
+    "Random CheckBox=0\n"
+    "Random Play=\n"
+    "Random Sleep=\n"
+    "Time CheckBox=0\n"
+    "Time Start=\n"
+    "Time Stop=\n"
+    "Timer Enable=0\n"
+    "[ScreenSaver]\n"
+    "ScreenActive=0\n"
+    "ScreenInactive=0\n";
+
+struct Shown {
+  std::string text;
+  std::string caption;
+  MessageIcon icon;
+};
+
+class RecordingBoxes final : public MessageBoxes {
+ public:
+  void Show(std::string_view text, std::string_view caption, MessageIcon icon) override {
+    shown.push_back({std::string(text), std::string(caption), icon});
+  }
+  std::vector<Shown> shown;
+};
+
+class TestApp final : public SettingsApp {
+ public:
+  explicit TestApp(ProfileFiles& files) : store_(files) {}
+  ProfileStore& Profile() override { return store_; }
+  MessageBoxes& TaskBoxes() override { return boxes; }
+  void ApplySettings() override { ++applied; }
+
+  RecordingBoxes boxes;
+  int applied = 0;
+
+ private:
+  ProfileStore store_;
+};
+
+// A record in which no field has its default, so that a field ReadSettings forgets shows.
+TSettings Scrambled() {
+  TSettings s;
+  s.Volume = 99;
+  s.Tempo = 98;
+  s.Sound = "stale";
+  s.PlayOnStartup = 1;
+  s.MinimizeOnStartup = 1;
+  s.TrayIcon = 1;
+  s.OnTop = 1;
+  s.TimerData = {3, 4, 5, "a", "b", "c", "d", "e", 6};
+  s.ScreenActive = 7;
+  s.ScreenInactive = 8;
+  return s;
+}
+
+TSettings Defaults() {
+  TSettings s;
+  s.Volume = 50;
+  s.Tempo = 50;
+  s.Sound = "cricket";
+  return s;
+}
+
+class SettingsIoTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Settings = Scrambled(); }
+  void TearDown() override { Settings = TSettings{}; }
+
+  void ReadFile(const std::string& text) {
+    files.Files()[kIni] = text;
+    ReadSettings(app, "Chirrava.ini");
+  }
+
+  MemoryProfileFiles files;
+  TestApp app{files};
+};
+
+TEST_F(SettingsIoTest, MissingFileGivesEveryDefaultAndStillApplies) {
+  ReadSettings(app, "Chirrava.ini");
+  EXPECT_EQ(Settings, Defaults());
+  EXPECT_EQ(app.applied, 1);
+  EXPECT_TRUE(app.boxes.shown.empty());
+}
+
+TEST_F(SettingsIoTest, DefaultsWrittenIntoAnEmptyFolderMakeTheStandardFile) {
+  Settings = Defaults();
+  WriteSettings(app, DefaultSettingsFile);
+  EXPECT_EQ(files.Files(), (std::map<std::string, std::string>{{kIni, kDefaultFile}}));
+  EXPECT_TRUE(app.boxes.shown.empty());
+  EXPECT_EQ(app.applied, 0);
+}
+
+TEST_F(SettingsIoTest, EveryFieldRoundTrips) {
+  Settings = Scrambled();
+  Settings.ScreenActive = -1;
+  Settings.TimerData.StartText = "08:30";
+  WriteSettings(app, "x.ini");
+  const TSettings written = Settings;
+  Settings = Defaults();
+  ReadSettings(app, "X.INI");
+  EXPECT_EQ(Settings, written);
+}
+
+TEST_F(SettingsIoTest, VolumeAndTempoOutsideTheirRangeBecomeFifty) {
+  struct Case {
+    std::string value;
+    int16_t expected;
+  };
+  const Case cases[] = {
+      {"200", 50}, {"-5", 50}, {"abc", 0},    {"127", 127},  {"0", 0},
+      {"128", 50}, {"-1", 50}, {"12abc", 12}, {"65563", 27},  // wraps to 27 first
+  };
+  for (const char* key : {"Volume", "Tempo"}) {
+    for (const auto& c : cases) {
+      ReadFile("[Setup]\n"s + key + "=" + c.value + "\n");
+      EXPECT_EQ(std::string(key) == "Volume" ? Settings.Volume : Settings.Tempo, c.expected)
+          << key << "=" << c.value;
+    }
+  }
+}
+
+TEST_F(SettingsIoTest, FlagsBecomeOneButTimerWordsAndSaverActionsStayAsRead) {
+  ReadFile(
+      "[Setup]\nPlay On Start-up=7\nMinimize On Start-up=-2\nTrayIcon=300\nOnTop=0\n"
+      "[Timer]\nFixed Length CheckBox=7\nRandom CheckBox=-3\nTime CheckBox=2\nTimer Enable=9\n"
+      "[ScreenSaver]\nScreenActive=-1\nScreenInactive=5\n");
+  EXPECT_EQ(Settings.PlayOnStartup, 1);
+  EXPECT_EQ(Settings.MinimizeOnStartup, 1);
+  EXPECT_EQ(Settings.TrayIcon, 1);
+  EXPECT_EQ(Settings.OnTop, 0);
+  EXPECT_EQ(Settings.TimerData.FixedLengthOn, 7);
+  EXPECT_EQ(Settings.TimerData.RandomOn, -3);
+  EXPECT_EQ(Settings.TimerData.FixedTimeOn, 2);
+  EXPECT_EQ(Settings.TimerData.Enable, 9);
+  EXPECT_EQ(Settings.ScreenActive, -1);
+  EXPECT_EQ(Settings.ScreenInactive, 5);
+
+  WriteSettings(app, "chirrava.ini");
+  const std::string& text = files.Files()[kIni];
+  for (const char* line :
+       {"\nPlay On Start-up=1\n", "\nMinimize On Start-up=1\n", "\nTrayIcon=1\n",
+        "\nFixed Length CheckBox=7\n", "\nRandom CheckBox=-3\n", "\nScreenActive=-1\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(SettingsIoTest, TextsAreCutToTheirFields) {
+  const std::string sound45 = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHI";
+  ASSERT_EQ(sound45.size(), 45u);
+  ReadFile("[Setup]\nSound=" + sound45 +
+           "\n[Timer]\nFixed Length=1234567890\nRandom Play= 12 \nTime Start=08:00:00:00\n");
+  EXPECT_EQ(Settings.Sound, sound45.substr(0, 39));
+  EXPECT_EQ(Settings.TimerData.FixedMinutes, "123456789");
+  EXPECT_EQ(Settings.TimerData.PlayMinutes, "12");
+  EXPECT_EQ(Settings.TimerData.StartText, "08:00:00:");
+  EXPECT_EQ(Settings.TimerData.SleepMinutes, "");
+}
+
+TEST_F(SettingsIoTest, FileWithoutVersionReadsAndGetsItOnTheNextWrite) {
+  ReadFile("[Setup]\nVolume=30\n");
+  EXPECT_EQ(Settings.Volume, 30);
+  WriteSettings(app, "chirrava.ini");
+  // The version is written first, so its new section follows the file's last one.
+  const std::string setup =
+      "[Setup]\nVolume=30\nTempo=50\nSound=cricket\nPlay On Start-up=0\n"
+      "Minimize On Start-up=0\nTrayIcon=0\nOnTop=0\n";
+  const size_t version = kDefaultFile.find("[Setup]");
+  const size_t timer = kDefaultFile.find("[Timer]");
+  EXPECT_EQ(files.Files()[kIni],
+            setup + kDefaultFile.substr(0, version) + kDefaultFile.substr(timer));
+}
+
+TEST_F(SettingsIoTest, WritingUpdatesInPlaceAndKeepsEverythingForeign) {
+  const std::string before =
+      "; my settings\r\n"
+      "[setup]\r\n"
+      "SOUND = rain\r\n"
+      "Colour=blue\r\n"
+      "volume=10\r\n"
+      "\r\n"
+      "[Plugins]\r\n"
+      "Volume=keep me\r\n"
+      "[ScreenSaver]\r\n"
+      "ScreenActive=1\r\n";
+  ReadFile(before);
+  Settings.Volume = 20;
+  WriteSettings(app, "chirrava.ini");
+  EXPECT_EQ(files.Files()[kIni],
+            "; my settings\r\n"
+            "[setup]\r\n"
+            "SOUND = rain\r\n"
+            "Colour=blue\r\n"
+            "volume=20\r\n"
+            "Tempo=50\r\n"
+            "Play On Start-up=0\r\n"
+            "Minimize On Start-up=0\r\n"
+            "TrayIcon=0\r\n"
+            "OnTop=0\r\n"
+            "\r\n"
+            "[Plugins]\r\n"
+            "Volume=keep me\r\n"
+            "[ScreenSaver]\r\n"
+            "ScreenActive=1\r\n"
+            "ScreenInactive=0\r\n"
+            "[Version]\r\n"
+            "Version=1.0\r\n"
+            "[Timer]\r\n"
+            "Fixed Length CheckBox=0\r\n"
+            "Fixed Length=\r\n"
+            "Random CheckBox=0\r\n"
+            "Random Play=\r\n"
+            "Random Sleep=\r\n"
+            "Time CheckBox=0\r\n"
+            "Time Start=\r\n"
+            "Time Stop=\r\n"
+            "Timer Enable=0\r\n");
+}
+
+TEST_F(SettingsIoTest, WriteFailuresWarnOnceAndKeepTryingTheOtherKeys) {
+  struct Case {
+    const char* what;
+    void (*prepare)(MemoryProfileFiles&);
+    bool fileAfter;
+  };
+  const Case cases[] = {
+      {"read-only file", [](MemoryProfileFiles& f) { f.MarkReadOnly(kIni); }, true},
+      {"every write fails", [](MemoryProfileFiles& f) { f.FailAllWrites(true); }, false},
+      // Write 5 is "Play On Start-up"; the keys after it must still be written.
+      {"one write fails", [](MemoryProfileFiles& f) { f.FailWriteNumber(5); }, true},
+  };
+  for (const auto& c : cases) {
+    MemoryProfileFiles f;
+    TestApp a(f);
+    if (std::string(c.what) == "read-only file") f.Files()[kIni] = "[Setup]\nVolume=1\n";
+    c.prepare(f);
+    Settings = Scrambled();
+    const TSettings before = Settings;
+    const auto filesBefore = f.Files();
+    WriteSettings(a, "chirrava.ini");
+
+    EXPECT_EQ(f.WriteAttempts(), 19) << c.what;  // the version and all 18 settings
+    ASSERT_EQ(a.boxes.shown.size(), 1u) << c.what;
+    EXPECT_EQ(a.boxes.shown[0].text, "File write not successful.");
+    EXPECT_EQ(a.boxes.shown[0].caption, "File Error");
+    EXPECT_EQ(a.boxes.shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(Settings, before) << c.what;
+    if (std::string(c.what) == "one write fails") {
+      const std::string& text = f.Files()[kIni];
+      EXPECT_EQ(text.find("Play On Start-up"), std::string::npos);
+      EXPECT_NE(text.find("\nTempo=98\n"), std::string::npos);
+      EXPECT_NE(text.find("\nScreenInactive=8\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(f.Files(), filesBefore) << c.what;
+    }
+    EXPECT_EQ(f.Files().count(kIni) == 1, c.fileAfter) << c.what;
+  }
+}
+
+TEST_F(SettingsIoTest, GarbageFilesReadAsDefaultsAroundWhatTheyHold) {
+  std::string binary;
+  for (int i = 0; i < 2048; ++i) binary.push_back(static_cast<char>((i * 131 + 7) & 0xFF));
+  const std::string longSound(1 << 20, 's');
+  struct Case {
+    const char* what;
+    std::string text;
+    int16_t volume;
+    std::string sound;
+  };
+  const Case cases[] = {
+      {"binary", binary, 50, "cricket"},
+      {"NUL bytes around a good section", "\0\xff\n[Setup]\nVolume=30\n\0\0"s, 30, "cricket"},
+      {"binary then a good section", binary + "\n[Setup]\nVolume=31\n", 31, "cricket"},
+      {"a megabyte-long line", "[Setup]\nSound=" + longSound + "\nVolume=32\n", 32,
+       longSound.substr(0, 39)},
+      {"broken header", "[Setup\nVolume=33\n", 50, "cricket"},
+      {"only equals signs", "=====\n[Setup]\n=\n==\n", 50, "cricket"},
+      {"NUL inside the value", "[Setup]\nSound=ra\0in\n"s, 50, "ra"},
+  };
+  for (const auto& c : cases) {
+    Settings = Scrambled();
+    ReadFile(c.text);
+    EXPECT_EQ(Settings.Volume, c.volume) << c.what;
+    EXPECT_EQ(Settings.Sound, c.sound) << c.what;
+    EXPECT_EQ(Settings.Tempo, 50) << c.what;
+    EXPECT_EQ(Settings.TimerData, TimerSettings{}) << c.what;
+  }
+}
+
+// On a real file without write permission: one warning, and not one byte of the file changes.
+TEST(SettingsIoPosix, ReadOnlyFileWarnsOnceAndStaysByteIdentical) {
+  namespace fs = std::filesystem;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/chirrava-settings-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const fs::path file = dir / "chirrava.ini";
+  const std::string before = "[Setup]\r\nVolume=10\r\n; keep\r\n";
+  { std::ofstream(file, std::ios::binary) << before; }
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+
+  PosixProfileFiles files(dir.string());
+  TestApp app(files);
+  Settings = Defaults();
+  WriteSettings(app, "CHIRRAVA.INI");
+
+  EXPECT_EQ(app.boxes.shown.size(), 1u);
+  std::ostringstream after;
+  after << std::ifstream(file, std::ios::binary).rdbuf();
+  EXPECT_EQ(after.str(), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  Settings = TSettings{};
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace chv

@@ -45,6 +45,10 @@ enum RuleWord : int {
 inline constexpr int kRuleWords = 30;
 inline constexpr int kRuleRecordBytes = 60;
 
+// The rule that follows r for a percent draw p (0..99): nextA below pctA, nextB within pctB
+// above it, nextC otherwise.
+int16_t NextForDraw(const TRule& r, int p);
+
 // The field of a rule that a file word holds, by word position (0..25).
 int16_t& RuleField(TRule& rule, int word);
 inline int16_t RuleField(const TRule& rule, int word) {

@@ -37,13 +37,7 @@ void SoundEngine::nextdat(WAVEHDR& header) {
     if (r.exitOnCount != 0 && repeatCount <= 0) {
       curRule = r.nextC;
     } else {
-      const int p = Percent();
-      if (p < r.pctA)
-        curRule = r.nextA;
-      else if (Sub16(p, r.pctA) <= r.pctB)
-        curRule = r.nextB;
-      else
-        curRule = r.nextC;
+      curRule = NextForDraw(r, Percent());
     }
   }
   const TRule& n = rules[curRule];

@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 
-#include "engine/int16.h"
 
 namespace chv::tool {
 
@@ -68,14 +67,7 @@ std::vector<RuleEdge> RuleEdges(const ChvFile& file) {
     std::map<int, int> counts;
     for (int v = 0; v < kDraws; ++v) {
       const int p = v * 100 / kDraws;
-      int to;
-      if (p < r.pctA)
-        to = r.nextA;
-      else if (Sub16(p, r.pctA) <= r.pctB)
-        to = r.nextB;
-      else
-        to = r.nextC;
-      ++counts[to];
+      ++counts[NextForDraw(r, p)];
     }
     for (const auto& [to, count] : counts)
       if (InTable(file, to))

@@ -21,7 +21,10 @@ const char* const kPlayUsage =
     "  --seconds S       length of the rendering in seconds (default 30)\n"
     "  --trace           print the device operations instead of playing\n"
     "  --buffers N       sound buffers to trace (default 16)\n"
-    "  --help            show this text\n";
+    "  --help            show this text\n"
+    "\n"
+    "Exit status: 0 played (or stopped by Ctrl+C), rendered or traced; 1 the sound cannot be\n"
+    "loaded; 2 a usage error; 3 no sound output could be opened, or it went away.\n";
 
 namespace {
 

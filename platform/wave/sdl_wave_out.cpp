@@ -28,6 +28,10 @@ using HeaderRing = SpscRing<WAVEHDR*, kInFlight>;
 // period (a stalled or dead server): long enough for a busy machine, short enough that a
 // stop never feels stuck.
 constexpr int kFadeWaitFloorMs = 200;
+// Callbacks of silence that Close lets pass before it closes: the server drops whatever is
+// still queued on a stream when it is disconnected, which would cut the fade-out off. SDL
+// keeps about one period queued, so after this many requests the fade has left the queue.
+constexpr uint32_t kDrainCallbacks = 3;
 
 void Signal(int fd) {
   const uint64_t one = 1;
@@ -130,6 +134,11 @@ class SdlDevice final : public WaveDeviceBase {
   MMRESULT Close() override {
     const MMRESULT r = MarkClosed();
     if (r != MMSYSERR_NOERROR) return r;
+    if (started_ && !lost_.load(std::memory_order_acquire)) {
+      const uint32_t from = callbacks_.load(std::memory_order_acquire);
+      WaitForAudio(
+          [&] { return callbacks_.load(std::memory_order_acquire) - from >= kDrainCallbacks; });
+    }
     ShutDownAudio();
     if (owner_) {
       owner_->Detach(this);
@@ -184,6 +193,12 @@ class SdlDevice final : public WaveDeviceBase {
 
   // Audio thread.
   void Render(int16_t* out, uint32_t frames) {
+    Fill(out, frames);
+    callbacks_.fetch_add(1, std::memory_order_release);
+    if (waiting_.load(std::memory_order_acquire)) Signal(ackFd_);
+  }
+
+  void Fill(int16_t* out, uint32_t frames) {
     if (!lost_.load(std::memory_order_relaxed) &&
         SDL_GetAudioDeviceStatus(dev_) == SDL_AUDIO_STOPPED) {
       // The device is gone: SDL keeps calling for timing's sake, but nothing is heard, so
@@ -232,25 +247,32 @@ class SdlDevice final : public WaveDeviceBase {
 
   void AckFade() {
     const uint32_t requests = fadeRequests_.load(std::memory_order_acquire);
-    if (requests != fadeAcked_.load(std::memory_order_relaxed)) {
+    if (requests != fadeAcked_.load(std::memory_order_relaxed))
       fadeAcked_.store(requests, std::memory_order_release);
-      Signal(ackFd_);
-    }
   }
 
-  // UI thread: asks the callback for a fade to silence and waits until it has rendered it.
-  void FadeOut() {
+  // UI thread: waits until `done` holds, woken by every callback meanwhile. Gives up after a
+  // bound, so that a stalled audio thread or server costs a click, never a hang.
+  template <typename Pred>
+  void WaitForAudio(Pred done) {
     DrainFd(ackFd_);
-    const uint32_t request = fadeRequests_.fetch_add(1, std::memory_order_acq_rel) + 1;
-    const int budget = std::max(kFadeWaitFloorMs, 4 * periodMs_);
+    waiting_.store(true, std::memory_order_release);
+    const int budget = std::max(kFadeWaitFloorMs, 8 * periodMs_);
     const uint32_t start = SDL_GetTicks();
-    while (fadeAcked_.load(std::memory_order_acquire) != request) {
+    while (!done()) {
       const int waited = static_cast<int>(SDL_GetTicks() - start);
-      if (waited >= budget) break;  // the audio thread is stuck: stop without the fade
+      if (waited >= budget) break;
       pollfd p{ackFd_, POLLIN, 0};
       poll(&p, 1, budget - waited);
       DrainFd(ackFd_);
     }
+    waiting_.store(false, std::memory_order_release);
+  }
+
+  // UI thread: asks the callback for a fade to silence and waits until it has rendered it.
+  void FadeOut() {
+    const uint32_t request = fadeRequests_.fetch_add(1, std::memory_order_acq_rel) + 1;
+    WaitForAudio([&] { return fadeAcked_.load(std::memory_order_acquire) == request; });
   }
 
   void ShutDownAudio() {
@@ -283,6 +305,8 @@ class SdlDevice final : public WaveDeviceBase {
   std::atomic<uint32_t> fadeRequests_{0};
   std::atomic<uint32_t> fadeAcked_{0};
   std::atomic<bool> lost_{false};
+  std::atomic<uint32_t> callbacks_{0};
+  std::atomic<bool> waiting_{false};  // the UI thread waits: signal ackFd_ at every callback
   int wakeFd_;
 };
 

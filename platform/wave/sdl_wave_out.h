@@ -9,7 +9,7 @@
 //    descriptors (audio -> UI),
 //  - atomics for the channel volume, break-loop and reset requests and the "device lost" sign,
 //  - eventfds: WakeFd() for "something finished or the device was lost", and a private one
-//    for "the fade-out before a reset is done".
+//    that the callback signals while Reset or Close waits for it.
 // Rules for the callback: it never locks anything the UI thread holds, never allocates, never
 // calls the engine or posts messages (MessagePoster may lock and allocate); it only renders,
 // pushes finished descriptors to the ring and writes the eventfd. SDL itself holds its
@@ -17,10 +17,13 @@
 // (SDL_LockAudioDevice) only in Reset and Close, to take every descriptor back while the
 // callback is guaranteed not to run.
 //
-// Reset fades the output out over HeaderMixer::kRampFrames before it stops, waiting at most
-// one callback period for that (longer only if the audio thread stalls, up to a bound), so a
-// stop never clicks. When Reset or Close returns, the audio thread holds no descriptor and
-// reads no buffer of the engine: the buffers may be freed at once.
+// Reset fades the output out over HeaderMixer::kRampFrames before it stops, waiting about one
+// callback period for that, and Close lets three more periods of silence through before it
+// disconnects, since the server drops what is still queued on a closed stream: so a stop
+// never clicks. Both waits have a bound (200 ms or eight periods) in case the audio thread
+// stalls: a stop may then click but never hangs. When Reset or Close returns, the audio
+// thread holds no descriptor and reads no buffer of the engine: the buffers may be freed at
+// once.
 //
 // Finished descriptors are delivered (flags set, MM_WOM_DONE posted) by Pump, which the UI
 // thread's event loop calls whenever WakeFd() becomes readable. When SDL reports the device

@@ -21,7 +21,8 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitLoadFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitNoOutput = 3;  // no sound output could be opened, or it went away
+constexpr int kExitNoOutput = 3;    // no sound output could be opened
+constexpr int kExitOutputLost = 4;  // the sound output went away while playing
 
 // Hands every waiting message to the engine.
 void Drain(MessageQueue& queue, SoundEngine& engine) {
@@ -88,7 +89,7 @@ int Live(Session& s, SdlWaveOut& device, int stopFd) {
   // engine stopped.
   s.engine.bnstop();
   DrainMessages(s.queue, s.engine);
-  return end == LiveEnd::kInterrupted ? kExitOk : kExitNoOutput;
+  return end == LiveEnd::kInterrupted ? kExitOk : kExitOutputLost;
 }
 
 int Trace(Session& s, OfflineWaveOut& device, TraceWaveOut& trace, const PlayOptions& o) {

@@ -23,8 +23,8 @@ const char* const kPlayUsage =
     "  --buffers N       sound buffers to trace (default 16)\n"
     "  --help            show this text\n"
     "\n"
-    "Exit status: 0 played (or stopped by Ctrl+C), rendered or traced; 1 the sound cannot be\n"
-    "loaded; 2 a usage error; 3 no sound output could be opened, or it went away.\n";
+    "Exit status: 0 played until Ctrl+C, rendered or traced; 1 the sound cannot be loaded;\n"
+    "2 a usage error; 3 no sound output could be opened; 4 the sound output went away.\n";
 
 namespace {
 

@@ -312,5 +312,55 @@ TEST_F(LivePlayback, WithoutAServerTheOpenFailureIsReported) {
       << ReadText(o.stderrPath);
 }
 
+// `make run` is a newcomer's first command: it plays when it can and renders when it cannot,
+// and ends with status 0 either way.
+class MakeRun : public LivePlayback {
+ protected:
+  std::vector<std::string> RunArgs() const {
+    return {std::string(CHIRRAVA_SOURCE_DIR) + "/scripts/run.sh", ExecutableDir() + "/.."};
+  }
+};
+
+TEST_F(MakeRun, RendersAFileWhenNothingCanPlay) {
+  SpawnOptions o;
+  o.env = daemon.ClientEnv();  // no daemon: nothing can play
+  o.stdoutPath = work.Path() + "/run.out";
+  o.stderrPath = work.Path() + "/run.err";
+  ASSERT_EQ(RunToEnd(RunArgs(), o, seconds(120)), 0) << ReadText(o.stderrPath);
+  const std::string said = ReadText(o.stdoutPath);
+  EXPECT_NE(said.find("No sound output could be opened"), std::string::npos) << said;
+  const std::string listen = "Listen with: play ";
+  const size_t at = said.find(listen);
+  ASSERT_NE(at, std::string::npos) << said;
+  const std::string file =
+      said.substr(at + listen.size(), said.find(' ', at + listen.size()) - at - listen.size());
+  Pcm pcm;
+  uint32_t rate = 0;
+  std::string why;
+  ASSERT_TRUE(ReadWavStereo16(file, pcm, rate, why)) << why;
+  EXPECT_EQ(pcm.Frames(), size_t{30} * rate);
+  EXPECT_GT(Peak(pcm, 0, pcm.Frames()), 0) << "the rendering is silent";
+}
+
+TEST_F(MakeRun, PlaysUntilCtrlC) {
+  START_DAEMON_OR_SKIP(daemon);
+  SpawnOptions o;
+  o.env = daemon.ClientEnv();
+  o.stdoutPath = work.Path() + "/run.out";
+  o.stderrPath = work.Path() + "/run.err";
+  o.ownProcessGroup = true;  // Ctrl+C reaches the script and the player, as in a terminal
+  Child run;
+  std::string why;
+  ASSERT_TRUE(run.Start(RunArgs(), o, why)) << why;
+  ASSERT_TRUE(WaitForListed(daemon, "sink-inputs", work.Path() + "/list.txt", seconds(30)))
+      << "nothing plays: " << ReadText(o.stdoutPath) << ReadText(o.stderrPath);
+  run.SignalGroup(SIGINT);
+  ASSERT_TRUE(run.Wait(seconds(20)));
+  EXPECT_TRUE(run.Exited());
+  EXPECT_EQ(run.ExitStatus(), 0) << ReadText(o.stderrPath);
+  EXPECT_NE(ReadText(o.stdoutPath).find("Playing"), std::string::npos);
+  EXPECT_EQ(ReadText(o.stdoutPath).find("rendered"), std::string::npos) << "rendered as well";
+}
+
 }  // namespace
 }  // namespace chv::e2e

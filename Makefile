@@ -3,7 +3,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench clean
+.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live clean
 
 all: build
 
@@ -36,6 +36,12 @@ fuzz: fuzz-build
 
 bench: build
 	@bench/render_bench.sh $(BUILD)
+
+# CPU time and wakeups of live playback against paplay, through a PulseAudio daemon of its
+# own: BENCH_SOUND (default: the default sound, or the test fixture until it exists) for
+# BENCH_SECONDS (default 60) each.
+bench-live: build
+	@$(BUILD)/bin/live_cpu_bench $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60)
 
 clean:
 	rm -rf build

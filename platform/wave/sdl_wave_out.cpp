@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/wave/header_mixer.h"
@@ -29,9 +30,11 @@ using HeaderRing = SpscRing<WAVEHDR*, kInFlight>;
 // stop never feels stuck.
 constexpr int kFadeWaitFloorMs = 200;
 // Callbacks of silence that Close lets pass before it closes: the server drops whatever is
-// still queued on a stream when it is disconnected, which would cut the fade-out off. SDL
-// keeps about one period queued, so after this many requests the fade has left the queue.
-constexpr uint32_t kDrainCallbacks = 3;
+// still queued on a stream when it is disconnected, which would cut the fade-out off. After
+// the server's buffer and two periods more, the fade has left the queue.
+uint32_t DrainCallbacks(int periodMs) {
+  return static_cast<uint32_t>(SdlWaveOut::kServerLatencyMs / std::max(periodMs, 1)) + 2;
+}
 
 void Signal(int fd) {
   const uint64_t one = 1;
@@ -136,8 +139,8 @@ class SdlDevice final : public WaveDeviceBase {
     if (r != MMSYSERR_NOERROR) return r;
     if (started_ && !lost_.load(std::memory_order_acquire)) {
       const uint32_t from = callbacks_.load(std::memory_order_acquire);
-      WaitForAudio(
-          [&] { return callbacks_.load(std::memory_order_acquire) - from >= kDrainCallbacks; });
+      const uint32_t wanted = DrainCallbacks(periodMs_);
+      WaitForAudio([&] { return callbacks_.load(std::memory_order_acquire) - from >= wanted; });
     }
     ShutDownAudio();
     if (owner_) {
@@ -333,6 +336,10 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
   if (wakeFd_ < 0) return MMSYSERR_NOMEM;
   if (!audioUp_) {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Chirrava");
+    // Read by libpulse when SDL connects a stream; a value the user set is kept. Set before
+    // SDL starts any thread of its own, so that no getenv can race with it.
+    const std::string latency = std::to_string(kServerLatencyMs);
+    setenv("PULSE_LATENCY_MSEC", latency.c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
       lastError_ = SDL_GetError();
       return MMSYSERR_NODRIVER;

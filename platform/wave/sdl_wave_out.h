@@ -31,11 +31,15 @@
 // is heard), the callback stops consuming descriptors, so no done notification ever comes from
 // a removed device, and Pump posts UM_DEVICELOST once for that device.
 //
-// Callback period: the largest power of two of frames not above kTargetPeriodMs at the
-// sound's rate (128 frames at 11,025 Hz, 512 at 44,100 Hz). A volume change waits at most one
-// period for the next callback and then the output buffer (SDL asks the server for about one
-// period more), so it is heard within three periods, well inside 50 ms, while the audio
-// thread wakes only about 90 times a second.
+// Buffer sizes. The callback period is the largest power of two of frames not above
+// kTargetPeriodMs at the sound's rate (128 frames at 11,025 Hz, 512 at 44,100 Hz: 11.6 ms).
+// With PulseAudio (or PipeWire's PulseAudio server) the cost is set by the stream's buffer,
+// not by the period: SDL asks for a buffer of one period, and the server then wakes the audio
+// thread about 650 times a second. Unless the user has chosen otherwise, Open therefore asks
+// libpulse for kServerLatencyMs of buffer (PULSE_LATENCY_MSEC), which halves the wakeups and
+// the CPU time. A volume change then waits at most one period for the next callback, then
+// the server's buffer (22 ms) and the sink's (about 6 ms on a null sink): it is heard within
+// about 40 ms. bench/live_cpu_bench measures it; the figures are in the README.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +53,7 @@ class SdlDevice;
 class SdlWaveOut final : public WaveOut {
  public:
   static constexpr uint32_t kTargetPeriodMs = 12;
+  static constexpr uint32_t kServerLatencyMs = 30;
 
   SdlWaveOut();
   ~SdlWaveOut() override;

@@ -11,6 +11,7 @@ deps:
 	@scripts/deps.sh
 
 build: deps
+	@mkdir -p build
 	@cmake --preset $(PRESET) > $(BUILD).configure.log 2>&1 || { mkdir -p build; cat $(BUILD).configure.log; exit 1; }
 	@cmake --build --preset $(PRESET)
 
@@ -27,6 +28,7 @@ test-sanitize: deps
 	@ctest --preset sanitize -j4
 
 fuzz-build: deps
+	@mkdir -p build
 	@cmake --preset fuzz > build/fuzz.configure.log 2>&1 || { cat build/fuzz.configure.log; exit 1; }
 	@cmake --build --preset fuzz
 

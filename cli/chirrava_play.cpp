@@ -81,7 +81,8 @@ int Live(Session& s, SdlWaveOut& device, int stopFd) {
   if (!s.engine.Playing()) {
     if (s.engine.tooNew) return kExitLoadFailed;
     if (!device.LastError().empty())
-      std::fprintf(stderr, "chirrava-play: the sound output said: %s\n", device.LastError().c_str());
+      std::fprintf(stderr, "chirrava-play: the sound output said: %s\n",
+                   device.LastError().c_str());
     return kExitNoOutput;
   }
   const LiveEnd end = RunLiveLoop(device, s.queue, s.engine, stopFd);
@@ -145,7 +146,9 @@ int Main(int argc, char** argv) {
   OfflineWaveOut offline(nullptr);
   TraceWaveOut trace(offline, stdout);
   trace.SetSoundWriteLimit(o.buffers);
-  WaveOut& out = live ? static_cast<WaveOut&>(sdl) : o.trace ? static_cast<WaveOut&>(trace) : offline;
+  WaveOut& out = live      ? static_cast<WaveOut&>(sdl)
+                 : o.trace ? static_cast<WaveOut&>(trace)
+                           : offline;
   Session s(soundName, std::move(files), std::move(clock), out);
   if (!s.engine.initdat()) return kExitLoadFailed;
   if (live) return Live(s, sdl, stopFd);

@@ -97,9 +97,10 @@ void SoundEngine::EvDeviceLost(uintptr_t device) {
   for (auto& h : dataHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
   for (auto& h : pauseHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
   // Stopped before the box is shown: a box handles messages while it is open.
-  boxes_.Show("The sound output has gone away, so the sound was stopped.\n"
-              "Press Play when the sound output is back.",
-              "Chirrava bnplay");
+  boxes_.Show(
+      "The sound output has gone away, so the sound was stopped.\n"
+      "Press Play when the sound output is back.",
+      "Chirrava bnplay");
   panel_.SetPressed(kStopButtonId);
   panel_.RepaintButtons();
 }

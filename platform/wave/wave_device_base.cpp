@@ -43,7 +43,9 @@ void WaveDeviceBase::Deliver(WAVEHDR& header) {
   notify_.PostMessage(Message{MM_WOM_DONE, handleId_, reinterpret_cast<uintptr_t>(&header)});
 }
 
-void WaveDeviceBase::ReportLost() { notify_.PostMessage(Message{UM_DEVICELOST, handleId_, 0}); }
+void WaveDeviceBase::ReportLost() {
+  notify_.PostMessage(Message{UM_DEVICELOST, handleId_, 0});
+}
 
 MMRESULT WaveDeviceBase::MarkClosed() {
   if (closed_) return MMSYSERR_INVALHANDLE;

@@ -7,7 +7,8 @@
 // two sides meet only through:
 //  - a preallocated lock-free ring of descriptors to play (UI -> audio) and one of finished
 //    descriptors (audio -> UI),
-//  - atomics for the channel volume, break-loop and reset requests and the "device lost" sign,
+//  - atomics for the channel volume, the break-loop and fade-out requests, a callback count
+//    and the "device lost" sign,
 //  - eventfds: WakeFd() for "something finished or the device was lost", and a private one
 //    that the callback signals while Reset or Close waits for it.
 // Rules for the callback: it never locks anything the UI thread holds, never allocates, never
@@ -18,15 +19,16 @@
 // callback is guaranteed not to run.
 //
 // Reset fades the output out over HeaderMixer::kRampFrames before it stops, waiting about one
-// callback period for that, and Close lets three more periods of silence through before it
-// disconnects, since the server drops what is still queued on a closed stream: so a stop
-// never clicks. Both waits have a bound (200 ms or eight periods) in case the audio thread
-// stalls: a stop may then click but never hangs. When Reset or Close returns, the audio
-// thread holds no descriptor and reads no buffer of the engine: the buffers may be freed at
+// callback period for that, and Close lets the server's buffer and two periods more of silence
+// through before it disconnects, since the server drops what is still queued on a closed
+// stream: so a stop never clicks. Both waits have a bound (200 ms or eight periods) in case the
+// audio thread stalls: a stop may then click but never hangs. When Reset or Close returns, the
+// audio thread holds no descriptor and reads no buffer of the engine: the buffers may be freed at
 // once.
 //
 // Finished descriptors are delivered (flags set, MM_WOM_DONE posted) by Pump, which the UI
-// thread's event loop calls whenever WakeFd() becomes readable. When SDL reports the device
+// thread's event loop calls whenever WakeFd() becomes readable (a QSocketNotifier in a Qt
+// program, poll() in chirrava-play): no timer, no polling. When SDL reports the device
 // gone (its status turns to stopped; the callback goes on being called, but nothing it renders
 // is heard), the callback stops consuming descriptors, so no done notification ever comes from
 // a removed device, and Pump posts UM_DEVICELOST once for that device.

@@ -3,7 +3,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench spectrograms clean
+.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms clean
 
 all: build
 
@@ -42,6 +42,12 @@ bench: build
 # A PNG spectrogram of 20 seconds of every shipped sound, in build/spectrograms/.
 spectrograms: build
 	@scripts/spectrograms.sh $(BUILD) build/spectrograms
+
+# CPU time and wakeups of live playback against paplay, through a PulseAudio daemon of its
+# own: BENCH_SOUND (default: the default sound, or the test fixture until it exists) for
+# BENCH_SECONDS (default 60) each.
+bench-live: build
+	@$(BUILD)/bin/live_cpu_bench $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60)
 
 clean:
 	rm -rf build

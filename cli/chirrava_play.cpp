@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/live_play.h"
 #include "cli/play_options.h"
 #include "cli/terminal_panel.h"
 #include "engine/sound_engine.h"
@@ -11,6 +12,7 @@
 #include "platform/profile/profile_files.h"
 #include "platform/profile/profile_store.h"
 #include "platform/wave/offline_wave_out.h"
+#include "platform/wave/sdl_wave_out.h"
 #include "platform/wave/trace_wave_out.h"
 #include "platform/wave/wav_file_writer.h"
 #include "settings/settings.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitLoadFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNoOutput = 3;    // no sound output could be opened
+constexpr int kExitOutputLost = 4;  // the sound output went away while playing
 
 // Hands every waiting message to the engine.
 void Drain(MessageQueue& queue, SoundEngine& engine) {
@@ -99,6 +103,27 @@ int Render(Session& s, OfflineWaveOut& device, WavFileWriter& wav, const PlayOpt
   return kExitOk;
 }
 
+int Live(Session& s, SdlWaveOut& device, int stopFd) {
+  if (stopFd < 0) {
+    std::perror("chirrava-play: cannot take the stop signals");
+    return kExitLoadFailed;
+  }
+  s.engine.bnplay();
+  if (!s.engine.Playing()) {
+    if (s.engine.tooNew) return kExitLoadFailed;
+    if (!device.LastError().empty())
+      std::fprintf(stderr, "chirrava-play: the sound output said: %s\n",
+                   device.LastError().c_str());
+    return kExitNoOutput;
+  }
+  const LiveEnd end = RunLiveLoop(device, s.queue, s.engine, stopFd);
+  // bnstop breaks the loop, resets and closes; the late notifications of the reset find the
+  // engine stopped.
+  s.engine.bnstop();
+  DrainMessages(s.queue, s.engine);
+  return end == LiveEnd::kInterrupted ? kExitOk : kExitOutputLost;
+}
+
 int Trace(Session& s, OfflineWaveOut& device, TraceWaveOut& trace, const PlayOptions& o) {
   s.engine.bnplay();
   // Without a sink the offline device only counts time, so long loops cost nothing.
@@ -146,18 +171,21 @@ int Main(int argc, char** argv) {
   else
     clock = std::make_unique<SystemClock>();
 
-  if (!o.renderPath && !o.trace) {
-    std::fprintf(stderr, "chirrava-play: live playback is not built yet; use --render or --trace\n");
-    return kExitUsage;
-  }
+  const bool live = !o.renderPath && !o.trace;
+  // Before SDL starts its threads, so that they inherit the blocked signals.
+  const int stopFd = live ? BlockStopSignals() : -1;
 
+  SdlWaveOut sdl;
   WavFileWriter wav;
   OfflineWaveOut offline(nullptr);
   TraceWaveOut trace(offline, stdout);
   trace.SetSoundWriteLimit(o.buffers);
-  WaveOut& out = o.trace ? static_cast<WaveOut&>(trace) : offline;
+  WaveOut& out = live      ? static_cast<WaveOut&>(sdl)
+                 : o.trace ? static_cast<WaveOut&>(trace)
+                           : offline;
   Session s(soundName, std::move(files), std::move(clock), out);
   if (!s.engine.initdat()) return kExitLoadFailed;
+  if (live) return Live(s, sdl, stopFd);
   if (o.trace) return Trace(s, offline, trace, o);
 
   if (!wav.Open(*o.renderPath, s.engine.waveFormat.nSamplesPerSec, error)) {

@@ -22,7 +22,10 @@ const char* const kPlayUsage =
     "  --seconds S       length of the rendering in seconds (default 30)\n"
     "  --trace           print the device operations instead of playing\n"
     "  --buffers N       sound buffers to trace (default 16)\n"
-    "  --help            show this text\n";
+    "  --help            show this text\n"
+    "\n"
+    "Exit status: 0 played until Ctrl+C, rendered or traced; 1 the sound cannot be loaded;\n"
+    "2 a usage error; 3 no sound output could be opened; 4 the sound output went away.\n";
 
 namespace {
 

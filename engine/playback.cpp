@@ -84,10 +84,37 @@ void SoundEngine::volume(int16_t level, int16_t pan) {
   waveOut_.SetVolume(id, value);
 }
 
+void SoundEngine::EvDeviceLost(uintptr_t device) {
+  if (!hWaveOut || device != hWaveOut->HandleId()) return;  // a device closed since
+  // A lost device plays nothing and may refuse anything; its failures are this one loss, so
+  // they are not reported again. Reset hands the descriptors back (their late MM_WOM_DONE
+  // find hWaveOut null); whatever it could not return is released with the device.
+  hWaveOut->Reset();
+  for (auto& h : dataHdr) hWaveOut->UnprepareHeader(h);
+  for (auto& h : pauseHdr) hWaveOut->UnprepareHeader(h);
+  hWaveOut->Close();
+  hWaveOut.reset();
+  for (auto& h : dataHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
+  for (auto& h : pauseHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
+  // Stopped before the box is shown: a box handles messages while it is open.
+  boxes_.Show(
+      "The sound output has gone away, so the sound was stopped.\n"
+      "Press Play when the sound output is back.",
+      "Chirrava bnplay");
+  panel_.SetPressed(kStopButtonId);
+  panel_.RepaintButtons();
+}
+
 bool SoundEngine::HandleMessage(const Message& message) {
-  if (message.message != MM_WOM_DONE) return false;
-  EvWomDone(message.wParam, reinterpret_cast<WAVEHDR*>(message.lParam));
-  return true;
+  if (message.message == MM_WOM_DONE) {
+    EvWomDone(message.wParam, reinterpret_cast<WAVEHDR*>(message.lParam));
+    return true;
+  }
+  if (message.message == UM_DEVICELOST) {
+    EvDeviceLost(message.wParam);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace chv

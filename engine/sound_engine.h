@@ -53,8 +53,11 @@ class SoundEngine {
   // The handler of MM_WOM_DONE. Finishes of a device other than the open one are ignored.
   int EvWomDone(uintptr_t device, WAVEHDR* header);
   void volume(int16_t level, int16_t pan);
+  // The handler of UM_DEVICELOST: the open device's output went away. Reports it once, takes
+  // the device down and leaves the engine stopped, ready for the next bnplay.
+  void EvDeviceLost(uintptr_t device);
 
-  // Dispatches an MM_WOM_DONE message; false for any other message.
+  // Dispatches MM_WOM_DONE and UM_DEVICELOST; false for any other message.
   bool HandleMessage(const Message& message);
 
   bool Playing() const { return hWaveOut != nullptr; }

@@ -1,14 +1,32 @@
 #!/usr/bin/env bash
-# `make run`: renders 30 seconds of the default sound to a WAV file and says where it is.
-set -euo pipefail
+# `make run`: plays the default sound. With a display and the desktop program built, that
+# program; otherwise chirrava-play in this terminal until Ctrl+C; and where no sound output
+# can be opened either, 30 seconds rendered to a WAV file instead. A first run never ends in
+# a bare error: each way says what it does and why.
+set -uo pipefail
 build=${1:-build/default}
 play="$build/bin/chirrava-play"
-out="$build/cricket-30s.wav"
+desktop="$build/bin/chirrava"
 sound=cricket
+label=cricket
 if [[ ! -f "$build/share/chirrava/sounds/cricket.chv" ]]; then
   # Until the sound set is built, a fixture of the tests stands in for it.
   sound="$build/fixtures/chirp.chv"
-  out="$build/chirp-30s.wav"
+  label=chirp
 fi
-"$play" "$sound" --render "$out" --seconds 30
+
+if [[ -x "$desktop" && ( -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ) ]]; then
+  exec "$desktop"
+fi
+
+echo "Playing $label; press Ctrl+C to stop."
+status=0
+"$play" "$sound" || status=$?
+# 3: no sound output could be opened (chirrava-play has said so); anything else is final.
+[[ $status -eq 3 ]] || exit $status
+
+out="$build/$label-30s.wav"
+echo "No sound output could be opened here (no sound server or sound card answered), so" \
+     "30 seconds of $label are rendered to a file instead."
+"$play" "$sound" --render "$out" --seconds 30 || exit $?
 echo "Listen with: play $out   (or any audio player)"

@@ -13,6 +13,10 @@ struct Message {
 
 inline constexpr uint32_t WM_USER = 0x0400;
 inline constexpr uint32_t MM_WOM_DONE = 0x03BD;  // wParam: device handle id, lParam: WAVEHDR*
+// Posted once by a live wave device whose output went away (the sound server stopped, the
+// card was unplugged); wParam: device handle id. The device plays nothing more and finishes
+// no descriptor, but Reset still returns them all.
+inline constexpr uint32_t UM_DEVICELOST = WM_USER + 90;  // 1114
 
 // Where posted messages go. Implementations may be called from any thread except an audio
 // callback (they may lock and allocate).

@@ -27,6 +27,14 @@ void HeaderMixer::BreakLoop() {
 }
 
 void HeaderMixer::SetGains(int32_t left, int32_t right) {
+  if (count_ == 0) {
+    // Nothing queued, nothing sounding: the gain can move at once, and the next buffer (the
+    // first after an open, say) starts at the level set for it rather than ramping into it.
+    gainLeft_ = targetLeft_ = left;
+    gainRight_ = targetRight_ = right;
+    rampDone_ = kRampFrames;
+    return;
+  }
   if (left == targetLeft_ && right == targetRight_) return;
   // Start the ramp from wherever the gain is now, even in the middle of another ramp.
   rampFromLeft_ = gainLeft_;

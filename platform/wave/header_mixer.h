@@ -30,7 +30,8 @@ class HeaderMixer {
   // Empties the queue, handing back every descriptor in queue order.
   template <typename Fn>
   void Clear(Fn&& returned);
-  // Gains in Q15 (32768 is unity); ramped in from the present ones.
+  // Gains in Q15 (32768 is unity); ramped in from the present ones while anything is queued,
+  // set at once otherwise.
   void SetGains(int32_t left, int32_t right);
 
   // Renders up to `frames` stereo frames into out (2 * frames int16 values), or only advances

@@ -1,5 +1,7 @@
 #include "platform/wave/offline_wave_out.h"
 
+#include <algorithm>
+
 #include "platform/wave/volume_curve.h"
 #include "platform/wave/wave_device_base.h"
 
@@ -64,7 +66,20 @@ class OfflineDevice final : public WaveDeviceBase {
   HeaderMixer& Mixer() { return mixer_; }
   void Orphan() { owner_ = nullptr; }
 
+  void Lose() {
+    if (lost_) return;
+    lost_ = true;
+    ReportLost();
+  }
+
   uint32_t Play(int16_t* scratch, uint32_t frames, FrameSink* sink) {
+    if (lost_) {
+      if (sink) {
+        std::fill(scratch, scratch + 2 * frames, int16_t{0});
+        sink->WriteFrames(scratch, frames);
+      }
+      return frames;
+    }
     // With nowhere to write, only time passes: the mixer advances without converting.
     int16_t* claimed = sink ? sink->Claim(frames) : nullptr;
     int16_t* out = claimed ? claimed : sink ? scratch : nullptr;
@@ -89,6 +104,7 @@ class OfflineDevice final : public WaveDeviceBase {
 
   OfflineWaveOut* owner_;
   HeaderMixer mixer_;
+  bool lost_ = false;
 };
 
 OfflineWaveOut::OfflineWaveOut(FrameSink* sink) : sink_(sink), scratch_(2 * kScratchFrames) {}
@@ -106,9 +122,8 @@ MMRESULT OfflineWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t d
   if (open_) return MMSYSERR_ALLOCATED;
   auto created = std::make_unique<OfflineDevice>(*this, notify, 0, nextHandle_++, format);
   open_ = created.get();
+  // Nothing is queued yet, so the first buffer starts at this volume without a ramp.
   ApplyVolume(open_->Mixer(), volume_);
-  // The first buffer starts at the volume set before it, without a ramp from full level.
-  open_->Mixer().Render(nullptr, 0, false, [](WAVEHDR*) {});
   framesPlayed_ = 0;
   rate_ = format.nSamplesPerSec;
   device = std::move(created);
@@ -140,6 +155,10 @@ uint32_t OfflineWaveOut::Advance(uint32_t frames) {
     if (!open_ || open_->QueuedHeaders() < before) break;  // a descriptor finished
   }
   return played;
+}
+
+void OfflineWaveOut::SimulateDeviceLoss() {
+  if (open_) open_->Lose();
 }
 
 size_t OfflineWaveOut::QueuedHeaders() const { return open_ ? open_->QueuedHeaders() : 0; }

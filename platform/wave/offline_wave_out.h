@@ -37,6 +37,11 @@ class OfflineWaveOut final : public WaveOut {
   // later plays. Returns the frames played; without an open device, plays nothing.
   uint32_t Advance(uint32_t frames);
 
+  // The open device loses its output, as a live one does when the sound server goes away:
+  // it posts UM_DEVICELOST once, and from then on time passes in silence and no descriptor
+  // finishes; its operations still work (make them fail with the fault hook).
+  void SimulateDeviceLoss();
+
   void SetFaultHook(FaultHook hook) { faults_ = std::move(hook); }
   void SetFrameSink(FrameSink* sink) { sink_ = sink; }
   bool IsOpen() const { return open_ != nullptr; }

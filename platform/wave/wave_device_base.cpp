@@ -43,6 +43,10 @@ void WaveDeviceBase::Deliver(WAVEHDR& header) {
   notify_.PostMessage(Message{MM_WOM_DONE, handleId_, reinterpret_cast<uintptr_t>(&header)});
 }
 
+void WaveDeviceBase::ReportLost() {
+  notify_.PostMessage(Message{UM_DEVICELOST, handleId_, 0});
+}
+
 MMRESULT WaveDeviceBase::MarkClosed() {
   if (closed_) return MMSYSERR_INVALHANDLE;
   if (queued_ > 0) return WAVERR_STILLPLAYING;

@@ -25,6 +25,8 @@ class WaveDeviceBase : public WaveOutDevice {
   // On the UI thread, for every descriptor the sink has finished or returned: marks it done
   // and posts its MM_WOM_DONE.
   void Deliver(WAVEHDR& header);
+  // On the UI thread, once, when the sink has lost its output: posts UM_DEVICELOST.
+  void ReportLost();
   // The checks of Close: fails while descriptors are queued; marks the device closed.
   MMRESULT MarkClosed();
 

@@ -7,7 +7,9 @@
 namespace chv {
 namespace {
 
-std::vector<uint8_t> Body(std::initializer_list<uint8_t> b) { return b; }
+std::vector<uint8_t> Body(std::initializer_list<uint8_t> b) {
+  return b;
+}
 
 TEST(RiffReader, FindsChunksForwardAndSkipsOthers) {
   const auto file = RiffWriter("chv_")

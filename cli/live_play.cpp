@@ -1,0 +1,48 @@
+#include "cli/live_play.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace chv {
+
+int BlockStopSignals() {
+  sigset_t mask;
+  sigemptyset(&mask);
+  sigaddset(&mask, SIGINT);
+  sigaddset(&mask, SIGTERM);
+  sigaddset(&mask, SIGHUP);
+  if (pthread_sigmask(SIG_BLOCK, &mask, nullptr) != 0) return -1;
+  return signalfd(-1, &mask, SFD_CLOEXEC);
+}
+
+void DrainMessages(MessageQueue& queue, SoundEngine& engine) {
+  Message m;
+  while (queue.Take(m)) engine.HandleMessage(m);
+}
+
+LiveEnd RunLiveLoop(SdlWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd) {
+  pollfd fds[2] = {{stopFd, POLLIN, 0}, {device.WakeFd(), POLLIN, 0}};
+  for (;;) {
+    DrainMessages(queue, engine);
+    if (!engine.Playing()) return LiveEnd::kStopped;
+    // No timeout: the device wakes us for every finished buffer and for a lost output.
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      std::perror("chirrava-play: poll");
+      return LiveEnd::kInterrupted;  // stop cleanly rather than spin
+    }
+    if (fds[0].revents != 0) {
+      signalfd_siginfo info{};
+      [[maybe_unused]] const ssize_t n = read(stopFd, &info, sizeof info);
+      return LiveEnd::kInterrupted;
+    }
+    if (fds[1].revents != 0) device.Pump();
+  }
+}
+
+}  // namespace chv

@@ -1,0 +1,26 @@
+#pragma once
+// chirrava-play's live mode: a message loop of its own that waits on the sound device's wake
+// descriptor and on the stop signals, and hands the device's notifications to the engine.
+#include "engine/sound_engine.h"
+#include "platform/post/message_queue.h"
+#include "platform/wave/sdl_wave_out.h"
+
+namespace chv {
+
+// Blocks SIGINT, SIGTERM and SIGHUP and returns a descriptor that becomes readable when one
+// arrives, or -1. Call it before any thread starts (SDL's included) so that every thread
+// inherits the mask and the signal can only be taken from the descriptor.
+int BlockStopSignals();
+
+enum class LiveEnd {
+  kInterrupted,  // a stop signal came: the caller stops the sound cleanly
+  kStopped,      // the engine stopped by itself (its output went away); it has said why
+};
+
+// Runs until a stop signal arrives or the engine is no longer playing.
+LiveEnd RunLiveLoop(SdlWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd);
+
+// Hands every waiting message to the engine.
+void DrainMessages(MessageQueue& queue, SoundEngine& engine);
+
+}  // namespace chv

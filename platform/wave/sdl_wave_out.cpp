@@ -1,0 +1,405 @@
+#include "platform/wave/sdl_wave_out.h"
+
+#include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/wave/header_mixer.h"
+#include "platform/wave/spsc_ring.h"
+#include "platform/wave/volume_curve.h"
+#include "platform/wave/wave_device_base.h"
+
+namespace chv {
+
+namespace {
+
+// Descriptors in flight (queued, playing or finished but not yet delivered) never exceed the
+// mixer's capacity: Submit refuses more. So neither ring can overflow.
+constexpr size_t kInFlight = HeaderMixer::kCapacity;
+using HeaderRing = SpscRing<WAVEHDR*, kInFlight>;
+
+// How long Reset waits for the fade-out when the audio thread does not answer within its
+// period (a stalled or dead server): long enough for a busy machine, short enough that a
+// stop never feels stuck.
+constexpr int kFadeWaitFloorMs = 200;
+// Callbacks of silence that Close lets pass before it closes: the server drops whatever is
+// still queued on a stream when it is disconnected, which would cut the fade-out off. After
+// the server's buffer and two periods more, the fade has left the queue.
+uint32_t DrainCallbacks(int periodMs) {
+  return static_cast<uint32_t>(SdlWaveOut::kServerLatencyMs / std::max(periodMs, 1)) + 2;
+}
+
+void Signal(int fd) {
+  const uint64_t one = 1;
+  // A full counter (2^64 - 2 wakes unread) cannot happen; a failed write loses nothing that
+  // the next one does not also say.
+  [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
+}
+
+void DrainFd(int fd) {
+  uint64_t count = 0;
+  [[maybe_unused]] const ssize_t n = read(fd, &count, sizeof count);
+}
+
+void SetMixerVolume(HeaderMixer& mixer, uint32_t value) {
+  mixer.SetGains(ChannelGainQ15(static_cast<uint16_t>(value & 0xFFFF)),
+                 ChannelGainQ15(static_cast<uint16_t>(value >> 16)));
+}
+
+}  // namespace
+
+class SdlDevice final : public WaveDeviceBase {
+ public:
+  SdlDevice(SdlWaveOut& owner, MessagePoster& notify, uintptr_t handle, const PCMWAVEFORMAT& format,
+            uint32_t volume)
+      : WaveDeviceBase(notify, 0, handle),
+        owner_(&owner),
+        mixer_(format),
+        volume_(volume),
+        appliedVolume_(volume),
+        wakeFd_(owner.WakeFd()) {
+    SetMixerVolume(mixer_, volume);  // nothing queued: at once
+  }
+
+  ~SdlDevice() override {
+    // Destroyed without Close (the engine drops a lost device): whatever is still queued is
+    // abandoned, but the audio thread is stopped before any of it can be freed.
+    ShutDownAudio();
+    if (ackFd_ >= 0) close(ackFd_);
+    if (owner_) owner_->Detach(this);
+  }
+
+  // Opens the SDL device, paused until the first descriptor arrives.
+  MMRESULT Start(uint32_t sampleRate, std::string& error) {
+    ackFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (ackFd_ < 0) {
+      error = std::strerror(errno);
+      return MMSYSERR_NOMEM;
+    }
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(sampleRate);
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = static_cast<Uint16>(SdlWaveOut::CallbackFrames(sampleRate));
+    want.callback = &SdlDevice::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the server takes, and the callback always
+    // renders 16-bit stereo at the sound's own rate, as the offline device does.
+    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (dev_ == 0) {
+      error = SDL_GetError();
+      return MMSYSERR_ALLOCATED;
+    }
+    periodMs_ = static_cast<int>(1000u * have.samples / sampleRate) + 1;
+    return MMSYSERR_NOERROR;
+  }
+
+  MMRESULT BreakLoop() override {
+    if (Closed()) return MMSYSERR_INVALHANDLE;
+    breakRequests_.fetch_add(1, std::memory_order_release);
+    return MMSYSERR_NOERROR;
+  }
+
+  MMRESULT Reset() override {
+    if (Closed()) return MMSYSERR_INVALHANDLE;
+    if (dev_ == 0) return MMSYSERR_NOERROR;
+    if (started_) FadeOut();
+
+    std::array<WAVEHDR*, 3 * kInFlight> back{};
+    size_t n = 0;
+    SDL_LockAudioDevice(dev_);
+    // In queue order: those already finished, then the mixer's, then those not yet pulled.
+    WAVEHDR* header = nullptr;
+    while (finished_.Pop(header)) back[n++] = header;
+    mixer_.Clear([&](WAVEHDR* h) { back[n++] = h; });
+    while (toAudio_.Pop(header)) back[n++] = header;
+    holding_ = false;
+    fadeSeen_ = fadeRequests_.load(std::memory_order_relaxed);
+    breakSeen_ = breakRequests_.load(std::memory_order_relaxed);
+    appliedVolume_ = volume_.load(std::memory_order_relaxed);
+    // The queue is empty now, so this undoes the fade at once, without a ramp.
+    SetMixerVolume(mixer_, appliedVolume_);
+    SDL_UnlockAudioDevice(dev_);
+
+    // Posting may lock and allocate: done after the callback is free to run again.
+    for (size_t i = 0; i < n; ++i) Deliver(*back[i]);
+    return MMSYSERR_NOERROR;
+  }
+
+  MMRESULT Close() override {
+    const MMRESULT r = MarkClosed();
+    if (r != MMSYSERR_NOERROR) return r;
+    if (started_ && !lost_.load(std::memory_order_acquire)) {
+      const uint32_t from = callbacks_.load(std::memory_order_acquire);
+      const uint32_t wanted = DrainCallbacks(periodMs_);
+      WaitForAudio([&] { return callbacks_.load(std::memory_order_acquire) - from >= wanted; });
+    }
+    ShutDownAudio();
+    if (owner_) {
+      owner_->Detach(this);
+      owner_ = nullptr;
+    }
+    return MMSYSERR_NOERROR;
+  }
+
+  void SetVolume(uint32_t value) { volume_.store(value, std::memory_order_relaxed); }
+
+  // UI thread: deliver what finished, report a loss once.
+  void Pump() {
+    WAVEHDR* header = nullptr;
+    while (finished_.Pop(header)) Deliver(*header);
+    if (lost_.load(std::memory_order_acquire) && !lostReported_) {
+      lostReported_ = true;
+      ReportLost();
+    }
+  }
+
+  // UI thread: SDL announced that this device is gone.
+  void MarkLost() {
+    lost_.store(true, std::memory_order_release);
+    Pump();
+  }
+
+  SDL_AudioDeviceID SdlId() const { return dev_; }
+  void Orphan() {
+    ShutDownAudio();
+    owner_ = nullptr;
+  }
+
+ protected:
+  MMRESULT Submit(WAVEHDR& header) override {
+    if (dev_ == 0) return MMSYSERR_INVALHANDLE;
+    if (QueuedHeaders() >= kInFlight) return MMSYSERR_NOMEM;
+    if (!toAudio_.Push(&header)) return MMSYSERR_NOMEM;
+    if (!started_) {
+      // Starting on the first descriptor keeps the first callback from rendering silence
+      // ahead of it, which would start the stream late and finish a volume ramp unheard.
+      started_ = true;
+      SDL_PauseAudioDevice(dev_, 0);
+    }
+    return MMSYSERR_NOERROR;
+  }
+
+ private:
+  static void SDLCALL Callback(void* self, Uint8* stream, int len) {
+    static_cast<SdlDevice*>(self)->Render(reinterpret_cast<int16_t*>(stream),
+                                          static_cast<uint32_t>(len) / 4);
+  }
+
+  // Audio thread.
+  void Render(int16_t* out, uint32_t frames) {
+    Fill(out, frames);
+    callbacks_.fetch_add(1, std::memory_order_release);
+    if (waiting_.load(std::memory_order_acquire)) Signal(ackFd_);
+  }
+
+  void Fill(int16_t* out, uint32_t frames) {
+    if (!lost_.load(std::memory_order_relaxed) &&
+        SDL_GetAudioDeviceStatus(dev_) == SDL_AUDIO_STOPPED) {
+      // The device is gone: SDL keeps calling for timing's sake, but nothing is heard, so
+      // nothing may finish either.
+      lost_.store(true, std::memory_order_release);
+      Signal(wakeFd_);
+    }
+    if (lost_.load(std::memory_order_relaxed) || holding_) {
+      std::memset(out, 0, sizeof(int16_t) * 2 * frames);
+      AckFade();
+      return;
+    }
+
+    const uint32_t volume = volume_.load(std::memory_order_relaxed);
+    if (volume != appliedVolume_) {
+      appliedVolume_ = volume;
+      SetMixerVolume(mixer_, volume);
+    }
+    const uint32_t breaks = breakRequests_.load(std::memory_order_acquire);
+    if (breaks != breakSeen_) {
+      breakSeen_ = breaks;
+      mixer_.BreakLoop();
+    }
+    WAVEHDR* header = nullptr;
+    while (toAudio_.Pop(header)) mixer_.Push(*header);  // fits: see kInFlight
+
+    bool finished = false;
+    auto done = [&](WAVEHDR* h) {
+      finished_.Push(h);
+      finished = true;
+    };
+    if (fadeRequests_.load(std::memory_order_acquire) != fadeSeen_) {
+      // Reset is waiting: ramp to silence, then hold everything until it has taken the
+      // descriptors back.
+      mixer_.SetGains(0, 0);
+      const uint32_t n = std::min(frames, HeaderMixer::kRampFrames);
+      const uint32_t rendered = mixer_.Render(out, n, false, done);
+      std::memset(out + 2 * rendered, 0, sizeof(int16_t) * 2 * (frames - rendered));
+      holding_ = true;
+      AckFade();
+    } else {
+      mixer_.Render(out, frames, false, done);
+    }
+    if (finished) Signal(wakeFd_);
+  }
+
+  void AckFade() {
+    const uint32_t requests = fadeRequests_.load(std::memory_order_acquire);
+    if (requests != fadeAcked_.load(std::memory_order_relaxed))
+      fadeAcked_.store(requests, std::memory_order_release);
+  }
+
+  // UI thread: waits until `done` holds, woken by every callback meanwhile. Gives up after a
+  // bound, so that a stalled audio thread or server costs a click, never a hang.
+  template <typename Pred>
+  void WaitForAudio(Pred done) {
+    DrainFd(ackFd_);
+    waiting_.store(true, std::memory_order_release);
+    const int budget = std::max(kFadeWaitFloorMs, 8 * periodMs_);
+    const uint32_t start = SDL_GetTicks();
+    while (!done()) {
+      const int waited = static_cast<int>(SDL_GetTicks() - start);
+      if (waited >= budget) break;
+      pollfd p{ackFd_, POLLIN, 0};
+      poll(&p, 1, budget - waited);
+      DrainFd(ackFd_);
+    }
+    waiting_.store(false, std::memory_order_release);
+  }
+
+  // UI thread: asks the callback for a fade to silence and waits until it has rendered it.
+  void FadeOut() {
+    const uint32_t request = fadeRequests_.fetch_add(1, std::memory_order_acq_rel) + 1;
+    WaitForAudio([&] { return fadeAcked_.load(std::memory_order_acquire) == request; });
+  }
+
+  void ShutDownAudio() {
+    if (dev_ == 0) return;
+    // Pausing returns only when no callback runs, and none runs after it.
+    SDL_PauseAudioDevice(dev_, 1);
+    SDL_CloseAudioDevice(dev_);
+    dev_ = 0;
+  }
+
+  SdlWaveOut* owner_;
+  SDL_AudioDeviceID dev_ = 0;
+  int ackFd_ = -1;
+  int periodMs_ = 1;
+  bool started_ = false;
+  bool lostReported_ = false;
+
+  // Audio thread only, except while Reset holds the device lock.
+  HeaderMixer mixer_;
+  bool holding_ = false;
+  uint32_t fadeSeen_ = 0;
+  uint32_t breakSeen_ = 0;
+
+  // Shared.
+  HeaderRing toAudio_;
+  HeaderRing finished_;
+  std::atomic<uint32_t> volume_;
+  uint32_t appliedVolume_;  // audio thread's copy
+  std::atomic<uint32_t> breakRequests_{0};
+  std::atomic<uint32_t> fadeRequests_{0};
+  std::atomic<uint32_t> fadeAcked_{0};
+  std::atomic<bool> lost_{false};
+  std::atomic<uint32_t> callbacks_{0};
+  std::atomic<bool> waiting_{false};  // the UI thread waits: signal ackFd_ at every callback
+  int wakeFd_;
+};
+
+SdlWaveOut::SdlWaveOut() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+SdlWaveOut::~SdlWaveOut() {
+  if (open_) open_->Orphan();
+  QuitAudio();
+  if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+uint32_t SdlWaveOut::CallbackFrames(uint32_t sampleRate) {
+  const uint64_t limit = uint64_t{sampleRate} * kTargetPeriodMs / 1000;
+  uint32_t frames = 64;
+  while (frames * 2 <= limit && frames < 8192) frames *= 2;
+  return frames;
+}
+
+MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
+                          const PCMWAVEFORMAT& format, MessagePoster& notify) {
+  if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
+  if (!IsPlayableFormat(format)) return WAVERR_BADFORMAT;
+  if (open_) return MMSYSERR_ALLOCATED;
+  if (wakeFd_ < 0) return MMSYSERR_NOMEM;
+  if (!audioUp_) {
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Chirrava");
+    // Read by libpulse when SDL connects a stream; a value the user set is kept. Set before
+    // SDL starts any thread of its own, so that no getenv can race with it.
+    const std::string latency = std::to_string(kServerLatencyMs);
+    setenv("PULSE_LATENCY_MSEC", latency.c_str(), 0);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
+      lastError_ = SDL_GetError();
+      return MMSYSERR_NODRIVER;
+    }
+    audioUp_ = true;
+  }
+  auto created = std::make_unique<SdlDevice>(*this, notify, nextHandle_++, format, volume_);
+  const MMRESULT r = created->Start(format.nSamplesPerSec, lastError_);
+  if (r != MMSYSERR_NOERROR) {
+    created.reset();
+    // SDL settles on a driver at init. Without a server it may have fallen back to one that
+    // cannot play (ALSA without a card): start afresh next time, when the server may be back.
+    // Nothing is open, so this is not the re-init under a live device that stalls SDL.
+    QuitAudio();
+    return r;
+  }
+  lastError_.clear();
+  open_ = created.get();
+  device = std::move(created);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT SdlWaveOut::SetVolume(uint32_t deviceId, uint32_t value) {
+  if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
+  volume_ = value;
+  if (open_) open_->SetVolume(value);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT SdlWaveOut::GetDevCaps(uint32_t deviceId) {
+  if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
+  return SDL_GetNumAudioDrivers() > 0 ? MMSYSERR_NOERROR : MMSYSERR_NODRIVER;
+}
+
+void SdlWaveOut::Pump() {
+  if (wakeFd_ >= 0) DrainFd(wakeFd_);
+  if (!audioUp_) return;
+  // SDL also announces the loss as an event; nobody else reads SDL's queue, so take the
+  // audio device events out here, where they cannot pile up.
+  SDL_Event events[16];
+  int got = 0;
+  while ((got = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_AUDIODEVICEADDED,
+                               SDL_AUDIODEVICEREMOVED)) > 0) {
+    for (int i = 0; i < got; ++i) {
+      const SDL_AudioDeviceEvent& e = events[i].adevice;
+      if (e.type == SDL_AUDIODEVICEREMOVED && !e.iscapture && open_ && e.which == open_->SdlId())
+        open_->MarkLost();
+    }
+  }
+  if (open_) open_->Pump();
+}
+
+void SdlWaveOut::Detach(SdlDevice* device) {
+  if (open_ == device) open_ = nullptr;
+}
+
+void SdlWaveOut::QuitAudio() {
+  if (!audioUp_) return;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+  audioUp_ = false;
+}
+
+}  // namespace chv

@@ -1,0 +1,366 @@
+// End to end: chirrava-play and the engine play through the real SDL path into a PulseAudio
+// daemon of the test's own, whose null sink's monitor is recorded and compared with what the
+// offline device renders for the same seed.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <thread>
+
+#include "engine/sound_engine.h"
+#include "platform/post/message_queue.h"
+#include "platform/wave/sdl_wave_out.h"
+#include "settings/settings.h"
+#include "tests/e2e/e2e_sound.h"
+#include "tests/e2e/pcm_compare.h"
+#include "tests/e2e/pulse_daemon.h"
+
+namespace chv::e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+std::string Bin(const std::string& program) {
+  return ExecutableDir() + "/" + program;
+}
+
+size_t Frames(double s) {
+  return static_cast<size_t>(s * kE2eRate);
+}
+double Seconds(long frames) {
+  return static_cast<double>(frames) / kE2eRate;
+}
+
+off_t FileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// True when `pactl list short KIND` lists something within the timeout.
+bool WaitForListed(const PulseDaemon& daemon, const std::string& kind, const std::string& scratch,
+                   milliseconds timeout) {
+  SpawnOptions o;
+  o.env = daemon.ClientEnv();
+  o.stdoutPath = scratch;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (RunToEnd({"pactl", "list", "short", kind}, o, seconds(5)) == 0 &&
+        !ReadText(scratch).empty())
+      return true;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  return false;
+}
+
+#define START_DAEMON_OR_SKIP(daemon)                                                \
+  do {                                                                              \
+    std::string whyNot;                                                             \
+    if (!(daemon).Start(whyNot))                                                    \
+      GTEST_SKIP() << "SKIPPED: cannot start a PulseAudio daemon here: " << whyNot; \
+  } while (0)
+
+class LivePlayback : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(work.Ok());
+    sound = work.Path() + "/e2e.chv";
+    ASSERT_TRUE(WriteBytes(sound, E2eSoundFile()));
+  }
+
+  std::vector<std::string> PlayArgs() const {
+    return {Bin("chirrava-play"),      sound,      "--seed", "4242", "--tempo",
+            std::to_string(kE2eTempo), "--volume", "100"};
+  }
+
+  TempDir work{"chirrava-e2e-work"};
+  PulseDaemon daemon{kE2eRate};
+  std::string sound;
+};
+
+// What the sink receives is the offline rendering, frame for frame, only later: the same
+// buffers in the same order, each at its level and pan, loops and pauses of the same length,
+// nothing missing or added at the joins; and Ctrl+C fades out instead of cutting off.
+TEST_F(LivePlayback, SoundsLikeTheOfflineRendering) {
+  START_DAEMON_OR_SKIP(daemon);
+  const std::string refPath = work.Path() + "/reference.wav";
+  const std::string recPath = work.Path() + "/recorded.raw";
+  std::vector<std::string> render = PlayArgs();
+  render.insert(render.end(), {"--render", refPath, "--seconds", "8"});
+  SpawnOptions quiet;
+  quiet.stdoutPath = work.Path() + "/render.log";
+  ASSERT_EQ(RunToEnd(render, quiet, seconds(60)), 0);
+
+  std::string why;
+  Child recorder;
+  ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
+  ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)))
+      << "parec never connected: " << ReadText(recPath + ".log");
+
+  Child player;
+  SpawnOptions live;
+  live.env = daemon.ClientEnv();
+  live.stderrPath = work.Path() + "/player.err";
+  ASSERT_TRUE(player.Start(PlayArgs(), live, why)) << why;
+  // The monitor records only while something plays, so the recording's length is the time
+  // played. Stop inside the fifth tone (5.8 s to 6.6 s of the stream), as Ctrl+C would.
+  const off_t stopBytes = static_cast<off_t>(Frames(6.2) * 4);
+  const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+  while (FileSize(recPath) < stopBytes && player.Running() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(5));
+  ASSERT_TRUE(player.Running()) << "chirrava-play ended early: " << ReadText(live.stderrPath);
+  player.Signal(SIGINT);
+  ASSERT_TRUE(player.Wait(seconds(20))) << "chirrava-play did not stop on SIGINT";
+  EXPECT_TRUE(player.Exited());
+  EXPECT_EQ(player.ExitStatus(), 0) << ReadText(live.stderrPath);
+  std::this_thread::sleep_for(milliseconds(300));  // let the monitor pass on the fade-out
+  recorder.Stop();
+
+  Pcm ref, rec;
+  uint32_t rate = 0;
+  ASSERT_TRUE(ReadWavStereo16(refPath, ref, rate, why)) << why;
+  ASSERT_EQ(rate, kE2eRate);
+  ASSERT_TRUE(ReadRawStereo16(recPath, rec));
+  double score = 0;
+  const long offset = Align(rec, ref, static_cast<long>(Frames(3)), score);
+  ASSERT_GT(score, 0.9) << "the recording does not resemble the rendering at any offset";
+
+  // Compare everything before the stop: from the first recorded frame to 5.75 s.
+  const size_t from = offset < 0 ? static_cast<size_t>(-offset) : 0;
+  const size_t to = Frames(5.75);
+  ASSERT_GE(static_cast<long>(rec.Frames()), static_cast<long>(to) + offset)
+      << "recorded only " << Seconds(static_cast<long>(rec.Frames())) << " s";
+  const int peak = Peak(ref, from, to);
+  ASSERT_GT(peak, 2000);
+  const int threshold = peak / 20;
+  const size_t bridge = Frames(0.02);
+
+  const std::vector<Segment> want = FindSegments(ref, from, to, threshold, bridge);
+  std::vector<Segment> got = FindSegments(rec, from + offset, to + offset, threshold, bridge);
+  for (Segment& s : got) {
+    s.begin -= offset;
+    s.end -= offset;
+  }
+  // The sound must exercise what is checked: loops, a looped pause, pans both ways.
+  ASSERT_GE(want.size(), 5u);
+  double longest = 0, longestPause = 0, widestPan = 0;
+  for (size_t i = 0; i < want.size(); ++i) {
+    longest = std::max(longest, Seconds(static_cast<long>(want[i].end - want[i].begin)));
+    if (i > 0)
+      longestPause =
+          std::max(longestPause, Seconds(static_cast<long>(want[i].begin - want[i - 1].end)));
+    widestPan = std::max(widestPan, std::abs(want[i].BalanceDb()));
+  }
+  ASSERT_GT(longest, 0.55) << "no looped buffer in the compared stretch";
+  ASSERT_GT(longestPause, 1.9) << "no looped pause in the compared stretch";
+  ASSERT_GT(widestPan, 3.0) << "no panned buffer in the compared stretch";
+
+  // Boundaries may move by a few frames where a fade crosses the threshold differently; a
+  // gap or an extra period of silence would move them by a whole callback (128 frames).
+  constexpr long kTolerance = 24;
+  ASSERT_EQ(got.size(), want.size()) << "a buffer is missing, split or added";
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE("segment " + std::to_string(i) + " at " +
+                 std::to_string(Seconds(static_cast<long>(want[i].begin))) + " s");
+    EXPECT_LE(std::labs(static_cast<long>(got[i].begin) - static_cast<long>(want[i].begin)),
+              kTolerance)
+        << "begins at frame " << got[i].begin << " instead of " << want[i].begin;
+    EXPECT_LE(std::labs(static_cast<long>(got[i].end) - static_cast<long>(want[i].end)), kTolerance)
+        << "ends at frame " << got[i].end << " instead of " << want[i].end;
+    EXPECT_NEAR(got[i].BalanceDb(), want[i].BalanceDb(), 0.5) << "pan";
+    EXPECT_NEAR(20 * std::log10(got[i].rmsLeft / want[i].rmsLeft), 0.0, 0.5) << "level";
+  }
+
+  const Difference d = Compare(rec, ref, offset, from, to);
+  EXPECT_GT(d.correlationLeft, 0.99);
+  EXPECT_GT(d.correlationRight, 0.99);
+  EXPECT_LE(d.largest, peak / 50) << "at " << Seconds(static_cast<long>(d.largestAt)) << " s";
+  EXPECT_LE(d.largestStepRecording, d.largestStepReference + peak / 50) << "a click";
+
+  // The stop: the player was stopped inside a tone, and the recording fades out from there
+  // instead of jumping to silence.
+  const std::vector<Segment> tail = FindSegments(rec, to + offset, rec.Frames(), threshold, bridge);
+  ASSERT_FALSE(tail.empty());
+  const double stoppedAt = Seconds(static_cast<long>(tail.back().end) - offset);
+  ASSERT_GT(stoppedAt, 5.8) << "stopped in a pause: the fade-out is not tested";
+  ASSERT_LT(stoppedAt, 6.6) << "stopped in a pause: the fade-out is not tested";
+  // Only the steps count here: the fade is not in the rendering. A cut would jump by up to the
+  // tone's amplitude, about four times its largest step.
+  const Difference stop = Compare(rec, ref, 0, to + offset, rec.Frames());
+  const int toneStep = Compare(ref, ref, 0, Frames(5.8), Frames(6.6)).largestStepReference;
+  EXPECT_LE(stop.largestStepRecording, toneStep + peak / 50) << "Ctrl+C cut the sound off";
+}
+
+// The engine on the real device: the finishes refill the queue; when the server dies, the
+// loss is reported once and the engine ends stopped, and Play works again once the server is
+// back. Driven in this process with a message loop like chirrava-play's.
+class ServerLoss : public LivePlayback, public testing::WithParamInterface<int> {
+ protected:
+  class Panel final : public PanelPort {
+   public:
+    std::string SoundListText() const override { return "e2e"; }
+    int16_t Pressed() const override { return pressed; }
+    void SetPressed(int16_t id) override { pressed = id; }
+    void RepaintButtons() override {}
+    int16_t pressed = kStopButtonId;
+  };
+  class Boxes final : public MessageBoxes {
+   public:
+    void Show(std::string_view text, std::string_view, MessageIcon) override {
+      shown.emplace_back(text);
+    }
+    std::vector<std::string> shown;
+  };
+  class Files final : public SoundFiles {
+   public:
+    bool Read(const std::string&, std::vector<uint8_t>& out) override {
+      out = E2eSoundFile();
+      return true;
+    }
+  };
+
+  // Runs the loop until `done` holds or the time is up; counts the finishes handled.
+  template <typename Pred>
+  bool RunUntil(Pred done, milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      Message m;
+      while (queue.Take(m)) {
+        if (m.message == MM_WOM_DONE) ++finishes;
+        engine.HandleMessage(m);
+      }
+      if (done()) return true;
+      const auto left =
+          std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{sdl.WakeFd(), POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) > 0) sdl.Pump();
+    }
+  }
+
+  MessageQueue queue;
+  SdlWaveOut sdl;
+  Files files;
+  FixedClock clock{4242};
+  Random random;
+  Panel panel;
+  Boxes boxes;
+  NoScheduler scheduler;
+  BufferAllocator allocator;
+  SoundEngine engine{
+      EngineDeps{sdl, queue, files, clock, random, panel, boxes, scheduler, allocator}};
+  int finishes = 0;
+};
+
+TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
+  START_DAEMON_OR_SKIP(daemon);
+  daemon.ExportToThisProcess();
+  Settings.Volume = 100;
+  Settings.Tempo = 50;  // shorter pauses: more finishes per second
+  ASSERT_TRUE(engine.initdat());
+  panel.pressed = kPlayButtonId;
+  engine.bnplay();
+  ASSERT_TRUE(engine.Playing()) << (boxes.shown.empty() ? sdl.LastError() : boxes.shown[0]);
+  ASSERT_TRUE(RunUntil([&] { return finishes >= 6; }, seconds(30))) << "buffers never finished";
+  ASSERT_TRUE(boxes.shown.empty());
+
+  daemon.Kill(GetParam());
+  ASSERT_TRUE(RunUntil([&] { return !engine.Playing(); }, seconds(30)))
+      << "the loss of the server was not noticed";
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(panel.pressed, kStopButtonId);
+  for (const auto* hdrs : {&engine.dataHdr, &engine.pauseHdr})
+    for (const WAVEHDR& h : *hdrs) EXPECT_EQ(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED), 0u);
+  // Nothing more comes of it.
+  RunUntil([] { return false; }, milliseconds(500));
+  EXPECT_EQ(boxes.shown.size(), 1u);
+
+  std::string why;
+  ASSERT_TRUE(daemon.Start(why)) << why;
+  const int before = finishes;
+  panel.pressed = kPlayButtonId;
+  engine.bnplay();
+  ASSERT_TRUE(engine.Playing()) << sdl.LastError();
+  EXPECT_TRUE(RunUntil([&] { return finishes >= before + 6; }, seconds(30)))
+      << "playing again after the server came back: no buffer finished";
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  engine.bnstop();
+  RunUntil([] { return false; }, milliseconds(100));
+  EXPECT_FALSE(engine.Playing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ServerLoss, testing::Values(SIGKILL, SIGTERM),
+                         [](const testing::TestParamInfo<int>& p) {
+                           return std::string(p.param == SIGKILL ? "Killed" : "Terminated");
+                         });
+
+// Without any server the player says what the engine says and gives up at once.
+TEST_F(LivePlayback, WithoutAServerTheOpenFailureIsReported) {
+  SpawnOptions o;
+  o.env = daemon.ClientEnv();  // the daemon is not started: nobody listens there
+  o.stderrPath = work.Path() + "/player.err";
+  EXPECT_EQ(RunToEnd(PlayArgs(), o, seconds(60)), 3);
+  EXPECT_NE(ReadText(o.stderrPath)
+                .find("Can't open wave device. If present, may already be used "
+                      "by another application."),
+            std::string::npos)
+      << ReadText(o.stderrPath);
+}
+
+// `make run` is a newcomer's first command: it plays when it can and renders when it cannot,
+// and ends with status 0 either way.
+class MakeRun : public LivePlayback {
+ protected:
+  std::vector<std::string> RunArgs() const {
+    return {std::string(CHIRRAVA_SOURCE_DIR) + "/scripts/run.sh", ExecutableDir() + "/.."};
+  }
+};
+
+TEST_F(MakeRun, RendersAFileWhenNothingCanPlay) {
+  SpawnOptions o;
+  o.env = daemon.ClientEnv();  // no daemon: nothing can play
+  o.stdoutPath = work.Path() + "/run.out";
+  o.stderrPath = work.Path() + "/run.err";
+  ASSERT_EQ(RunToEnd(RunArgs(), o, seconds(120)), 0) << ReadText(o.stderrPath);
+  const std::string said = ReadText(o.stdoutPath);
+  EXPECT_NE(said.find("No sound output could be opened"), std::string::npos) << said;
+  const std::string listen = "Listen with: play ";
+  const size_t at = said.find(listen);
+  ASSERT_NE(at, std::string::npos) << said;
+  const std::string file =
+      said.substr(at + listen.size(), said.find(' ', at + listen.size()) - at - listen.size());
+  Pcm pcm;
+  uint32_t rate = 0;
+  std::string why;
+  ASSERT_TRUE(ReadWavStereo16(file, pcm, rate, why)) << why;
+  EXPECT_EQ(pcm.Frames(), size_t{30} * rate);
+  EXPECT_GT(Peak(pcm, 0, pcm.Frames()), 0) << "the rendering is silent";
+}
+
+TEST_F(MakeRun, PlaysUntilCtrlC) {
+  START_DAEMON_OR_SKIP(daemon);
+  SpawnOptions o;
+  o.env = daemon.ClientEnv();
+  o.stdoutPath = work.Path() + "/run.out";
+  o.stderrPath = work.Path() + "/run.err";
+  o.ownProcessGroup = true;  // Ctrl+C reaches the script and the player, as in a terminal
+  Child run;
+  std::string why;
+  ASSERT_TRUE(run.Start(RunArgs(), o, why)) << why;
+  ASSERT_TRUE(WaitForListed(daemon, "sink-inputs", work.Path() + "/list.txt", seconds(30)))
+      << "nothing plays: " << ReadText(o.stdoutPath) << ReadText(o.stderrPath);
+  run.SignalGroup(SIGINT);
+  ASSERT_TRUE(run.Wait(seconds(20)));
+  EXPECT_TRUE(run.Exited());
+  EXPECT_EQ(run.ExitStatus(), 0) << ReadText(o.stderrPath);
+  EXPECT_NE(ReadText(o.stdoutPath).find("Playing"), std::string::npos);
+  EXPECT_EQ(ReadText(o.stdoutPath).find("rendered"), std::string::npos) << "rendered as well";
+}
+
+}  // namespace
+}  // namespace chv::e2e

@@ -1,0 +1,129 @@
+#include "tests/e2e/pulse_daemon.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace chv::e2e {
+
+namespace {
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
+    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string PulseUnavailableReason() {
+  for (const char* program : {"pulseaudio", "pactl", "parec"})
+    if (!OnPath(program))
+      return std::string(program) +
+             " is not installed (Debian packages pulseaudio, pulseaudio-utils)";
+  return "";
+}
+
+PulseDaemon::PulseDaemon(uint32_t sampleRate) : dir_("chirrava-e2e"), rate_(sampleRate) {
+  if (dir_.Ok()) {
+    mkdir((dir_.Path() + "/run").c_str(), 0700);
+    mkdir((dir_.Path() + "/home").c_str(), 0700);
+  }
+}
+
+PulseDaemon::~PulseDaemon() {
+  Kill(SIGTERM);
+}
+
+EnvChanges PulseDaemon::ClientEnv() const {
+  return {
+      {"XDG_RUNTIME_DIR", dir_.Path() + "/run"},
+      {"HOME", dir_.Path() + "/home"},
+      // Nothing from the caller's session may lead a client to another server.
+      {"PULSE_SERVER", std::nullopt},
+      {"PULSE_SINK", std::nullopt},
+      {"PULSE_COOKIE", std::nullopt},
+      {"PULSE_CLIENTCONFIG", std::nullopt},
+      {"PULSE_RUNTIME_PATH", std::nullopt},
+      {"DISPLAY", std::nullopt},
+      {"WAYLAND_DISPLAY", std::nullopt},
+      // SDL would try other servers first (PipeWire) and fall back to ALSA: only this one.
+      {"SDL_AUDIODRIVER", std::string("pulseaudio")},
+  };
+}
+
+void PulseDaemon::ExportToThisProcess() const {
+  for (const auto& [name, value] : ClientEnv()) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+}
+
+bool PulseDaemon::Answers() const {
+  SpawnOptions o;
+  o.env = ClientEnv();
+  return RunToEnd({"pactl", "info"}, o, std::chrono::seconds(5)) == 0;
+}
+
+bool PulseDaemon::Start(std::string& why) {
+  if (!dir_.Ok()) {
+    why = "cannot make a temporary folder";
+    return false;
+  }
+  why = PulseUnavailableReason();
+  if (!why.empty()) return false;
+  SpawnOptions o;
+  o.env = ClientEnv();
+  o.stdoutPath = dir_.Path() + "/pulseaudio.log";
+  o.stderrPath = o.stdoutPath;
+  const std::string sink = "module-null-sink sink_name=" + std::string(kTestSink) +
+                           " rate=" + std::to_string(rate_) + " channels=2 format=s16le";
+  if (!daemon_.Start({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--load=" + sink,
+                      "--load=module-native-protocol-unix"},
+                     o, why))
+    return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    if (!daemon_.Running()) {
+      why = "pulseaudio exited at start: " + ReadText(o.stdoutPath);
+      return false;
+    }
+    if (Answers()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  why = "pulseaudio did not answer within 20 s: " + ReadText(o.stdoutPath);
+  daemon_.Stop();
+  return false;
+}
+
+void PulseDaemon::Kill(int signal) {
+  if (!daemon_.Running()) return;
+  daemon_.Signal(signal);
+  if (!daemon_.Wait(std::chrono::seconds(5))) daemon_.Stop(std::chrono::milliseconds(0));
+}
+
+bool PulseDaemon::StartRecording(const std::string& path, Child& recorder, std::string& why) const {
+  SpawnOptions o;
+  o.env = ClientEnv();
+  o.stdoutPath = path;
+  o.stderrPath = path + ".log";
+  return recorder.Start(
+      {"parec", "-d", std::string(kTestSink) + ".monitor", "--raw", "--format=s16le",
+       "--channels=2", "--rate=" + std::to_string(rate_), "--latency-msec=20"},
+      o, why);
+}
+
+}  // namespace chv::e2e

@@ -13,7 +13,7 @@
 #include "platform/profile/profile_store.h"
 #include "platform/wave/offline_wave_out.h"
 #include "platform/wave/sdl_wave_out.h"
-#include "platform/wave/trace_wave_out.h"
+#include "platform/wave/observed_wave_out.h"
 #include "platform/wave/wav_file_writer.h"
 #include "settings/settings.h"
 #include "settings/settings_io.h"
@@ -124,7 +124,7 @@ int Live(Session& s, SdlWaveOut& device, int stopFd) {
   return end == LiveEnd::kInterrupted ? kExitOk : kExitOutputLost;
 }
 
-int Trace(Session& s, OfflineWaveOut& device, TraceWaveOut& trace, const PlayOptions& o) {
+int Trace(Session& s, OfflineWaveOut& device, const WaveTracer& trace, const PlayOptions& o) {
   s.engine.bnplay();
   // Without a sink the offline device only counts time, so long loops cost nothing.
   while (s.engine.Playing() && trace.SoundWrites() < o.buffers) {
@@ -178,15 +178,15 @@ int Main(int argc, char** argv) {
   SdlWaveOut sdl;
   WavFileWriter wav;
   OfflineWaveOut offline(nullptr);
-  TraceWaveOut trace(offline, stdout);
-  trace.SetSoundWriteLimit(o.buffers);
+  WaveTracer tracer(stdout, o.buffers);
+  ObservedWaveOut trace(offline, tracer);
   WaveOut& out = live      ? static_cast<WaveOut&>(sdl)
                  : o.trace ? static_cast<WaveOut&>(trace)
                            : offline;
   Session s(soundName, std::move(files), std::move(clock), out);
   if (!s.engine.initdat()) return kExitLoadFailed;
   if (live) return Live(s, sdl, stopFd);
-  if (o.trace) return Trace(s, offline, trace, o);
+  if (o.trace) return Trace(s, offline, tracer, o);
 
   if (!wav.Open(*o.renderPath, s.engine.waveFormat.nSamplesPerSec, error)) {
     std::fprintf(stderr, "chirrava-play: cannot write the rendering: %s\n", error.c_str());

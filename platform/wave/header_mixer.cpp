@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/wave/volume_curve.h"
+
 namespace chv {
 
 HeaderMixer::HeaderMixer(const PCMWAVEFORMAT& format)
@@ -42,6 +44,11 @@ void HeaderMixer::SetGains(int32_t left, int32_t right) {
   targetLeft_ = left;
   targetRight_ = right;
   rampDone_ = 0;
+}
+
+void HeaderMixer::SetVolume(uint32_t value) {
+  SetGains(ChannelGainQ15(static_cast<uint16_t>(value & 0xFFFF)),
+           ChannelGainQ15(static_cast<uint16_t>(value >> 16)));
 }
 
 namespace {

@@ -33,6 +33,9 @@ class HeaderMixer {
   // Gains in Q15 (32768 is unity); ramped in from the present ones while anything is queued,
   // set at once otherwise.
   void SetGains(int32_t left, int32_t right);
+  // The same from a device volume value (left channel low 16 bits, right high), through the
+  // volume curve.
+  void SetVolume(uint32_t value);
 
   // Renders up to `frames` stereo frames into out (2 * frames int16 values), or only advances
   // when out is null. An empty queue renders silence. Each descriptor that finishes is passed

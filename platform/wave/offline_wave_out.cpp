@@ -10,10 +10,6 @@ namespace chv {
 namespace {
 constexpr uint32_t kScratchFrames = 4096;
 
-void ApplyVolume(HeaderMixer& mixer, uint32_t value) {
-  mixer.SetGains(ChannelGainQ15(static_cast<uint16_t>(value & 0xFFFF)),
-                 ChannelGainQ15(static_cast<uint16_t>(value >> 16)));
-}
 }  // namespace
 
 class OfflineDevice final : public WaveDeviceBase {
@@ -123,7 +119,7 @@ MMRESULT OfflineWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t d
   auto created = std::make_unique<OfflineDevice>(*this, notify, 0, nextHandle_++, format);
   open_ = created.get();
   // Nothing is queued yet, so the first buffer starts at this volume without a ramp.
-  ApplyVolume(open_->Mixer(), volume_);
+  open_->Mixer().SetVolume(volume_);
   framesPlayed_ = 0;
   rate_ = format.nSamplesPerSec;
   device = std::move(created);
@@ -134,7 +130,7 @@ MMRESULT OfflineWaveOut::SetVolume(uint32_t deviceId, uint32_t value) {
   if (MMRESULT r = Fault(Op::SetVolume, nullptr)) return r;
   if (deviceId != 0) return MMSYSERR_BADDEVICEID;
   volume_ = value;
-  if (open_) ApplyVolume(open_->Mixer(), value);
+  if (open_) open_->Mixer().SetVolume(value);
   return MMSYSERR_NOERROR;
 }
 

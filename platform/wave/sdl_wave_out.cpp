@@ -48,10 +48,6 @@ void DrainFd(int fd) {
   [[maybe_unused]] const ssize_t n = read(fd, &count, sizeof count);
 }
 
-void SetMixerVolume(HeaderMixer& mixer, uint32_t value) {
-  mixer.SetGains(ChannelGainQ15(static_cast<uint16_t>(value & 0xFFFF)),
-                 ChannelGainQ15(static_cast<uint16_t>(value >> 16)));
-}
 
 }  // namespace
 
@@ -65,7 +61,7 @@ class SdlDevice final : public WaveDeviceBase {
         volume_(volume),
         appliedVolume_(volume),
         wakeFd_(owner.WakeFd()) {
-    SetMixerVolume(mixer_, volume);  // nothing queued: at once
+    mixer_.SetVolume(volume);  // nothing queued: at once
   }
 
   ~SdlDevice() override {
@@ -126,7 +122,7 @@ class SdlDevice final : public WaveDeviceBase {
     breakSeen_ = breakRequests_.load(std::memory_order_relaxed);
     appliedVolume_ = volume_.load(std::memory_order_relaxed);
     // The queue is empty now, so this undoes the fade at once, without a ramp.
-    SetMixerVolume(mixer_, appliedVolume_);
+    mixer_.SetVolume(appliedVolume_);
     SDL_UnlockAudioDevice(dev_);
 
     // Posting may lock and allocate: done after the callback is free to run again.
@@ -218,7 +214,7 @@ class SdlDevice final : public WaveDeviceBase {
     const uint32_t volume = volume_.load(std::memory_order_relaxed);
     if (volume != appliedVolume_) {
       appliedVolume_ = volume;
-      SetMixerVolume(mixer_, volume);
+      mixer_.SetVolume(volume);
     }
     const uint32_t breaks = breakRequests_.load(std::memory_order_acquire);
     if (breaks != breakSeen_) {

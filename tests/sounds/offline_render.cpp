@@ -1,6 +1,7 @@
 #include "tests/sounds/offline_render.h"
 
 #include "platform/clock/clock.h"
+#include "platform/wave/observed_wave_out.h"
 #include "settings/settings.h"
 
 namespace chv::test {
@@ -50,55 +51,20 @@ class Sink final : public FrameSink {
 };
 
 // Passes everything to the offline device and reports volumes and queued sound buffers.
-class ObservedWaveOut;
-
-class ObservedDevice final : public WaveOutDevice {
+// Counts the rule behind every sound buffer and sees every volume the engine sets.
+class RuleWatcher final : public WaveOutObserver {
  public:
-  ObservedDevice(ObservedWaveOut& owner, std::unique_ptr<WaveOutDevice> inner)
-      : owner_(owner), inner_(std::move(inner)) {}
-  MMRESULT PrepareHeader(WAVEHDR& h) override { return inner_->PrepareHeader(h); }
-  MMRESULT UnprepareHeader(WAVEHDR& h) override { return inner_->UnprepareHeader(h); }
-  MMRESULT Write(WAVEHDR& h) override;
-  MMRESULT BreakLoop() override { return inner_->BreakLoop(); }
-  MMRESULT Reset() override { return inner_->Reset(); }
-  MMRESULT Close() override { return inner_->Close(); }
-  MMRESULT GetID(uint32_t& id) override { return inner_->GetID(id); }
-  uintptr_t HandleId() const override { return inner_->HandleId(); }
-
- private:
-  ObservedWaveOut& owner_;
-  std::unique_ptr<WaveOutDevice> inner_;
-};
-
-class ObservedWaveOut final : public WaveOut {
- public:
-  ObservedWaveOut(OfflineWaveOut& inner, RenderObserver& o) : inner_(inner), observer_(o) {}
-  MMRESULT Open(std::unique_ptr<WaveOutDevice>& device, uint32_t id, const PCMWAVEFORMAT& f,
-                MessagePoster& notify) override {
-    std::unique_ptr<WaveOutDevice> d;
-    const MMRESULT r = inner_.Open(d, id, f, notify);
-    if (r == MMSYSERR_NOERROR) device = std::make_unique<ObservedDevice>(*this, std::move(d));
-    return r;
+  explicit RuleWatcher(RenderObserver& o) : observer_(o) {}
+  void VolumeSet(uint32_t value) override { observer_.Volume(value); }
+  void Written(const WAVEHDR& h) override {
+    // nextdat queues its sound buffer last, after choosing the rule: curRule made this one.
+    if (h.dwUser < kSlots && engine) observer_.Buffer(engine->curRule);
   }
-  MMRESULT SetVolume(uint32_t id, uint32_t value) override {
-    observer_.Volume(value);
-    return inner_.SetVolume(id, value);
-  }
-  MMRESULT GetDevCaps(uint32_t id) override { return inner_.GetDevCaps(id); }
-
   const SoundEngine* engine = nullptr;
-  RenderObserver& Observer() { return observer_; }
 
  private:
-  OfflineWaveOut& inner_;
   RenderObserver& observer_;
 };
-
-MMRESULT ObservedDevice::Write(WAVEHDR& h) {
-  // nextdat queues its sound buffer last, after choosing the rule: curRule made this one.
-  if (h.dwUser < kSlots && owner_.engine) owner_.Observer().Buffer(owner_.engine->curRule);
-  return inner_->Write(h);
-}
 
 }  // namespace
 
@@ -108,7 +74,8 @@ bool RenderSound(const std::vector<uint8_t>& bytes, const RenderSettings& settin
   Settings.Volume = settings.volume;
   Sink sink(observer);
   OfflineWaveOut offline(&sink);
-  ObservedWaveOut out(offline, observer);
+  RuleWatcher watcher(observer);
+  ObservedWaveOut out(offline, watcher);
   MessageQueue queue;
   MemoryFile files(bytes);
   FixedClock clock(settings.seed);
@@ -119,7 +86,7 @@ bool RenderSound(const std::vector<uint8_t>& bytes, const RenderSettings& settin
   BufferAllocator allocator;
   SoundEngine engine(
       EngineDeps{out, queue, files, clock, random, panel, boxes, scheduler, allocator});
-  out.engine = &engine;
+  watcher.engine = &engine;
   if (!engine.initdat()) {
     error = boxes.last.empty() ? "the sound did not load" : boxes.last;
     return false;

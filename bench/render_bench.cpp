@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   auto sox = [&](uint32_t rate) {
     auto it = soxAt.find(rate);
     if (it != soxAt.end()) return it->second;
+    ::unlink(noise.c_str());
     const double t = Timed({"sox", "-n", "-r", std::to_string(rate), "-b", "8", "-c", "1", noise,
                             "synth", kSeconds, "pinknoise"});
     ::unlink(noise.c_str());
@@ -108,8 +109,11 @@ int main(int argc, char** argv) {
   double worstSox = 1e9;
   for (int i = 3; i < argc; ++i) {
     const std::string sound = argv[i];
-    const double render = Best(
-        [&] { return Timed({play, sound, "--render", wav, "--seconds", kSeconds, "--seed", "1"}); });
+    // Each run writes a new file: truncating the last one's pages is not part of the work.
+    const double render = Best([&] {
+      ::unlink(wav.c_str());
+      return Timed({play, sound, "--render", wav, "--seconds", kSeconds, "--seed", "1"});
+    });
     struct stat st {};
     uint8_t header[28] = {};
     std::FILE* f = std::fopen(wav.c_str(), "rb");
@@ -121,7 +125,10 @@ int main(int argc, char** argv) {
     }
     const uint32_t rate = header[24] | header[25] << 8 | header[26] << 16 |
                           static_cast<uint32_t>(header[27]) << 24;
-    const double write = Best([&] { return WriteBaseline(raw, static_cast<uint64_t>(st.st_size)); });
+    const double write = Best([&] {
+      ::unlink(raw.c_str());
+      return WriteBaseline(raw, static_cast<uint64_t>(st.st_size));
+    });
     const double noiseTime = sox(rate);
     const std::string name = sound.substr(sound.rfind('/') + 1);
     std::printf("%-12s %6u %9.3f %9.3f %8.2f %9.3f %8.1f\n", name.c_str(), rate, render, write,

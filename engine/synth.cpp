@@ -1,6 +1,9 @@
 // The stream: each call makes one slot's buffer from the rule chain and queues it behind the
 // pause of the slot before. Draws come from the shared generator in a fixed order (rule,
 // level, pan, excerpt or grains, pause, loops), each only where its step asks for one.
+#include <algorithm>
+#include <cstring>
+
 #include "engine/int16.h"
 #include "engine/sound_engine.h"
 #include "settings/settings.h"
@@ -168,13 +171,24 @@ void SoundEngine::MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_
   while (w < target && w < kCap) {
     int32_t src = Scaled(n) + 1;
     while (src < len && !(d[src] > kMid && d[src - 1] <= kMid)) ++src;
-    for (int32_t i = 0; i < kGrainHead && w < kCap; ++i, ++src, ++w) mix[w] = src < len ? d[src] : kMid;
-    while (src < len && w < kCap) {
-      mix[w] = d[src];
-      if (d[src - 1] > kMid && d[src] <= kMid) break;
-      ++src;
-      ++w;
+    // The head of the grain, midpoint bytes for whatever of it lies past the sample.
+    const int32_t head = std::min(kGrainHead, kCap - w);
+    const int32_t fromSample = std::clamp(len - src, 0, head);
+    std::memcpy(mix + w, d + src, static_cast<size_t>(fromSample));
+    std::memset(mix + w + fromSample, kMid, static_cast<size_t>(head - fromSample));
+    w += head;
+    src += head;
+    // The rest up to the next downward crossing; the crossing byte itself is written but not
+    // counted, so the next grain overwrites it.
+    int32_t end = src;
+    while (end < len && !(d[end - 1] > kMid && d[end] <= kMid)) ++end;
+    if (end > src) {
+      const int32_t tail = std::min(end - src, kCap - w);
+      std::memcpy(mix + w, d + src, static_cast<size_t>(tail));
+      w += tail;
+      src += tail;
     }
+    if (src == end && end < len && w < kCap) mix[w] = d[end];
   }
   header.lpData = mix;
   header.dwBufferLength = static_cast<uint32_t>(w);

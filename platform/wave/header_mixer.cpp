@@ -66,13 +66,9 @@ inline int16_t Scale(int32_t sample, int32_t gainQ15) {
 }
 
 // Steady-gain loops, one per layout, written so the compiler vectorises them.
-void Mono8(int16_t* __restrict out, const uint8_t* __restrict src, uint32_t n, int32_t gl,
-           int32_t gr) {
-  for (size_t i = 0; i < n; ++i) {
-    const int32_t s = Sample8(src[i]);
-    out[2 * i] = Scale(s, gl);
-    out[2 * i + 1] = Scale(s, gr);
-  }
+void Mono8(int16_t* __restrict out, const uint8_t* __restrict src, uint32_t n,
+           const uint32_t* __restrict frames) {
+  for (size_t i = 0; i < n; ++i) std::memcpy(out + 2 * i, &frames[src[i]], 4);
 }
 
 void Stereo8(int16_t* __restrict out, const uint8_t* __restrict src, uint32_t n, int32_t gl,
@@ -102,6 +98,22 @@ void Stereo16(int16_t* __restrict out, const uint8_t* __restrict src, uint32_t n
 
 }  // namespace
 
+const uint32_t* HeaderMixer::Mono8Table() {
+  if (mono8Left_ != gainLeft_ || mono8Right_ != gainRight_) {
+    for (int b = 0; b < 256; ++b) {
+      const int32_t s = Sample8(static_cast<uint8_t>(b));
+      const auto left = static_cast<uint16_t>(Scale(s, gainLeft_));
+      const auto right = static_cast<uint16_t>(Scale(s, gainRight_));
+      // Laid out as the two int16 of a frame in memory: left first.
+      const uint16_t pair[2] = {left, right};
+      std::memcpy(&mono8Frames_[b], pair, 4);
+    }
+    mono8Left_ = gainLeft_;
+    mono8Right_ = gainRight_;
+  }
+  return mono8Frames_.data();
+}
+
 void HeaderMixer::Convert(int16_t* out, const uint8_t* src, uint32_t frames) {
   uint32_t i = 0;
   auto sampleAt = [this, src](uint32_t frame, int channel) -> int32_t {
@@ -122,7 +134,7 @@ void HeaderMixer::Convert(int16_t* out, const uint8_t* src, uint32_t frames) {
   }
   if (i < frames) {
     if (!sixteenBit_ && !stereo_)
-      Mono8(out + 2 * i, src + i, frames - i, gainLeft_, gainRight_);
+      Mono8(out + 2 * i, src + i, frames - i, Mono8Table());
     else if (!sixteenBit_)
       Stereo8(out + 2 * i, src + 2 * i, frames - i, gainLeft_, gainRight_);
     else if (!stereo_)

@@ -58,6 +58,7 @@ class HeaderMixer {
 
   void Convert(int16_t* out, const uint8_t* src, uint32_t frames);
   void Silence(int16_t* out, uint32_t frames);
+  const uint32_t* Mono8Table();
 
   std::array<Item, kCapacity> items_{};
   size_t head_ = 0;
@@ -73,6 +74,11 @@ class HeaderMixer {
   int32_t rampFromLeft_ = kUnity;
   int32_t rampFromRight_ = kUnity;
   uint32_t rampDone_ = kRampFrames;
+  // 8-bit mono is the common layout: at a steady gain each byte value maps to one stereo
+  // frame, looked up rather than computed.
+  std::array<uint32_t, 256> mono8Frames_{};
+  int32_t mono8Left_ = -1;
+  int32_t mono8Right_ = -1;
 
   static constexpr int32_t kUnity = 32768;
 };

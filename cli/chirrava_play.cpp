@@ -73,7 +73,7 @@ struct Session {
   std::unique_ptr<SoundFiles> files;
   std::unique_ptr<Clock> clock;
   Random random;
-  TerminalPanel panel;
+  PlainPanel panel;
   StderrMessageBoxes boxes;
   NoScheduler scheduler;
   BufferAllocator allocator;

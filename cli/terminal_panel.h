@@ -1,7 +1,6 @@
 #pragma once
-// The terminal player's stand-ins for the desktop panel: the sound "list" holds one name,
-// message boxes become lines on standard error, and a sound given as a path is served under
-// its own name.
+// The terminal player's stand-ins for the desktop program's windows: message boxes become
+// lines on standard error, and a sound given as a path is served under its own name.
 #include <string>
 #include <vector>
 
@@ -10,19 +9,6 @@
 #include "platform/ui/message_box.h"
 
 namespace chv {
-
-class TerminalPanel final : public PanelPort {
- public:
-  explicit TerminalPanel(std::string sound) : sound_(std::move(sound)) {}
-  std::string SoundListText() const override { return sound_; }
-  int16_t Pressed() const override { return pressed_; }
-  void SetPressed(int16_t id) override { pressed_ = id; }
-  void RepaintButtons() override {}
-
- private:
-  std::string sound_;
-  int16_t pressed_ = kStopButtonId;
-};
 
 class StderrMessageBoxes final : public MessageBoxes {
  public:

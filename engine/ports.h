@@ -23,6 +23,22 @@ class PanelPort {
   virtual void RepaintButtons() = 0;
 };
 
+// A panel without a window: a sound list holding one name, the latched button, nothing to
+// repaint. The terminal player, the fuzzer and the tests that play whole sounds use it.
+class PlainPanel final : public PanelPort {
+ public:
+  explicit PlainPanel(std::string sound, int16_t pressed = kStopButtonId)
+      : sound_(std::move(sound)), pressed_(pressed) {}
+  std::string SoundListText() const override { return sound_; }
+  int16_t Pressed() const override { return pressed_; }
+  void SetPressed(int16_t id) override { pressed_ = id; }
+  void RepaintButtons() override {}
+
+ private:
+  std::string sound_;
+  int16_t pressed_;
+};
+
 // The play-time scheduler as playback control drives it.
 class SchedulerPort {
  public:

@@ -24,15 +24,6 @@ class MemoryFile final : public chv::SoundFiles {
   std::vector<uint8_t> bytes_;
 };
 
-class QuietPanel final : public chv::PanelPort {
- public:
-  std::string SoundListText() const override { return "fuzz"; }
-  int16_t Pressed() const override { return pressed_; }
-  void SetPressed(int16_t id) override { pressed_ = id; }
-  void RepaintButtons() override {}
-  int16_t pressed_ = chv::kStopButtonId;
-};
-
 class QuietBoxes final : public chv::MessageBoxes {
  public:
   void Show(std::string_view, std::string_view, chv::MessageIcon) override {}
@@ -53,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   chv::OfflineWaveOut device;  // no sink: time passes without converting samples
   chv::FixedClock clock(12345);
   chv::Random random;
-  QuietPanel panel;
+  chv::PlainPanel panel("fuzz");
   QuietBoxes boxes;
   chv::NoScheduler scheduler;
   chv::BufferAllocator allocator;

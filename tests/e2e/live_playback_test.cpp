@@ -201,14 +201,6 @@ TEST_F(LivePlayback, SoundsLikeTheOfflineRendering) {
 // back. Driven in this process with a message loop like chirrava-play's.
 class ServerLoss : public LivePlayback, public testing::WithParamInterface<int> {
  protected:
-  class Panel final : public PanelPort {
-   public:
-    std::string SoundListText() const override { return "e2e"; }
-    int16_t Pressed() const override { return pressed; }
-    void SetPressed(int16_t id) override { pressed = id; }
-    void RepaintButtons() override {}
-    int16_t pressed = kStopButtonId;
-  };
   class Boxes final : public MessageBoxes {
    public:
     void Show(std::string_view text, std::string_view, MessageIcon) override {
@@ -248,7 +240,7 @@ class ServerLoss : public LivePlayback, public testing::WithParamInterface<int> 
   Files files;
   FixedClock clock{4242};
   Random random;
-  Panel panel;
+  PlainPanel panel{"e2e"};
   Boxes boxes;
   NoScheduler scheduler;
   BufferAllocator allocator;
@@ -263,7 +255,7 @@ TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   Settings.Volume = 100;
   Settings.Tempo = 50;  // shorter pauses: more finishes per second
   ASSERT_TRUE(engine.initdat());
-  panel.pressed = kPlayButtonId;
+  panel.SetPressed(kPlayButtonId);
   engine.bnplay();
   ASSERT_TRUE(engine.Playing()) << (boxes.shown.empty() ? sdl.LastError() : boxes.shown[0]);
   ASSERT_TRUE(RunUntil([&] { return finishes >= 6; }, seconds(30))) << "buffers never finished";
@@ -273,7 +265,7 @@ TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   ASSERT_TRUE(RunUntil([&] { return !engine.Playing(); }, seconds(30)))
       << "the loss of the server was not noticed";
   EXPECT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(panel.pressed, kStopButtonId);
+  EXPECT_EQ(panel.Pressed(), kStopButtonId);
   for (const auto* hdrs : {&engine.dataHdr, &engine.pauseHdr})
     for (const WAVEHDR& h : *hdrs) EXPECT_EQ(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED), 0u);
   // Nothing more comes of it.
@@ -283,7 +275,7 @@ TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   std::string why;
   ASSERT_TRUE(daemon.Start(why)) << why;
   const int before = finishes;
-  panel.pressed = kPlayButtonId;
+  panel.SetPressed(kPlayButtonId);
   engine.bnplay();
   ASSERT_TRUE(engine.Playing()) << sdl.LastError();
   EXPECT_TRUE(RunUntil([&] { return finishes >= before + 6; }, seconds(30)))

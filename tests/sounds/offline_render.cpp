@@ -20,17 +20,6 @@ class MemoryFile final : public SoundFiles {
   const std::vector<uint8_t>& bytes_;
 };
 
-class Panel final : public PanelPort {
- public:
-  std::string SoundListText() const override { return "sound"; }
-  int16_t Pressed() const override { return pressed_; }
-  void SetPressed(int16_t id) override { pressed_ = id; }
-  void RepaintButtons() override {}
-
- private:
-  int16_t pressed_ = kPlayButtonId;
-};
-
 class Boxes final : public MessageBoxes {
  public:
   void Show(std::string_view text, std::string_view caption, MessageIcon) override {
@@ -80,7 +69,7 @@ bool RenderSound(const std::vector<uint8_t>& bytes, const RenderSettings& settin
   MemoryFile files(bytes);
   FixedClock clock(settings.seed);
   Random random;
-  Panel panel;
+  PlainPanel panel("sound", kPlayButtonId);
   Boxes boxes;
   NoScheduler scheduler;
   BufferAllocator allocator;

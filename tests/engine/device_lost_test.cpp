@@ -3,71 +3,25 @@
 // again on the next bnplay. Driven on the offline device, which can simulate the loss.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "engine/sound_engine.h"
-#include "platform/post/message_queue.h"
-#include "platform/wave/offline_wave_out.h"
-#include "settings/settings.h"
-#include "tests/support/chv_builder.h"
+#include "tests/support/engine_fixture.h"
 
 namespace chv {
 namespace {
 
-class MemorySoundFiles final : public SoundFiles {
- public:
-  bool Read(const std::string& name, std::vector<uint8_t>& out) override {
-    auto it = files_.find(name);
-    if (it == files_.end()) return false;
-    out = it->second;
-    return true;
-  }
-  void Add(const std::string& name, std::vector<uint8_t> bytes) { files_[name] = std::move(bytes); }
-
- private:
-  std::map<std::string, std::vector<uint8_t>> files_;
-};
-
-class FakePanel final : public PanelPort {
- public:
-  std::string SoundListText() const override { return "chirp"; }
-  int16_t Pressed() const override { return pressed; }
-  void SetPressed(int16_t id) override { pressed = id; }
-  void RepaintButtons() override { ++repaints; }
-  int16_t pressed = kStopButtonId;
-  int repaints = 0;
-};
-
-class RecordingBoxes final : public MessageBoxes {
- public:
-  void Show(std::string_view text, std::string_view caption, MessageIcon) override {
-    shown.emplace_back(std::string(text), std::string(caption));
-  }
-  std::vector<std::pair<std::string, std::string>> shown;
-};
-
-class DeviceLost : public testing::Test {
+class DeviceLost : public test::EngineTest {
  protected:
-  void SetUp() override {
-    Settings.Volume = 50;
-    Settings.Tempo = 50;
-    files.Add("chirp.chv", test::Bytes(test::ChirpSound()));
-    ASSERT_TRUE(engine.initdat());
-  }
+  void SetUp() override { ASSERT_TRUE(Load(test::ChirpSound())); }
 
-  void Drain() {
-    Message m;
-    while (queue.Take(m)) engine.HandleMessage(m);
-  }
+  void Drain() { DrainMessages(); }
 
   // Plays until `buffers` descriptors have finished (each handled before anything later
   // plays), or the device has nothing left to play.
-  void PlayBuffers(int buffers) {
-    for (int i = 0; i < buffers && out.QueuedHeaders() > 0; ++i) {
-      out.Advance(1u << 30);
+  void Cycle(int buffers) {
+    for (int i = 0; i < buffers && device.QueuedHeaders() > 0; ++i) {
+      device.Advance(1u << 30);
       Drain();
     }
   }
@@ -77,16 +31,16 @@ class DeviceLost : public testing::Test {
     panel.pressed = kPlayButtonId;
     engine.bnplay();
     ASSERT_TRUE(engine.Playing());
-    PlayBuffers(6);
+    Cycle(6);
     ASSERT_TRUE(engine.Playing());
   }
 
   void ExpectStoppedAfterOneReport() {
     EXPECT_FALSE(engine.Playing());
-    EXPECT_FALSE(out.IsOpen());
+    EXPECT_FALSE(device.IsOpen());
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].second, "Chirrava bnplay");
-    EXPECT_NE(boxes.shown[0].first.find("sound output"), std::string::npos);
+    EXPECT_EQ(boxes.shown[0].caption, "Chirrava bnplay");
+    EXPECT_NE(boxes.shown[0].text.find("sound output"), std::string::npos);
     EXPECT_EQ(panel.pressed, kStopButtonId);
     EXPECT_GE(panel.repaints, 1);
     for (const auto* hdrs : {&engine.dataHdr, &engine.pauseHdr})
@@ -98,35 +52,24 @@ class DeviceLost : public testing::Test {
     panel.pressed = kPlayButtonId;
     engine.bnplay();
     ASSERT_TRUE(engine.Playing());
-    const uint64_t before = out.FramesPlayed();
-    PlayBuffers(12);
+    const uint64_t before = device.FramesPlayed();
+    Cycle(12);
     EXPECT_TRUE(engine.Playing());
-    EXPECT_GT(out.FramesPlayed(), before);
-    EXPECT_GE(out.QueuedHeaders(), 4u);  // four sounds (and their pauses) stay queued
+    EXPECT_GT(device.FramesPlayed(), before);
+    EXPECT_GE(device.QueuedHeaders(), 4u);  // four sounds (and their pauses) stay queued
     EXPECT_EQ(boxes.shown.size(), 1u) << "playing again reported something";
   }
 
-  MessageQueue queue;
-  OfflineWaveOut out;
-  MemorySoundFiles files;
-  FixedClock clock{7};
-  Random random;
-  FakePanel panel;
-  RecordingBoxes boxes;
-  NoScheduler scheduler;
-  BufferAllocator allocator;
-  SoundEngine engine{
-      EngineDeps{out, queue, files, clock, random, panel, boxes, scheduler, allocator}};
 };
 
 TEST_F(DeviceLost, StopsReportsOnceAndPlaysAgain) {
   StartPlaying();
-  out.SimulateDeviceLoss();
+  device.SimulateDeviceLoss();
   Drain();
   ExpectStoppedAfterOneReport();
   // Time passing and a second loss of a device that is no longer open add nothing.
-  out.Advance(1u << 20);
-  out.SimulateDeviceLoss();
+  device.Advance(1u << 20);
+  device.SimulateDeviceLoss();
   Drain();
   EXPECT_EQ(boxes.shown.size(), 1u);
   ExpectPlaysAgain();
@@ -148,14 +91,14 @@ class DeviceLostFailing : public DeviceLost, public testing::WithParamInterface<
 TEST_P(DeviceLostFailing, StillStopsCleanly) {
   StartPlaying();
   const std::vector<OfflineWaveOut::Op> failing = GetParam().ops;
-  out.SetFaultHook([&failing](OfflineWaveOut::Op op, const WAVEHDR*) {
+  device.SetFaultHook([&failing](OfflineWaveOut::Op op, const WAVEHDR*) {
     for (auto f : failing)
       if (f == op) return MMSYSERR_NODRIVER;
     return MMSYSERR_NOERROR;
   });
-  out.SimulateDeviceLoss();
+  device.SimulateDeviceLoss();
   Drain();
-  out.SetFaultHook(nullptr);
+  device.SetFaultHook(nullptr);
   ExpectStoppedAfterOneReport();
   ExpectPlaysAgain();
 }
@@ -174,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 // before those are handled, they must not refill the new device's queue.
 TEST_F(DeviceLost, LateFinishesOfTheLostDeviceDoNotReachTheNextOne) {
   StartPlaying();
-  out.SimulateDeviceLoss();
+  device.SimulateDeviceLoss();
   Message m;
   bool lost = false;
   while (!lost && queue.Take(m)) {
@@ -185,9 +128,9 @@ TEST_F(DeviceLost, LateFinishesOfTheLostDeviceDoNotReachTheNextOne) {
   ASSERT_GT(queue.Size(), 0u) << "the reset of the lost device returned nothing";
   engine.bnplay();
   ASSERT_TRUE(engine.Playing());
-  const size_t queued = out.QueuedHeaders();
+  const size_t queued = device.QueuedHeaders();
   Drain();
-  EXPECT_EQ(out.QueuedHeaders(), queued);
+  EXPECT_EQ(device.QueuedHeaders(), queued);
 }
 
 // Loss messages of a device that is no longer the open one belong to no playback.

@@ -10,6 +10,17 @@
 namespace chv::test {
 namespace {
 
+// The generator's sequence from any state: predicts the draws the engine is about to make.
+struct Sequence {
+  uint32_t state;
+  int Next() {
+    state = state * 22695477u + 1u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
+  }
+  int Percent() { return Next() * 100 / 32768; }
+  int Coin() { return Next() * 2 / 32768; }
+};
+
 class SynthTest : public EngineTest {
  protected:
   // A sound of the given rules over one 8-bit sample (a square wave of period 20 bytes).
@@ -25,12 +36,9 @@ class SynthTest : public EngineTest {
   }
   // Draws made since the generator was at `state`.
   int DrawsSince(uint32_t state) const {
-    Random r;
-    r.srand(0);
-    for (int n = 0; n < 100000; ++n) {
-      if (state == random.State()) return n;
-      state = state * 22695477u + 1u;
-    }
+    Sequence seq{state};
+    for (int n = 0; n < 100000; ++n, seq.Next())
+      if (seq.state == random.State()) return n;
     return -1;
   }
   // The slot that the next finished buffer refills.
@@ -83,9 +91,7 @@ TEST_F(SynthTest, TransitionsFollowThePercentBands) {
     int seen[4] = {};
     for (int i = 0; i < 3000; ++i) {
       const bool fromHub = engine.curRule == 0;
-      uint32_t state = random.State();
-      state = state * 22695477u + 1u;
-      const int p = static_cast<int>((state >> 16) & 0x7FFF) * 100 / 32768;
+      const int p = Sequence{random.State()}.Percent();
       RefillOne();
       if (!fromHub) continue;
       const int expected = p < band.pctA ? 1 : Sub16(p, band.pctA) <= band.pctB ? 2 : 3;
@@ -200,13 +206,8 @@ TEST_F(SynthTest, DrawsComeInStepOrderAndOnlyWhenAStepAsks) {
   RefillOne();  // slot 0 is refilled: the next buffer of rule 0
   EXPECT_EQ(DrawsSince(before), 9);
 
-  Random ref;
-  ref.srand(0);
-  uint32_t st = before;
-  auto draw = [&st] {
-    st = st * 22695477u + 1u;
-    return static_cast<int>((st >> 16) & 0x7FFF);
-  };
+  Sequence seq{before};
+  auto draw = [&seq] { return seq.Next(); };
   draw();  // transition
   const int lp = draw() * 100 / 32768;
   int16_t step = MulDiv16(30, Sub16(lp, 100), 100);
@@ -238,15 +239,11 @@ TEST_F(SynthTest, FailedPercentDrawsTakeNoCoin) {
   int hits = 0;
   for (int i = 0; i < 2000; ++i) {
     const uint32_t before = random.State();
-    uint32_t st = before;
-    auto percent = [&st] {
-      st = st * 22695477u + 1u;
-      return static_cast<int>((st >> 16) & 0x7FFF) * 100 / 32768;
-    };
-    percent();  // transition
-    const bool levelHit = percent() < 2;
-    if (levelHit) percent();  // its coin
-    const bool panHit = percent() < 2;
+    Sequence seq{before};
+    seq.Percent();  // transition
+    const bool levelHit = seq.Percent() < 2;
+    if (levelHit) seq.Coin();
+    const bool panHit = seq.Percent() < 2;
     RefillOne();
     ASSERT_EQ(DrawsSince(before), 3 + levelHit + panHit) << i;
     hits += levelHit + panHit;

@@ -3,7 +3,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms clean
+.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms screenshots clean
 
 all: build
 
@@ -48,6 +48,10 @@ spectrograms: build
 # BENCH_SECONDS (default 60) each.
 bench-live: build
 	@$(BUILD)/bin/live_cpu_bench $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60)
+
+# The main window at 100% and 200% scale under a private Xvfb, in build/screenshots/.
+screenshots: build
+	@scripts/screenshots.sh $(BUILD) build/screenshots
 
 clean:
 	rm -rf build

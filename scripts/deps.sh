@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libsdl2-dev
   libtomlplusplus-dev libsndfile1-dev
   pulseaudio pulseaudio-utils sox graphviz hyperfine
+  qt6-base-dev qt6-wayland libgl-dev xvfb xdotool
 )
 
 missing=()

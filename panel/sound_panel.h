@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ports.h"
+#include "engine/transport.h"  // kPlayButtonId, kStopButtonId
 #include "platform/post/message.h"
 
 namespace chv {
@@ -37,6 +37,10 @@ class PanelView {
   virtual void ProcessWaitingMessages() = 0;
   // Makes the frame take its fixed size around the panel again.
   virtual void FitFrame() = 0;
+  // The panel window's timer: (re)arms timer id to fire every intervalMs; false when it
+  // cannot. KillTimer stops it; a timer that is not running is left alone.
+  virtual bool SetTimer(uint16_t id, uint32_t intervalMs) = 0;
+  virtual void KillTimer(uint16_t id) = 0;
 };
 
 // The sound engine as the panel drives it.
@@ -50,7 +54,7 @@ class Transport {
   virtual bool Playing() const = 0;
 };
 
-class SoundPanel final : public PanelPort {
+class SoundPanel final {
  public:
   explicit SoundPanel(PanelView& view) : view_(view) {}
   // The engine is made after the panel (it needs the panel's state) and attached here.
@@ -79,11 +83,13 @@ class SoundPanel final : public PanelPort {
   // UM_TOGGLEPLAY, UM_STOPSOUND, UM_PLAYSOUND, UM_FITFRAME; false for any other message.
   bool HandleMessage(const Message& message);
 
-  // PanelPort: what the engine reads and changes.
-  std::string SoundListText() const override { return view_.SelectedSound(); }
-  int16_t Pressed() const override { return pressed_; }
-  void SetPressed(int16_t id) override { pressed_ = id; }
-  void RepaintButtons() override { view_.RepaintButtons(); }
+  // The text of the sound list, which initdat loads.
+  std::string SoundListText() const { return view_.SelectedSound(); }
+  // Which transport button is latched: kPlayButtonId or kStopButtonId.
+  int16_t Pressed() const { return pressed_; }
+  void SetPressed(int16_t id) { pressed_ = id; }
+  void RepaintButtons() { view_.RepaintButtons(); }
+  PanelView& View() { return view_; }
   // The shared latched id, for the buttons that set it when pressed.
   int16_t* PressedVar() { return &pressed_; }
 

@@ -60,11 +60,11 @@ TEST_F(PlaybackTest, PlayOpensTheDeviceAtThePlainVolumeAndQueuesFourSounds) {
 TEST_F(PlaybackTest, PlayWhilePlayingDoesNothing) {
   Start();
   PlayBuffers(2);
-  const int16_t rule = engine.curRule;
+  const int16_t rule = engine.Stream().curRule;
   const uint32_t state = random.State();
   scheduler.calls.clear();
   engine.bnplay();
-  EXPECT_EQ(engine.curRule, rule);
+  EXPECT_EQ(engine.Stream().curRule, rule);
   EXPECT_EQ(random.State(), state);
   EXPECT_TRUE(scheduler.calls.empty());
   EXPECT_TRUE(boxes.shown.empty());
@@ -77,11 +77,11 @@ TEST_F(PlaybackTest, StopWhileStoppedMakesNoDeviceCallButClearsTheSchedulerOnSto
     if (op != Op::GetDevCaps) ++deviceCalls;
     return MMSYSERR_NOERROR;
   });
-  panel.pressed = kStopButtonId;
+  transport.SetPressed(kStopButtonId);
   engine.bnstop();
   EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"ResetCounters", "SetSleeping 0"}));
   scheduler.calls.clear();
-  panel.pressed = kPlayButtonId;  // the scheduler paused the sound: its counters stay
+  transport.SetPressed(kPlayButtonId);  // the scheduler paused the sound: its counters stay
   engine.bnstop();
   EXPECT_TRUE(scheduler.calls.empty());
   EXPECT_EQ(deviceCalls, 0);
@@ -98,7 +98,7 @@ TEST_F(PlaybackTest, StopClosesTheDeviceAndLateFinishesAreIgnored) {
   const uint32_t state = random.State();
   DrainMessages();
   EXPECT_EQ(random.State(), state);
-  for (const auto& h : engine.dataHdr) EXPECT_FALSE(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED));
+  for (const auto& h : engine.Stream().dataHdr) EXPECT_FALSE(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED));
 }
 
 TEST_F(PlaybackTest, FinishesOfAnEarlierDeviceDoNotRefillTheNewPlayback) {
@@ -164,15 +164,15 @@ class FinishVolume : public PlaybackTest, public ::testing::WithParamInterface<V
 
 TEST_P(FinishVolume, SetsTheNextSlotsVolumeAndPan) {
   const VolumeCase& c = GetParam();
-  Settings.Volume = c.volumeSetting;
+  settings.Volume = c.volumeSetting;
   Start();
-  engine.outLevel = 33;  // what a level of -1 keeps
+  Stream().outLevel = 33;  // what a level of -1 keeps
   Message done = NextSoundDone();
   const int next = static_cast<int>((reinterpret_cast<WAVEHDR*>(done.lParam)->dwUser + 1) % 4);
-  engine.slotLevel[next] = c.level;
-  engine.slotBoost[next] = c.boost;
-  engine.slotPan[next] = c.pan;
-  engine.curLevel = c.curLevel;
+  Stream().slotLevel[next] = c.level;
+  Stream().slotBoost[next] = c.boost;
+  Stream().slotPan[next] = c.pan;
+  Stream().curLevel = c.curLevel;
   device.SetVolume(0, Channels(1, 2));  // a marker: "left unchanged" keeps it
   engine.HandleMessage(done);
   EXPECT_EQ(device.Volume(), Channels(c.left, c.right));
@@ -194,22 +194,22 @@ TEST_F(PlaybackTest, VolumeKeepsItsLevelForMinusOneAndClamps) {
   Start();
   engine.volume(120, 20);
   EXPECT_EQ(device.Volume(), Channels(51200, 65024));
-  EXPECT_EQ(engine.outLevel, 120);
+  EXPECT_EQ(engine.Stream().outLevel, 120);
   engine.volume(-1, 0);
   EXPECT_EQ(device.Volume(), Channels(61440, 61440));
   engine.volume(500, 0);
-  EXPECT_EQ(engine.outLevel, 127);
+  EXPECT_EQ(engine.Stream().outLevel, 127);
   EXPECT_EQ(device.Volume(), Channels(65024, 65024));
 }
 
 TEST_F(PlaybackTest, FailedOpenLatchesStop) {
   ASSERT_TRUE(Load(SimpleSound()));
   FailOn(Op::Open);
-  panel.pressed = kPlayButtonId;  // the Play button latched itself before its command
+  transport.SetPressed(kPlayButtonId);  // the Play button latched itself before its command
   engine.bnplay();
   EXPECT_FALSE(engine.Playing());
-  EXPECT_EQ(panel.pressed, kStopButtonId);
-  EXPECT_EQ(panel.repaints, 1);
+  EXPECT_EQ(transport.Pressed(), kStopButtonId);
+  EXPECT_EQ(repaints, 1);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text,
             "Can't open wave device.\nIf present, may already be used by another application.");
@@ -269,7 +269,7 @@ TEST_F(PlaybackTest, FailedResetOrCloseKeepsTheDeviceOpenAndTheSchedulerUntouche
     scheduler.calls.clear();
     Start();
     FailOn(c.op);
-    panel.pressed = kStopButtonId;
+    transport.SetPressed(kStopButtonId);
     engine.bnstop();
     EXPECT_TRUE(engine.Playing()) << c.text;
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -288,7 +288,7 @@ TEST_F(PlaybackTest, VolumeWithoutADeviceIdReportsAndKeepsTheDeviceVolume) {
   const uint32_t before = device.Volume();
   FailOn(Op::GetID);
   engine.volume(80, 0);
-  EXPECT_EQ(engine.outLevel, 80);
+  EXPECT_EQ(engine.Stream().outLevel, 80);
   EXPECT_EQ(device.Volume(), before);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text,

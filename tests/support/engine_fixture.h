@@ -1,32 +1,23 @@
 #pragma once
-// An engine wired to fakes: sound files in memory, the offline device, a fixed clock, a panel,
-// message boxes and a scheduler that record what is done to them.
+// An engine wired to fakes: sound files in memory, the offline device, a fixed clock, the
+// panel's transport state over a scheduler that records its calls, and message boxes that
+// record what they show.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/engine_host.h"
 #include "engine/sound_engine.h"
+#include "engine/transport.h"
+#include "platform/files/memory_sound_files.h"
 #include "platform/post/message_queue.h"
 #include "platform/wave/offline_wave_out.h"
 #include "settings/settings.h"
 #include "tests/support/chv_builder.h"
+#include "tests/support/engine_probe.h"
 
 namespace chv::test {
-
-class MemorySoundFiles final : public SoundFiles {
- public:
-  bool Read(const std::string& fileName, std::vector<uint8_t>& out) override {
-    requested.push_back(fileName);
-    auto it = files.find(fileName);
-    if (it == files.end()) return false;
-    out = it->second;
-    return true;
-  }
-  std::map<std::string, std::vector<uint8_t>> files;
-  std::vector<std::string> requested;
-};
 
 struct ShownBox {
   std::string text;
@@ -39,17 +30,6 @@ class RecordingBoxes final : public MessageBoxes {
     shown.push_back({std::string(text), std::string(caption)});
   }
   std::vector<ShownBox> shown;
-};
-
-class RecordingPanel final : public PanelPort {
- public:
-  std::string SoundListText() const override { return sound; }
-  int16_t Pressed() const override { return pressed; }
-  void SetPressed(int16_t id) override { pressed = id; }
-  void RepaintButtons() override { ++repaints; }
-  std::string sound = "cricket";
-  int16_t pressed = kStopButtonId;
-  int repaints = 0;
 };
 
 class RecordingScheduler final : public SchedulerPort {
@@ -73,49 +53,38 @@ class LimitedAllocator final : public BufferAllocator {
 
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() {
-    Settings = TSettings{};
-    Settings.Volume = 50;
-    Settings.Tempo = 50;
-  }
-
-  // Puts the file in memory under the panel's sound name.
+  // Puts the file in memory under the sound's name.
   void Provide(const ChvFile& file) { Provide(WriteChv(file)); }
-  void Provide(const std::vector<uint8_t>& bytes) { files.files[panel.sound + ".chv"] = bytes; }
+  void Provide(const std::vector<uint8_t>& bytes) { files.Files()[sound + ".chv"] = bytes; }
   bool Load(const ChvFile& file) {
     Provide(file);
-    return engine.initdat();
+    return engine.initdat(sound);
   }
 
   // Plays the device until `buffers` more sound buffers have finished, handling every message.
   void PlayBuffers(int buffers) {
-    int done = 0;
-    for (int guard = 0; done < buffers && guard < 100000; ++guard) {
-      if (device.Advance(1u << 30) == 0 && device.QueuedHeaders() == 0) break;
-      Message m;
-      while (queue.Take(m)) {
-        if (m.message == MM_WOM_DONE && reinterpret_cast<WAVEHDR*>(m.lParam)->dwUser < kSlots)
-          ++done;
-        engine.HandleMessage(m);
-      }
-    }
+    PlayOfflineBuffers(device, queue, engine, static_cast<uint64_t>(buffers));
   }
-  void DrainMessages() {
-    Message m;
-    while (queue.Take(m)) engine.HandleMessage(m);
-  }
+  void DrainMessages() { chv::DrainMessages(queue, engine); }
 
+  StreamState& Stream() { return probe.Stream(); }
+  LoadedSound& Sound() { return probe.Sound(); }
+
+  std::string sound = "cricket";
+  TSettings settings = DefaultSettings();
   MessageQueue queue;
   OfflineWaveOut device;
   MemorySoundFiles files;
   FixedClock clock{0x12345678};
   Random random;
-  RecordingPanel panel;
-  RecordingBoxes boxes;
   RecordingScheduler scheduler;
+  int repaints = 0;
+  TransportState transport{scheduler, [this] { ++repaints; }};
+  RecordingBoxes boxes;
   LimitedAllocator allocator;
   SoundEngine engine{
-      EngineDeps{device, queue, files, clock, random, panel, boxes, scheduler, allocator}};
+      EngineDeps{device, queue, files, clock, random, transport, boxes, allocator, settings}};
+  EngineProbe probe{engine};
 };
 
 }  // namespace chv::test

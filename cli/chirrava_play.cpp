@@ -10,9 +10,9 @@
 #include "engine/engine_host.h"
 #include "platform/profile/profile_files.h"
 #include "platform/profile/profile_store.h"
+#include "platform/wave/observed_wave_out.h"
 #include "platform/wave/offline_wave_out.h"
 #include "platform/wave/sdl_wave_out.h"
-#include "platform/wave/observed_wave_out.h"
 #include "platform/wave/wav_file_writer.h"
 #include "settings/settings.h"
 #include "settings/settings_io.h"
@@ -179,4 +179,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace chv
 
-int main(int argc, char** argv) { return chv::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return chv::Main(argc, argv);
+}

@@ -18,8 +18,9 @@ void SoundEngine::bnplay() {
   if (!loaded_) return FailPlay("No sound is loaded.", StartFailure::NotLoaded);
   std::unique_ptr<WaveOutDevice> device;
   if (waveOut_.Open(device, 0, sound_.waveFormat, window_) != MMSYSERR_NOERROR || !device)
-    return FailPlay("Can't open wave device.\nIf present, may already be used by another application.",
-                    StartFailure::NoDevice);
+    return FailPlay(
+        "Can't open wave device.\nIf present, may already be used by another application.",
+        StartFailure::NoDevice);
   hWaveOut = std::move(device);
   volume(settings_.Volume, 0);
   stream_.curRule = -1;

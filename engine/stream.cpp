@@ -91,7 +91,8 @@ void SoundEngine::nextdat(WAVEHDR& header) {
   if (n.pausePct != 0) {
     const int p = Percent();
     if (p < n.pausePct)
-      stream_.slotPause[s] = Add16(stream_.slotPause[s], MulDiv16(n.pauseMax, Sub16(n.pausePct, p), n.pausePct));
+      stream_.slotPause[s] =
+          Add16(stream_.slotPause[s], MulDiv16(n.pauseMax, Sub16(n.pausePct, p), n.pausePct));
   }
 
   // Repetitions: the device repeats the buffer.
@@ -105,11 +106,13 @@ void SoundEngine::nextdat(WAVEHDR& header) {
   SetLoops(header, loops);
 
   // Repeat counter.
-  if (n.countDown != 0 && stream_.repeatCount != 0) stream_.repeatCount = Sub16(stream_.repeatCount, 1);
+  if (n.countDown != 0 && stream_.repeatCount != 0)
+    stream_.repeatCount = Sub16(stream_.repeatCount, 1);
   if (stream_.repeatCount <= 0) {
     stream_.repeatCount = 0;
     if (n.countSet != 0) stream_.repeatCount = n.countSet;
-    if (n.countTempo != 0) stream_.repeatCount = Add16(stream_.repeatCount, Div16(n.countTempo, Wrap16(tempo + 5)));
+    if (n.countTempo != 0)
+      stream_.repeatCount = Add16(stream_.repeatCount, Div16(n.countTempo, Wrap16(tempo + 5)));
   }
 
   // The pause of the slot before goes first, so that every sound is followed by its own.

@@ -36,7 +36,8 @@ void ReadSettings(SettingsApp& app, std::string_view file) {
   s.OnTop = static_cast<uint8_t>(ReadFlag(p, "OnTop", d.OnTop, file));
 
   TimerSettings& t = s.TimerData;
-  t.FixedLengthOn = p.GetPrivateProfileInt("Timer", "Fixed Length CheckBox", dt.FixedLengthOn, file);
+  t.FixedLengthOn =
+      p.GetPrivateProfileInt("Timer", "Fixed Length CheckBox", dt.FixedLengthOn, file);
   t.FixedMinutes =
       p.GetPrivateProfileString("Timer", "Fixed Length", dt.FixedMinutes, kTimerTextSize, file);
   t.RandomOn = p.GetPrivateProfileInt("Timer", "Random CheckBox", dt.RandomOn, file);
@@ -45,7 +46,8 @@ void ReadSettings(SettingsApp& app, std::string_view file) {
   t.SleepMinutes =
       p.GetPrivateProfileString("Timer", "Random Sleep", dt.SleepMinutes, kTimerTextSize, file);
   t.FixedTimeOn = p.GetPrivateProfileInt("Timer", "Time CheckBox", dt.FixedTimeOn, file);
-  t.StartText = p.GetPrivateProfileString("Timer", "Time Start", dt.StartText, kTimerTextSize, file);
+  t.StartText =
+      p.GetPrivateProfileString("Timer", "Time Start", dt.StartText, kTimerTextSize, file);
   t.StopText = p.GetPrivateProfileString("Timer", "Time Stop", dt.StopText, kTimerTextSize, file);
   t.Enable = p.GetPrivateProfileInt("Timer", "Timer Enable", dt.Enable, file);
 

@@ -39,8 +39,8 @@
 // not by the period: SDL asks for a buffer of one period, and the server then wakes the audio
 // thread about 650 times a second. Unless the user has chosen otherwise, SetLatencyHint
 // therefore asks libpulse for kServerLatencyMs of buffer (PULSE_LATENCY_MSEC), which halves the
-// wakeups and the CPU time. A volume change then waits at most one period for the next callback, then
-// the server's buffer (22 ms) and the sink's (about 6 ms on a null sink): it is heard within
+// wakeups and the CPU time. A volume change then waits at most one period for the next callback,
+// then the server's buffer (22 ms) and the sink's (about 6 ms on a null sink): it is heard within
 // about 40 ms. bench/live_cpu_bench measures it; the figures are in the README.
 #include <cstdint>
 #include <memory>

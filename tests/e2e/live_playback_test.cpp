@@ -19,7 +19,7 @@
 #include "tests/e2e/pcm_compare.h"
 #include "tests/e2e/pulse_daemon.h"
 
-namespace chv::e2e {
+namespace chv::test::e2e {
 namespace {
 
 using std::chrono::milliseconds;
@@ -340,4 +340,4 @@ TEST_F(MakeRun, PlaysUntilCtrlC) {
 }
 
 }  // namespace
-}  // namespace chv::e2e
+}  // namespace chv::test::e2e

@@ -309,7 +309,8 @@ TEST_F(EngineTest, SuccessfulLoadSetsUpEveryBuffer) {
     EXPECT_EQ(engine.Stream().pauseHdr[s].lpData, engine.Sound().pauseBuf[s].get());
     EXPECT_EQ(engine.Stream().slotLevel[s], -1);
     EXPECT_EQ(engine.Stream().slotPause[s], 0);
-    for (uint32_t i = 0; i < engine.Sound().bytesPerSec; ++i) ASSERT_EQ(engine.Sound().pauseBuf[s][i], 0x80);
+    for (uint32_t i = 0; i < engine.Sound().bytesPerSec; ++i)
+      ASSERT_EQ(engine.Sound().pauseBuf[s][i], 0x80);
   }
   // The generator is seeded with the low 16 bits of the time in seconds.
   EXPECT_EQ(random.State(), 0x5678u);

@@ -98,7 +98,8 @@ TEST_F(PlaybackTest, StopClosesTheDeviceAndLateFinishesAreIgnored) {
   const uint32_t state = random.State();
   DrainMessages();
   EXPECT_EQ(random.State(), state);
-  for (const auto& h : engine.Stream().dataHdr) EXPECT_FALSE(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED));
+  for (const auto& h : engine.Stream().dataHdr)
+    EXPECT_FALSE(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED));
 }
 
 TEST_F(PlaybackTest, FinishesOfAnEarlierDeviceDoNotRefillTheNewPlayback) {
@@ -295,6 +296,104 @@ TEST_F(PlaybackTest, VolumeWithoutADeviceIdReportsAndKeepsTheDeviceVolume) {
             "Can't get wave device id.\nAre your sound card drivers properly installed?");
   EXPECT_EQ(boxes.shown[0].caption, "volume");
 }
+
+// Each report comes as the last step of its routine: after every device call and every box.
+enum class Act {
+  Play,
+  PlayWhilePlaying,
+  PlayUnloaded,
+  PlayTooNew,
+  PlayNoDevice,
+  Stop,
+  StopWhileStopped,
+  StopResetFails,
+  StopCloseFails,
+  LoseDevice,
+};
+
+struct ReportCase {
+  const char* name;
+  Act act;
+  std::vector<std::string> reports;  // as ReportLog writes them
+};
+
+class Reports : public PlaybackTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(Reports, ComeLastWithTheStateReached) {
+  const ReportCase& c = GetParam();
+  TRule r = PlainRule();
+  r.pauseTempo = 5000;  // every slot has a pause: four sounds and three pauses start queued
+  ChvFile f = SimpleSound();
+  f.rules = {r};
+  if (c.act == Act::PlayTooNew) {
+    f.hasVers = true;
+    f.version = 2;
+  }
+  if (c.act != Act::PlayUnloaded) {
+    Load(f);
+  }
+  const bool startFirst = c.act == Act::PlayWhilePlaying || c.act == Act::Stop ||
+                          c.act == Act::StopResetFails || c.act == Act::StopCloseFails ||
+                          c.act == Act::LoseDevice;
+  if (startFirst) {
+    engine.bnplay();
+    ASSERT_TRUE(engine.Playing());
+    reports.entries.clear();
+  }
+  switch (c.act) {
+    case Act::Play:
+    case Act::PlayWhilePlaying:
+    case Act::PlayUnloaded:
+    case Act::PlayTooNew:
+      engine.bnplay();
+      break;
+    case Act::PlayNoDevice:
+      FailOn(Op::Open);
+      engine.bnplay();
+      break;
+    case Act::Stop:
+    case Act::StopWhileStopped:
+      engine.bnstop();
+      break;
+    case Act::StopResetFails:
+      FailOn(Op::Reset);
+      engine.bnstop();
+      break;
+    case Act::StopCloseFails:
+      FailOn(Op::Close);
+      engine.bnstop();
+      break;
+    case Act::LoseDevice:
+      device.SimulateDeviceLoss();
+      DrainMessages();
+      break;
+  }
+  EXPECT_EQ(reports.entries, c.reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Reports,
+    ::testing::Values(ReportCase{"Play", Act::Play, {"Started, device open, 7 queued, 0 boxes"}},
+                      ReportCase{"PlayWhilePlaying", Act::PlayWhilePlaying, {}},
+                      ReportCase{"PlayUnloaded",
+                                 Act::PlayUnloaded,
+                                 {"StartFailed NotLoaded, device closed, 0 queued, 1 boxes"}},
+                      ReportCase{"PlayTooNew",
+                                 Act::PlayTooNew,
+                                 {"StartFailed TooNew, device closed, 0 queued, 1 boxes"}},
+                      ReportCase{"PlayNoDevice",
+                                 Act::PlayNoDevice,
+                                 {"StartFailed NoDevice, device closed, 0 queued, 1 boxes"}},
+                      ReportCase{"Stop", Act::Stop, {"Stopped, device closed, 0 queued, 0 boxes"}},
+                      ReportCase{"StopWhileStopped",
+                                 Act::StopWhileStopped,
+                                 {"Stopped, device closed, 0 queued, 0 boxes"}},
+                      ReportCase{"StopResetFails", Act::StopResetFails, {}},
+                      ReportCase{"StopCloseFails", Act::StopCloseFails, {}},
+                      ReportCase{"LoseDevice",
+                                 Act::LoseDevice,
+                                 {"DeviceLost, device closed, 0 queued, 1 boxes"}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace chv::test

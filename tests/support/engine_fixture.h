@@ -1,7 +1,7 @@
 #pragma once
 // An engine wired to fakes: sound files in memory, the offline device, a fixed clock, the
-// panel's transport state over a scheduler that records its calls, and message boxes that
-// record what they show.
+// panel's transport state over a scheduler that records its calls, a log of the engine's
+// reports, and message boxes that record what they show.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +51,47 @@ class LimitedAllocator final : public BufferAllocator {
   size_t failSize = 0;
 };
 
+// Passes the engine's reports on to the panel's transport state, noting each with what could
+// be seen of the device and the boxes when it came.
+class ReportLog final : public EngineObserver {
+ public:
+  ReportLog(EngineObserver& next, const OfflineWaveOut& device, const RecordingBoxes& boxes)
+      : next_(next), device_(device), boxes_(boxes) {}
+
+  void Started() override {
+    Note("Started");
+    next_.Started();
+  }
+  void StartFailed(StartFailure why) override {
+    Note(why == StartFailure::TooNew      ? "StartFailed TooNew"
+         : why == StartFailure::NotLoaded ? "StartFailed NotLoaded"
+                                          : "StartFailed NoDevice");
+    next_.StartFailed(why);
+  }
+  void Stopped() override {
+    Note("Stopped");
+    next_.Stopped();
+  }
+  void DeviceLost() override {
+    Note("DeviceLost");
+    next_.DeviceLost();
+  }
+
+  // "<report>, device open|closed, <n> queued, <n> boxes": the descriptors queued on the
+  // device and the message boxes shown so far.
+  std::vector<std::string> entries;
+
+ private:
+  void Note(const std::string& report) {
+    entries.push_back(report + (device_.IsOpen() ? ", device open, " : ", device closed, ") +
+                      std::to_string(device_.QueuedHeaders()) + " queued, " +
+                      std::to_string(boxes_.shown.size()) + " boxes");
+  }
+  EngineObserver& next_;
+  const OfflineWaveOut& device_;
+  const RecordingBoxes& boxes_;
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   // Puts the file in memory under the sound's name.
@@ -81,9 +122,10 @@ class EngineTest : public ::testing::Test {
   int repaints = 0;
   TransportState transport{scheduler, [this] { ++repaints; }};
   RecordingBoxes boxes;
+  ReportLog reports{transport, device, boxes};
   LimitedAllocator allocator;
   SoundEngine engine{
-      EngineDeps{device, queue, files, clock, random, transport, boxes, allocator, settings}};
+      EngineDeps{device, queue, files, clock, random, reports, boxes, allocator, settings}};
   EngineProbe probe{engine};
 };
 

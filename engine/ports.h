@@ -8,6 +8,11 @@
 
 namespace chv {
 
+// The panel's two latching transport buttons, as its Pressed holds them. The engine never
+// reads them; they live here because the panel and the scheduler both name them.
+inline constexpr int16_t kPlayButtonId = 105;
+inline constexpr int16_t kStopButtonId = 106;
+
 // Why bnplay did not start.
 enum class StartFailure {
   TooNew,     // the loaded file's version is above the one this program plays

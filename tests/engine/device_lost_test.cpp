@@ -28,7 +28,7 @@ class DeviceLost : public test::EngineTest {
 
   // Starts the sound as the Play button does and lets a few buffers cycle.
   void StartPlaying() {
-    transport.SetPressed(kPlayButtonId);
+    panel.pressed = kPlayButtonId;
     engine.bnplay();
     ASSERT_TRUE(engine.Playing());
     Cycle(6);
@@ -41,15 +41,15 @@ class DeviceLost : public test::EngineTest {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "Chirrava bnplay");
     EXPECT_NE(boxes.shown[0].text.find("sound output"), std::string::npos);
-    EXPECT_EQ(transport.Pressed(), kStopButtonId);
-    EXPECT_GE(repaints, 1);
+    EXPECT_EQ(panel.pressed, kStopButtonId);
+    EXPECT_GE(panel.repaints, 1);
     for (const auto* hdrs : {&Stream().dataHdr, &Stream().pauseHdr})
       for (const WAVEHDR& h : *hdrs) EXPECT_EQ(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED), 0u);
   }
 
   // Plays again and checks that the stream keeps refilling itself.
   void ExpectPlaysAgain() {
-    transport.SetPressed(kPlayButtonId);
+    panel.pressed = kPlayButtonId;
     engine.bnplay();
     ASSERT_TRUE(engine.Playing());
     const uint64_t before = device.FramesPlayed();

@@ -42,7 +42,7 @@ TEST_P(LoaderFailure, RefusesWithItsMessageOnce) {
   EXPECT_FALSE(engine.Playing());
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "No sound is loaded.");
-  EXPECT_EQ(transport.Pressed(), kStopButtonId);
+  EXPECT_EQ(panel.pressed, kStopButtonId);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,14 +231,14 @@ TEST_F(EngineTest, NewerVersionLoadsNothingSaysNothingAndPlayRefuses) {
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(engine.TooNew());
   EXPECT_EQ(engine.Sound().sampleCount, 0);
-  transport.SetPressed(kPlayButtonId);
+  panel.pressed = kPlayButtonId;
   engine.bnplay();
   EXPECT_FALSE(engine.Playing());
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "This sound requires an updated version of Chirrava.");
   EXPECT_EQ(boxes.shown[0].caption, "Chirrava bnplay");
-  EXPECT_EQ(transport.Pressed(), kStopButtonId);
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(panel.pressed, kStopButtonId);
+  EXPECT_EQ(panel.repaints, 1);
 
   // The flag stays through a load that never enters a form, and goes with one that does.
   files.Files().clear();

@@ -53,7 +53,7 @@ TEST_F(PlaybackTest, PlayOpensTheDeviceAtThePlainVolumeAndQueuesFourSounds) {
   EXPECT_EQ(device.Volume(), Channels(25600, 25600));
   // Four sounds and the pauses of the first three.
   EXPECT_EQ(device.QueuedHeaders(), 7u);
-  EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"Reset", "Tick"}));
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"Reset", "Tick"}));
   EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -62,11 +62,11 @@ TEST_F(PlaybackTest, PlayWhilePlayingDoesNothing) {
   PlayBuffers(2);
   const int16_t rule = engine.Stream().curRule;
   const uint32_t state = random.State();
-  scheduler.calls.clear();
+  panel.calls.clear();
   engine.bnplay();
   EXPECT_EQ(engine.Stream().curRule, rule);
   EXPECT_EQ(random.State(), state);
-  EXPECT_TRUE(scheduler.calls.empty());
+  EXPECT_TRUE(panel.calls.empty());
   EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -77,13 +77,13 @@ TEST_F(PlaybackTest, StopWhileStoppedMakesNoDeviceCallButClearsTheSchedulerOnSto
     if (op != Op::GetDevCaps) ++deviceCalls;
     return MMSYSERR_NOERROR;
   });
-  transport.SetPressed(kStopButtonId);
+  panel.pressed = kStopButtonId;
   engine.bnstop();
-  EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"ResetCounters", "SetSleeping 0"}));
-  scheduler.calls.clear();
-  transport.SetPressed(kPlayButtonId);  // the scheduler paused the sound: its counters stay
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"ResetCounters", "SetSleeping 0"}));
+  panel.calls.clear();
+  panel.pressed = kPlayButtonId;  // the scheduler paused the sound: its counters stay
   engine.bnstop();
-  EXPECT_TRUE(scheduler.calls.empty());
+  EXPECT_TRUE(panel.calls.empty());
   EXPECT_EQ(deviceCalls, 0);
 }
 
@@ -206,16 +206,16 @@ TEST_F(PlaybackTest, VolumeKeepsItsLevelForMinusOneAndClamps) {
 TEST_F(PlaybackTest, FailedOpenLatchesStop) {
   ASSERT_TRUE(Load(SimpleSound()));
   FailOn(Op::Open);
-  transport.SetPressed(kPlayButtonId);  // the Play button latched itself before its command
+  panel.pressed = kPlayButtonId;  // the Play button latched itself before its command
   engine.bnplay();
   EXPECT_FALSE(engine.Playing());
-  EXPECT_EQ(transport.Pressed(), kStopButtonId);
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(panel.pressed, kStopButtonId);
+  EXPECT_EQ(panel.repaints, 1);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text,
             "Can't open wave device.\nIf present, may already be used by another application.");
   EXPECT_EQ(boxes.shown[0].caption, "Chirrava bnplay");
-  EXPECT_TRUE(scheduler.calls.empty());
+  EXPECT_TRUE(panel.calls.empty());
 }
 
 struct QueueFailure {
@@ -267,16 +267,16 @@ TEST_F(PlaybackTest, FailedResetOrCloseKeepsTheDeviceOpenAndTheSchedulerUntouche
   } cases[] = {{Op::Reset, "Can't reset wav"}, {Op::Close, "Can't close wav"}};
   for (const auto& c : cases) {
     boxes.shown.clear();
-    scheduler.calls.clear();
+    panel.calls.clear();
     Start();
     FailOn(c.op);
-    transport.SetPressed(kStopButtonId);
+    panel.pressed = kStopButtonId;
     engine.bnstop();
     EXPECT_TRUE(engine.Playing()) << c.text;
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, c.text);
     EXPECT_EQ(boxes.shown[0].caption, "bnstop");
-    EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"Reset", "Tick"}));
+    EXPECT_EQ(panel.calls, (std::vector<std::string>{"Reset", "Tick"}));
     device.SetFaultHook(nullptr);
     engine.bnstop();
     EXPECT_FALSE(engine.Playing());

@@ -1,6 +1,6 @@
 #pragma once
-// An engine wired to fakes: sound files in memory, the offline device, a fixed clock, the
-// panel's transport state over a scheduler that records its calls, a log of the engine's
+// An engine wired to fakes: sound files in memory, the offline device, a fixed clock, a
+// panel that records the scheduler calls it makes of the engine's reports, a log of those
 // reports, and message boxes that record what they show.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 #include "engine/engine_host.h"
 #include "engine/sound_engine.h"
-#include "engine/transport.h"
 #include "platform/files/memory_sound_files.h"
 #include "platform/post/message_queue.h"
 #include "platform/wave/offline_wave_out.h"
@@ -32,13 +31,32 @@ class RecordingBoxes final : public MessageBoxes {
   std::vector<ShownBox> shown;
 };
 
-class RecordingScheduler final : public SchedulerPort {
+// The panel as the engine's observer, with the scheduler calls it makes recorded: a start
+// resets the scheduler and runs one tick at once; a stop with Stop latched clears the
+// scheduler's counters and Sleeping; a failed start and a lost output latch Stop and repaint.
+class RecordingPanel final : public EngineObserver {
  public:
-  void Reset() override { calls.push_back("Reset"); }
-  void ResetCounters() override { calls.push_back("ResetCounters"); }
-  void SetSleeping(int16_t v) override { calls.push_back("SetSleeping " + std::to_string(v)); }
-  void Tick() override { calls.push_back("Tick"); }
-  std::vector<std::string> calls;
+  void Started() override {
+    calls.push_back("Reset");
+    calls.push_back("Tick");
+  }
+  void StartFailed(StartFailure) override { LatchStop(); }
+  void Stopped() override {
+    if (pressed != kStopButtonId) return;
+    calls.push_back("ResetCounters");
+    calls.push_back("SetSleeping 0");
+  }
+  void DeviceLost() override { LatchStop(); }
+
+  int16_t pressed = kStopButtonId;
+  int repaints = 0;
+  std::vector<std::string> calls;  // of the scheduler
+
+ private:
+  void LatchStop() {
+    pressed = kStopButtonId;
+    ++repaints;
+  }
 };
 
 class LimitedAllocator final : public BufferAllocator {
@@ -51,8 +69,8 @@ class LimitedAllocator final : public BufferAllocator {
   size_t failSize = 0;
 };
 
-// Passes the engine's reports on to the panel's transport state, noting each with what could
-// be seen of the device and the boxes when it came.
+// Passes the engine's reports on to the panel, noting each with what could be seen of the
+// device and the boxes when it came.
 class ReportLog final : public EngineObserver {
  public:
   ReportLog(EngineObserver& next, const OfflineWaveOut& device, const RecordingBoxes& boxes)
@@ -118,11 +136,9 @@ class EngineTest : public ::testing::Test {
   MemorySoundFiles files;
   FixedClock clock{0x12345678};
   Random random;
-  RecordingScheduler scheduler;
-  int repaints = 0;
-  TransportState transport{scheduler, [this] { ++repaints; }};
+  RecordingPanel panel;
   RecordingBoxes boxes;
-  ReportLog reports{transport, device, boxes};
+  ReportLog reports{panel, device, boxes};
   LimitedAllocator allocator;
   SoundEngine engine{
       EngineDeps{device, queue, files, clock, random, reports, boxes, allocator, settings}};

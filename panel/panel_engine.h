@@ -1,7 +1,7 @@
 #pragma once
 // What the main panel carries: the sound engine and the play-time tick, joined to the panel's
-// logic. The engine's reports become the latched button, repaints and the scheduler's calls;
-// the tick drives the engine and the panel's timer 42. Plain C++: the Qt panel supplies the
+// logic. The engine reports to the panel (SoundPanel is its observer), the panel drives the
+// engine through this object, and the tick drives the engine and the panel's timer 42. Plain C++: the Qt panel supplies the
 // view, the device and the posting, and hands its messages and timer events here.
 #include <cstdint>
 
@@ -23,7 +23,7 @@ struct PanelEngineDeps {
   SaverProbe& saverProbe;
 };
 
-class PanelEngine final : public Transport, public EngineObserver, public TickHost {
+class PanelEngine final : public Transport, public TickHost {
  public:
   PanelEngine(SoundPanel& panel, const PanelEngineDeps& deps);
 
@@ -39,20 +39,11 @@ class PanelEngine final : public Transport, public EngineObserver, public TickHo
   const PlayTimeTick& Tick() const { return tick_; }
 
   // Transport: the panel's calls.
-  bool initdat() override { return engine_.initdat(panel_.SoundListText()); }
+  bool initdat(std::string_view soundName) override { return engine_.initdat(soundName); }
   void freedat() override { engine_.freedat(); }
   void bnplay() override { engine_.bnplay(); }
   void bnstop() override { engine_.bnstop(); }
   bool Playing() const override { return engine_.Playing(); }
-
-  // EngineObserver: what happened to playback.
-  void Started() override { tick_.PlayStarted(); }
-  void StartFailed(StartFailure) override { Latch(kStopButtonId); }
-  void Stopped() override { tick_.Stopped(panel_.Pressed()); }
-  void DeviceLost() override {
-    Latch(kStopButtonId);
-    tick_.DeviceLost();
-  }
 
   // TickHost: what the tick does to the panel.
   void Latch(int16_t pressed) override {

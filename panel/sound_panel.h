@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/transport.h"  // kPlayButtonId, kStopButtonId
+#include "engine/ports.h"
 #include "platform/post/message.h"
+#include "schedule/play_time_tick.h"
 
 namespace chv {
 
@@ -47,18 +48,22 @@ class PanelView {
 class Transport {
  public:
   virtual ~Transport() = default;
-  virtual bool initdat() = 0;
+  virtual bool initdat(std::string_view soundName) = 0;
   virtual void freedat() = 0;
   virtual void bnplay() = 0;
   virtual void bnstop() = 0;
   virtual bool Playing() const = 0;
 };
 
-class SoundPanel final {
+// The panel is also the engine's observer: it turns the engine's reports into the latched
+// button, the repaints and the tick's calls.
+class SoundPanel final : public EngineObserver {
  public:
   explicit SoundPanel(PanelView& view) : view_(view) {}
-  // The engine is made after the panel (it needs the panel's state) and attached here.
+  // The engine is made after the panel (it reports to the panel) and attached here.
   void Attach(Transport& engine) { engine_ = &engine; }
+  // The tick that the engine's starts and stops reset, once it exists.
+  void AttachTick(PlayTimeTick& tick) { tick_ = &tick; }
 
   // Set-up: fills the list (no selection) and asks for the frame to fit, posted to self.
   void SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self);
@@ -83,9 +88,13 @@ class SoundPanel final {
   // UM_TOGGLEPLAY, UM_STOPSOUND, UM_PLAYSOUND, UM_FITFRAME; false for any other message.
   bool HandleMessage(const Message& message);
 
-  // The text of the sound list, which initdat loads.
-  std::string SoundListText() const { return view_.SelectedSound(); }
-  // Which transport button is latched: kPlayButtonId or kStopButtonId.
+  // EngineObserver. A start resets the tick and runs it once; a stop tells it which button is
+  // latched; a failed start and a lost output latch Stop and repaint both buttons.
+  void Started() override;
+  void StartFailed(StartFailure why) override;
+  void Stopped() override;
+  void DeviceLost() override;
+
   int16_t Pressed() const { return pressed_; }
   void SetPressed(int16_t id) { pressed_ = id; }
   void RepaintButtons() { view_.RepaintButtons(); }
@@ -102,6 +111,7 @@ class SoundPanel final {
 
   PanelView& view_;
   Transport* engine_ = nullptr;
+  PlayTimeTick* tick_ = nullptr;
   int16_t pressed_ = kStopButtonId;
   std::vector<std::string> entries_;
 };

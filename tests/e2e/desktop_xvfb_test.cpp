@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -13,7 +15,7 @@
 #include "tests/e2e/pcm_compare.h"
 #include "tests/e2e/pulse_daemon.h"
 
-namespace chv::e2e {
+namespace chv::test::e2e {
 namespace {
 
 using std::chrono::milliseconds;
@@ -85,15 +87,21 @@ class DesktopOnX : public ::testing::Test {
     return env;
   }
 
-  // Runs xdotool against this display; its standard output, or "" when it failed.
-  std::string XDo(const std::vector<std::string>& args) const {
+  // Runs xdotool against this display; its standard output, or nullopt when it failed.
+  std::optional<std::string> XDo(const std::vector<std::string>& args) const {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     SpawnOptions o;
     o.env = ProgramEnv();
     o.stdoutPath = home.Path() + "/xdotool.out";
-    if (RunToEnd(argv, o, seconds(30)) != 0) return {};
+    if (RunToEnd(argv, o, seconds(30)) != 0) return std::nullopt;
     return ReadText(o.stdoutPath);
+  }
+  // The id of the program's visible main window, once it is there.
+  std::string MainWindow() const {
+    const std::string found =
+        XDo({"search", "--sync", "--onlyvisible", "--name", "^Chirrava$"}).value_or("");
+    return found.substr(0, found.find('\n'));
   }
 
   Xvfb x;
@@ -109,16 +117,15 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
   o.stderrPath = home.Path() + "/chirrava.err";
   ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
 
-  std::string window = XDo({"search", "--sync", "--onlyvisible", "--name", "^Chirrava$"});
+  const std::string window = MainWindow();
   ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
-  window = window.substr(0, window.find('\n'));
 
   const std::string recording = home.Path() + "/monitor.raw";
   Child recorder;
   ASSERT_TRUE(daemon.StartRecording(recording, recorder, why)) << why;
-  ASSERT_FALSE(XDo({"windowfocus", "--sync", window}).empty() &&
-               XDo({"windowfocus", window}).empty());
-  XDo({"key", "--window", window, "--clearmodifiers", "alt+p"});
+  // No window manager gives the focus: the test does, as a click would.
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+p"}));
 
   // Two seconds of the sink's monitor, which records only while something plays.
   const off_t wanted = 2 * 44100 * 4;
@@ -133,9 +140,9 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
   ASSERT_GT(pcm.Frames(), 0u) << "nothing reached the sink";
   EXPECT_GT(Peak(pcm, 0, pcm.Frames()), 500) << "the sink heard only silence";
 
-  XDo({"key", "--window", window, "--clearmodifiers", "alt+f"});
-  std::this_thread::sleep_for(milliseconds(300));
-  XDo({"key", "--clearmodifiers", "x"});
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+f"}));
+  std::this_thread::sleep_for(milliseconds(300));  // the menu opens
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "x"}));
   ASSERT_TRUE(program.Wait(seconds(20))) << "Alt+F, X did not close the program";
   EXPECT_TRUE(program.Exited());
   EXPECT_EQ(program.ExitStatus(), 0);
@@ -158,14 +165,15 @@ TEST_F(DesktopOnX, SecondCopyEndsAtOnce) {
   SpawnOptions o;
   o.env = ProgramEnv();
   ASSERT_TRUE(first.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
-  ASSERT_FALSE(XDo({"search", "--sync", "--onlyvisible", "--name", "^Chirrava$"}).empty());
+  ASSERT_FALSE(MainWindow().empty());
   SpawnOptions second;
   second.env = ProgramEnv();
   second.stderrPath = home.Path() + "/second.err";
   EXPECT_EQ(RunToEnd({ExecutableDir() + "/chirrava"}, second, seconds(20)), 0)
       << ReadText(second.stderrPath);
   EXPECT_EQ(FileSize(home.Path() + "/config/chirrava/chirrava.ini"), 0);
-  const std::string windows = XDo({"search", "--onlyvisible", "--name", "^Chirrava$"});
+  const std::string windows =
+      XDo({"search", "--onlyvisible", "--name", "^Chirrava$"}).value_or("");
   EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
   EXPECT_TRUE(first.Running());
   first.Signal(SIGTERM);
@@ -175,4 +183,4 @@ TEST_F(DesktopOnX, SecondCopyEndsAtOnce) {
 }
 
 }  // namespace
-}  // namespace chv::e2e
+}  // namespace chv::test::e2e

@@ -37,6 +37,7 @@ SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, 
 
   QStatusBar* bar = statusBar();
   bar->setSizeGripEnabled(false);
+  bar->setContentsMargins(0, 0, 2, 0);
   bar->setFont(DialogFont());
   timerGadget_ = new QLabel(QStringLiteral("   "), bar);
   timerGadget_->setObjectName(QStringLiteral("TimerGadget"));

@@ -2,21 +2,13 @@
 // Screen-saver detection by polling. Each poll asks a probe whether a screen saver runs now and
 // reports the change since the previous poll, so that a start and an end are each reported by
 // exactly one poll.
-//
-// The probe answers at once from what it already knows: it must never wait for a server on the
-// caller's thread (the caller is the user-interface thread's timer tick).
 #include <cstdint>
 #include <string_view>
 
+#include "platform/saver/saver_probe.h"
 #include "platform/saver/screen_snapshot.h"
 
 namespace chv {
-
-class SaverProbe {
- public:
-  virtual ~SaverProbe() = default;
-  virtual bool IsSaverRunning() = 0;
-};
 
 class TScreenSaverDetect {
  public:

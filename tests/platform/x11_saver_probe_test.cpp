@@ -14,7 +14,7 @@
 
 #include "schedule/screen_saver_detect.h"
 #include "tests/support/announcing_server.h"
-#include "tests/support/run_process.h"
+#include "tests/support/processes.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
@@ -167,10 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(X11ProbeTest, ServerScreenSaverActivatedAndReset) {
   const std::string xset = "/usr/bin/xset";  // x11-xserver-utils
   if (access(xset.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << xset;
-  test::ProcessResult r = test::RunProcess({xset, "-display", display_, "s", "activate"});
+  test::ProcessResult r = test::RunCollecting({xset, "-display", display_, "s", "activate"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(answers_.WaitFor(true));
-  r = test::RunProcess({xset, "-display", display_, "s", "reset"});
+  r = test::RunCollecting({xset, "-display", display_, "s", "reset"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(answers_.WaitFor(false));
 }

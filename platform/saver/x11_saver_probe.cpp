@@ -307,7 +307,8 @@ class Screen {
       }
       std::vector<Found> next;
       for (size_t i = 0; i < level.size(); ++i) {
-        const std::string_view wmClass = Bytes(GetProperty(c_, classes[i]));
+        const PropertyReply classReply = GetProperty(c_, classes[i]);
+        const std::string_view wmClass = Bytes(classReply);  // lives as long as the reply
         if (IsSaverClass(wmClass)) s.saverClassWindows.push_back(Describe(level[i].window, depth));
         if (!versions.empty()) {
           auto v = GetProperty(c_, versions[i]);

@@ -26,6 +26,7 @@ class NoSaverProbe final : public chv::SaverProbe {
 int main(int argc, char** argv) {
   // Before any thread starts, Qt's own included.
   const int stopFd = chv::StopSignals::Block();
+  chv::SdlWaveOut::SetLatencyHint();
   chv::QuietAlsaMessages();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chirrava"));

@@ -1,10 +1,10 @@
 #include "about/about_dlg.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
 #include "about/hot_link.h"
+#include "about/program_icon.h"
 #include "about/project_rc_version.h"
 #include "app/dialog_units.h"
 
@@ -36,9 +36,7 @@ AboutDlg::AboutDlg(QWidget* parent, const ProjectRCVersion& version) : QDialog(p
   icon_ = new QLabel(this);
   const QRect iconRect = du.Rect(8, 7, 21, 20);
   icon_->setGeometry(iconRect);
-  const QIcon appIcon = parent != nullptr && !parent->windowIcon().isNull()
-                            ? parent->windowIcon()
-                            : QApplication::windowIcon();
+  const QIcon appIcon = ProgramIcon();
   const int side = std::min(iconRect.width(), iconRect.height());
   icon_->setPixmap(appIcon.pixmap(QSize(side, side), devicePixelRatio()));
   icon_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

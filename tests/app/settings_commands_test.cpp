@@ -132,10 +132,8 @@ TEST_F(SettingsCommandsTest, OpenSettingsAppliesTheFileAtOnceAndClosingWritesThe
     Choose(opened)(d);
   });
 
-  TSettings expected;
+  TSettings expected = DefaultSettings();
   expected.Volume = 30;
-  expected.Tempo = 50;
-  expected.Sound = "cricket";
   EXPECT_EQ(Settings, expected);
   EXPECT_EQ(frame->Panel()->VolumeSlider->value(), 70);  // 0 is at the top
   EXPECT_EQ(frame->Panel()->TempoSlider->value(), 50);
@@ -161,10 +159,8 @@ TEST_F(SettingsCommandsTest, CancelledDialogsChangeNothingOnDiskOrInMemory) {
 }
 
 TEST_F(SettingsCommandsTest, SaveSettingsAsANewNameWithoutExtensionCreatesNameDotIni) {
-  Settings = TSettings{};
+  Settings = DefaultSettings();
   Settings.Volume = 30;
-  Settings.Tempo = 50;
-  Settings.Sound = "cricket";
   Run<QFileDialog>(CM_FILESAVEAS, [&](QFileDialog* d) {
     EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
     Choose(Elsewhere("evening"))(d);

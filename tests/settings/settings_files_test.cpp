@@ -92,10 +92,8 @@ TSettings Scrambled() {
 }
 
 TSettings DefaultsWithVolume(int16_t volume) {
-  TSettings s;
+  TSettings s = DefaultSettings();
   s.Volume = volume;
-  s.Tempo = 50;
-  s.Sound = "cricket";
   return s;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/profile/ini_document.h"
+#include "platform/files/no_case.h"
 
 namespace chv {
 

@@ -25,6 +25,8 @@
 #include "app/susurra.h"
 #include "panel/app_dialog.h"
 #include "panel/v_slider.h"
+#include "platform/saver/saver_probe.h"
+#include "platform/wave/offline_wave_out.h"
 #include "prefs/options_sheet.h"
 #include "prefs/set_timer.h"
 #include "settings/settings.h"
@@ -42,6 +44,11 @@ std::string ReadText(const QString& path) {
 void WriteText(const QString& path, const std::string& text) {
   std::ofstream(path.toStdString()) << text;
 }
+
+class NoSaver final : public SaverProbe {
+ public:
+  bool IsSaverRunning() override { return false; }
+};
 
 // What WriteSettings makes of every default but Volume 30.
 const std::string kDefaultsWithVolume30 =
@@ -69,7 +76,8 @@ class SettingsCommandsTest : public ::testing::Test {
     app = std::make_unique<Susurra>(
         std::make_unique<PosixProfileFiles>(
             config.filePath(QStringLiteral("config")).toStdString()),
-        std::vector<std::string>{sounds.filePath(QStringLiteral("s")).toStdString()});
+        std::vector<std::string>{sounds.filePath(QStringLiteral("s")).toStdString()}, device,
+        saver);
     app->Start();
     frame = app->MainWindow();
     QCoreApplication::processEvents();
@@ -116,6 +124,8 @@ class SettingsCommandsTest : public ::testing::Test {
 
   QTemporaryDir config;
   QTemporaryDir sounds;
+  OfflineWaveOut device;
+  NoSaver saver;
   std::unique_ptr<Susurra> app;
   SDIDecFrame* frame = nullptr;
 };

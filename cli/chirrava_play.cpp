@@ -9,11 +9,12 @@
 #include "cli/terminal_panel.h"
 #include "engine/sound_engine.h"
 #include "platform/post/message_queue.h"
+#include "platform/process/file_size_signal.h"
 #include "platform/profile/profile_files.h"
 #include "platform/profile/profile_store.h"
+#include "platform/wave/observed_wave_out.h"
 #include "platform/wave/offline_wave_out.h"
 #include "platform/wave/sdl_wave_out.h"
-#include "platform/wave/observed_wave_out.h"
 #include "platform/wave/wav_file_writer.h"
 #include "settings/settings.h"
 #include "settings/settings_io.h"
@@ -67,7 +68,8 @@ struct Session {
       : files(std::move(soundFiles)),
         clock(std::move(clockIn)),
         panel(soundName),
-        engine(EngineDeps{out, queue, *files, *clock, random, panel, boxes, scheduler, allocator}) {}
+        engine(EngineDeps{out, queue, *files, *clock, random, panel, boxes, scheduler, allocator}) {
+  }
 
   MessageQueue queue;
   std::unique_ptr<SoundFiles> files;
@@ -136,6 +138,7 @@ int Trace(Session& s, OfflineWaveOut& device, const WaveTracer& trace, const Pla
 }
 
 int Main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
   PlayOptions o;
   std::string error;
   if (!ParsePlayOptions(argc, argv, o, error)) {
@@ -188,7 +191,16 @@ int Main(int argc, char** argv) {
   if (live) return Live(s, sdl, stopFd);
   if (o.trace) return Trace(s, offline, tracer, o);
 
-  if (!wav.Open(*o.renderPath, s.engine.waveFormat.nSamplesPerSec, error)) {
+  const uint32_t rate = s.engine.waveFormat.nSamplesPerSec;
+  if (o.seconds * rate + 0.5 > static_cast<double>(WavFileWriter::kMaxFrames)) {
+    std::fprintf(stderr,
+                 "chirrava-play: --seconds %g is more than a WAV file can hold at %u Hz "
+                 "(at most %llu s)\n",
+                 o.seconds, rate,
+                 static_cast<unsigned long long>(WavFileWriter::kMaxFrames / rate));
+    return kExitUsage;
+  }
+  if (!wav.Open(*o.renderPath, rate, error)) {
     std::fprintf(stderr, "chirrava-play: cannot write the rendering: %s\n", error.c_str());
     return kExitLoadFailed;
   }
@@ -199,4 +211,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace chv
 
-int main(int argc, char** argv) { return chv::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return chv::Main(argc, argv);
+}

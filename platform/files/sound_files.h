@@ -21,9 +21,14 @@ inline constexpr size_t kMaxSoundFileBytes = 8u << 20;
 
 bool IsPlainFileName(std::string_view name);
 
-// Reads a whole file of at most maxBytes; false (with errno-style reason) otherwise.
+// Reads a whole regular file of at most maxBytes; false (with the reason) otherwise.
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
                    std::string* error = nullptr);
+
+// Opens path for reading when it is a regular file, and -1 (with the reason) otherwise. The
+// open itself never waits: a FIFO or a device under a sound's or a sample's name is refused,
+// not waited on. The descriptor is blocking again when it is returned.
+int OpenRegularFile(const std::string& path, std::string* error = nullptr);
 
 class SearchPathSoundFiles final : public SoundFiles {
  public:

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files/replacement_file.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/profile_files.h"
 
@@ -37,24 +38,6 @@ std::string DirectoryOf(const std::string& path) {
 std::string BaseNameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The process's umask, read without changing it (umask() can only be read by setting it,
-// which would race with other threads creating files).
-mode_t CurrentUmask() {
-  mode_t mask = 077;  // unknown: keep new files private
-  if (FILE* f = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-      unsigned value = 0;
-      if (std::sscanf(line, "Umask: %o", &value) == 1) {
-        mask = static_cast<mode_t>(value & 0777);
-        break;
-      }
-    }
-    std::fclose(f);
-  }
-  return mask;
 }
 
 // The file that path finally names once every symbolic link on it is followed; the last

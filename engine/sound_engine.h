@@ -86,8 +86,8 @@ class SoundEngine {
   std::array<int16_t, kSlots> slotPan{};
   std::array<int16_t, kSlots> slotPause{};
 
-  // A sample buffer holds one byte more than the largest sample, so that an excerpt whose end
-  // search runs off the sample can still end on its midpoint byte.
+  // A sample buffer holds one byte more than the largest sample: a zero byte that nothing
+  // plays, so no read of a sample's neighbourhood ever leaves its buffer.
   static constexpr size_t kSampleBufferBytes = kSampleCapacity + 1;
 
  private:
@@ -97,7 +97,7 @@ class SoundEngine {
   // reset or the close failed (reported); the device then stays open.
   bool StopDevice();
   void ResetSlots();
-  void MakeExcerpt(WAVEHDR& header, uint8_t* d, int32_t len);
+  void MakeExcerpt(WAVEHDR& header, int slot, const uint8_t* d, int32_t len);
   void MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_t len, int16_t grainLen);
   int Percent() { return random_.rand() * 100 / 32768; }
   int Coin() { return random_.rand() * 2 / 32768; }

@@ -78,7 +78,7 @@ void SoundEngine::nextdat(WAVEHDR& header) {
   uint8_t* d = sampleData[n.sampleNo].get();
   const int32_t len = sampleLen[n.sampleNo];
   if (n.excerpt != 0) {
-    MakeExcerpt(header, d, len);
+    MakeExcerpt(header, s, d, len);
   } else if (n.grainLen != 0) {
     MakeGrains(header, s, d, len, n.grainLen);
   } else {
@@ -141,19 +141,23 @@ void SoundEngine::nextdat(WAVEHDR& header) {
 }
 
 // An excerpt of an 8-bit sample: it starts at an upward crossing of the midpoint and ends on
-// a midpoint byte written just after a later upward crossing, so it starts and ends quietly.
-// The sample buffer has one spare byte past the longest sample for an end search that finds
-// no crossing.
-void SoundEngine::MakeExcerpt(WAVEHDR& header, uint8_t* d, int32_t len) {
+// a midpoint byte just after a later upward crossing, so it starts and ends quietly. It is
+// copied into the slot's grain buffer and the midpoint byte is written there: the loaded
+// sample is only ever read, so every excerpt is cut from the same bytes, and the audio thread
+// may go on reading the sample for another slot while this one is made.
+void SoundEngine::MakeExcerpt(WAVEHDR& header, int slot, const uint8_t* d, int32_t len) {
   const int32_t n = len - kExcerptMin;
   int32_t start = Scaled(n) + 1;
   while (start < n && !(d[start] > kMid && d[start - 1] <= kMid)) ++start;
-  header.lpData = d + start;
 
   const int32_t m = len - start - kExcerptMin;
   int32_t end = Scaled(m) + kExcerptMin;
   while (end < len - start && !(d[start + end] >= kMid && d[start + end - 1] < kMid)) ++end;
-  d[start + end] = kMid;
+  // start >= 1 and end <= len - start, so end + 1 <= len bytes: it fits the grain buffer.
+  uint8_t* mix = mixBuf[slot].get();
+  std::memcpy(mix, d + start, static_cast<size_t>(end));
+  mix[end] = kMid;
+  header.lpData = mix;
   header.dwBufferLength = static_cast<uint32_t>(end + 1);
 }
 

@@ -181,6 +181,7 @@ TEST_F(PlayCli, FailedRendersLeaveTheTargetAsItWas) {
 // A FIFO where a sound is expected is refused at once, whether named by path or found by
 // name in the current folder (searched first); opening it must not wait for a writer.
 TEST_F(PlayCli, FifoAsASoundIsRefusedWithoutWaiting) {
+  std::filesystem::remove(dir_ + "/cricket.chv");  // left by an earlier run
   ASSERT_EQ(::mkfifo((dir_ + "/cricket.chv").c_str(), 0600), 0);
   for (const std::string& sound : {dir_ + "/cricket.chv", std::string("cricket")}) {
     const auto r = RunProcess(

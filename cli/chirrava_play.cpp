@@ -1,5 +1,7 @@
 // chirrava-play: plays a sound from a terminal, renders it to a WAV file (--render), or prints
 // the device operations of its first buffers (--trace).
+#include <poll.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -110,9 +112,13 @@ int Live(Session& s, SdlWaveOut& device, int stopFd) {
     std::perror("chirrava-play: cannot take the stop signals");
     return kExitLoadFailed;
   }
+  // Ctrl+C while the server is being reached ends the wait for it.
+  device.SetInterruptFd(stopFd);
   s.engine.bnplay();
   if (!s.engine.Playing()) {
     if (s.engine.tooNew) return kExitLoadFailed;
+    pollfd stop{stopFd, POLLIN, 0};
+    if (poll(&stop, 1, 0) == 1) return kExitOk;  // the user stopped it before it played
     if (!device.LastError().empty())
       std::fprintf(stderr, "chirrava-play: the sound output said: %s\n",
                    device.LastError().c_str());

@@ -3,7 +3,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms clean
+.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms sound-report clean
 
 all: build
 
@@ -42,6 +42,11 @@ bench: build
 # A PNG spectrogram of 20 seconds of every shipped sound, in build/spectrograms/.
 spectrograms: build
 	@scripts/spectrograms.sh $(BUILD) build/spectrograms
+
+# Loudness, clicks at joins, repetition, width and spectrum of every shipped sound, as one
+# table (also in build/sound-report/report.md), with spectrograms beside it.
+sound-report: build
+	@scripts/sound-report.sh $(BUILD) build/sound-report
 
 # CPU time and wakeups of live playback against paplay, through a PulseAudio daemon of its
 # own: BENCH_SOUND (default: the default sound, or the test fixture until it exists) for

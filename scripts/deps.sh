@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libsdl2-dev
-  libtomlplusplus-dev libsndfile1-dev
+  libtomlplusplus-dev libsndfile1-dev libebur128-dev libfftw3-dev
   pulseaudio pulseaudio-utils sox graphviz hyperfine
 )
 

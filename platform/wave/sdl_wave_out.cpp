@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/wave/bounded_call.h"
 #include "platform/wave/header_mixer.h"
@@ -47,6 +48,16 @@ void Signal(int fd) {
 void DrainFd(int fd) {
   uint64_t count = 0;
   [[maybe_unused]] const ssize_t n = read(fd, &count, sizeof count);
+}
+
+// A call for a helper thread of BoundedCalls: SDL keeps per-thread data (its error text) that
+// it frees only for threads it started itself, so the call frees it before the thread ends.
+template <typename F>
+std::function<void()> OnHelperThread(F f) {
+  return [f = std::move(f)] {
+    f();
+    SDL_TLSCleanup();
+  };
 }
 
 }  // namespace
@@ -281,7 +292,8 @@ class SdlDevice final : public WaveDeviceBase {
     const SDL_AudioDeviceID dev = dev_;
     dev_ = 0;
     // Closing joins SDL's audio thread, which a stopped server can hold for good.
-    owner_->Calls().Run([dev] { SDL_CloseAudioDevice(dev); }, {}, SdlWaveOut::kCloseTimeoutMs);
+    owner_->Calls().Run(OnHelperThread([dev] { SDL_CloseAudioDevice(dev); }), {},
+                        SdlWaveOut::kCloseTimeoutMs);
   }
 
   SdlWaveOut* owner_;
@@ -376,7 +388,8 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
     if (call->dev != 0) SDL_CloseAudioDevice(call->dev);
     if (call->init && call->initOk) SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
   };
-  const BoundedResult result = calls_.Run(work, cleanUp, kOpenTimeoutMs, interruptFd_);
+  const BoundedResult result =
+      calls_.Run(OnHelperThread(work), OnHelperThread(cleanUp), kOpenTimeoutMs, interruptFd_);
   if (result != BoundedResult::kDone) {
     lastError_ = result == BoundedResult::kInterrupted
                      ? "interrupted while connecting to the sound server"
@@ -445,7 +458,8 @@ void SdlWaveOut::QuitAudio() {
   // While an abandoned call is inside SDL, SDL stays as it is; the process may still exit.
   if (!audioUp_ || calls_.Stuck()) return;
   audioUp_ = false;
-  calls_.Run([] { SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS); }, {}, kCloseTimeoutMs);
+  calls_.Run(OnHelperThread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS); }), {},
+             kCloseTimeoutMs);
 }
 
 }  // namespace chv

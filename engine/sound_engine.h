@@ -114,6 +114,8 @@ class SoundEngine {
   BufferAllocator& allocator_;
   bool loaded_ = false;
   int ruleCount_ = 0;
+  // MakeGrains' list of a sample's upward crossings (at most one in two bytes).
+  std::array<uint16_t, kSampleCapacity / 2 + 1> upCrossings_{};
 };
 
 }  // namespace chv

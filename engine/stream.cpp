@@ -165,16 +165,30 @@ void SoundEngine::MakeExcerpt(WAVEHDR& header, int slot, const uint8_t* d, int32
 // each starts at an upward crossing and, after its first 200 bytes, runs to just before the
 // next downward crossing. What would lie past the sample is written as midpoint bytes, and
 // nothing is written past the grain buffer.
+//
+// The work is one grain buffer's worth whatever the sample holds: the upward crossings are
+// listed once per buffer, so each grain finds its start in the list instead of scanning up
+// to the whole sample (a flat sample has few crossings and would cost each of up to 80
+// grains a scan of 16 KB), and the search for a grain's end stops where the buffer is full.
 void SoundEngine::MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_t len,
                              int16_t grainLen) {
+  size_t crossings = 0;
+  for (int32_t i = 1; i < len; ++i)
+    if (d[i] > kMid && d[i - 1] <= kMid) upCrossings_[crossings++] = static_cast<uint16_t>(i);
+  const uint16_t* up = upCrossings_.data();
+  // The first upward crossing at or after from, or len when there is none.
+  auto nextUp = [&](int32_t from) {
+    const uint16_t* at = std::lower_bound(up, up + crossings, from);
+    return at == up + crossings ? len : int32_t{*at};
+  };
+
   uint8_t* mix = mixBuf[slot].get();
   constexpr int32_t kCap = static_cast<int32_t>(kSampleCapacity);
   const int32_t target = int32_t{grainLen} * 1000;
   const int32_t n = len - kGrainStartMargin;
   int32_t w = 0;
   while (w < target && w < kCap) {
-    int32_t src = Scaled(n) + 1;
-    while (src < len && !(d[src] > kMid && d[src - 1] <= kMid)) ++src;
+    int32_t src = nextUp(Scaled(n) + 1);
     // The head of the grain, midpoint bytes for whatever of it lies past the sample.
     const int32_t head = std::min(kGrainHead, kCap - w);
     const int32_t fromSample = std::clamp(len - src, 0, head);
@@ -183,9 +197,11 @@ void SoundEngine::MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_
     w += head;
     src += head;
     // The rest up to the next downward crossing; the crossing byte itself is written but not
-    // counted, so the next grain overwrites it.
+    // counted, so the next grain overwrites it. Past what the buffer can take, nothing is
+    // copied, so the search need not go further either.
+    const int32_t limit = std::min(len, src + (kCap - w));
     int32_t end = src;
-    while (end < len && !(d[end - 1] > kMid && d[end] <= kMid)) ++end;
+    while (end < limit && !(d[end - 1] > kMid && d[end] <= kMid)) ++end;
     if (end > src) {
       const int32_t tail = std::min(end - src, kCap - w);
       std::memcpy(mix + w, d + src, static_cast<size_t>(tail));

@@ -9,8 +9,7 @@
 #include "cli/live_play.h"
 #include "cli/play_options.h"
 #include "cli/terminal_panel.h"
-#include "engine/sound_engine.h"
-#include "platform/post/message_queue.h"
+#include "engine/engine_host.h"
 #include "platform/process/file_size_signal.h"
 #include "platform/profile/profile_files.h"
 #include "platform/profile/profile_store.h"
@@ -29,12 +28,6 @@ constexpr int kExitLoadFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNoOutput = 3;    // no sound output could be opened
 constexpr int kExitOutputLost = 4;  // the sound output went away while playing
-
-// Hands every waiting message to the engine.
-void Drain(MessageQueue& queue, SoundEngine& engine) {
-  Message m;
-  while (queue.Take(m)) engine.HandleMessage(m);
-}
 
 // The player applies settings itself once it has them; it only needs the store and a place
 // for warnings.
@@ -65,23 +58,16 @@ void ReadPlaySettings(const std::string& fileName) {
 }
 
 struct Session {
-  explicit Session(const std::string& soundName, std::unique_ptr<SoundFiles> soundFiles,
-                   std::unique_ptr<Clock> clockIn, WaveOut& out)
+  Session(std::unique_ptr<SoundFiles> soundFiles, std::unique_ptr<Clock> clockIn, WaveOut& out)
       : files(std::move(soundFiles)),
         clock(std::move(clockIn)),
-        panel(soundName),
-        engine(EngineDeps{out, queue, *files, *clock, random, panel, boxes, scheduler, allocator}) {
-  }
+        host(out, *files, *clock, boxes, Settings) {}
 
-  MessageQueue queue;
   std::unique_ptr<SoundFiles> files;
   std::unique_ptr<Clock> clock;
-  Random random;
-  PlainPanel panel;
   StderrMessageBoxes boxes;
-  NoScheduler scheduler;
-  BufferAllocator allocator;
-  SoundEngine engine;
+  EngineHost host;
+  SoundEngine& engine = host.engine;
 };
 
 int Render(Session& s, OfflineWaveOut& device, WavFileWriter& wav, const PlayOptions& o,
@@ -89,14 +75,9 @@ int Render(Session& s, OfflineWaveOut& device, WavFileWriter& wav, const PlayOpt
   s.engine.bnplay();
   if (!s.engine.Playing()) return kExitLoadFailed;
   const uint64_t total = static_cast<uint64_t>(o.seconds * device.SampleRate() + 0.5);
-  uint64_t done = 0;
-  while (done < total) {
-    const uint64_t left = total - done;
-    done += device.Advance(static_cast<uint32_t>(left > (1u << 30) ? (1u << 30) : left));
-    Drain(s.queue, s.engine);
-  }
+  PlayOfflineFrames(device, s.host.queue, s.engine, total);
   s.engine.bnstop();
-  Drain(s.queue, s.engine);
+  s.host.Drain();
   std::string error;
   if (!wav.Finish(error)) {
     std::fprintf(stderr, "chirrava-play: cannot write the rendering: %s\n", error.c_str());
@@ -116,7 +97,7 @@ int Live(Session& s, SdlWaveOut& device, int stopFd) {
   device.SetInterruptFd(stopFd);
   s.engine.bnplay();
   if (!s.engine.Playing()) {
-    if (s.engine.tooNew) return kExitLoadFailed;
+    if (s.host.reports.lastFailure != StartFailure::NoDevice) return kExitLoadFailed;
     pollfd stop{stopFd, POLLIN, 0};
     if (poll(&stop, 1, 0) == 1) return kExitOk;  // the user stopped it before it played
     if (!device.LastError().empty())
@@ -124,21 +105,19 @@ int Live(Session& s, SdlWaveOut& device, int stopFd) {
                    device.LastError().c_str());
     return kExitNoOutput;
   }
-  const LiveEnd end = RunLiveLoop(device, s.queue, s.engine, stopFd);
+  const LiveEnd end = RunLiveLoop(device, s.host.queue, s.engine, stopFd);
   // bnstop breaks the loop, resets and closes; the late notifications of the reset find the
   // engine stopped.
   s.engine.bnstop();
-  DrainMessages(s.queue, s.engine);
+  s.host.Drain();
   return end == LiveEnd::kInterrupted ? kExitOk : kExitOutputLost;
 }
 
 int Trace(Session& s, OfflineWaveOut& device, const WaveTracer& trace, const PlayOptions& o) {
   s.engine.bnplay();
   // Without a sink the offline device only counts time, so long loops cost nothing.
-  while (s.engine.Playing() && trace.SoundWrites() < o.buffers) {
-    device.Advance(1u << 30);
-    Drain(s.queue, s.engine);
-  }
+  PlayOfflineFrames(device, s.host.queue, s.engine, UINT64_MAX,
+                    [&] { return trace.SoundWrites() >= o.buffers; });
   std::fflush(stdout);
   return s.engine.Playing() ? kExitOk : kExitLoadFailed;
 }
@@ -156,9 +135,7 @@ int Main(int argc, char** argv) {
     return kExitOk;
   }
 
-  Settings.Volume = 50;
-  Settings.Tempo = 50;
-  Settings.Sound = "cricket";
+  Settings = DefaultSettings();
   if (o.settingsFile) ReadPlaySettings(*o.settingsFile);
   if (o.tempo) Settings.Tempo = *o.tempo;
   if (o.volume) Settings.Volume = *o.volume;
@@ -181,7 +158,9 @@ int Main(int argc, char** argv) {
     clock = std::make_unique<SystemClock>();
 
   const bool live = !o.renderPath && !o.trace;
-  // Before SDL starts its threads, so that they inherit the blocked signals.
+  // Before SDL starts its threads, so that they inherit the blocked signals and no thread
+  // reads the environment while it changes.
+  if (live) SdlWaveOut::SetLatencyHint();
   const int stopFd = live ? BlockStopSignals() : -1;
 
   SdlWaveOut sdl;
@@ -192,12 +171,12 @@ int Main(int argc, char** argv) {
   WaveOut& out = live      ? static_cast<WaveOut&>(sdl)
                  : o.trace ? static_cast<WaveOut&>(trace)
                            : offline;
-  Session s(soundName, std::move(files), std::move(clock), out);
-  if (!s.engine.initdat()) return kExitLoadFailed;
+  Session s(std::move(files), std::move(clock), out);
+  if (!s.engine.initdat(soundName)) return kExitLoadFailed;
   if (live) return Live(s, sdl, stopFd);
   if (o.trace) return Trace(s, offline, tracer, o);
 
-  const uint32_t rate = s.engine.waveFormat.nSamplesPerSec;
+  const uint32_t rate = s.engine.WaveFormat().nSamplesPerSec;
   if (o.seconds * rate + 0.5 > static_cast<double>(WavFileWriter::kMaxFrames)) {
     std::fprintf(stderr,
                  "chirrava-play: --seconds %g is more than a WAV file can hold at %u Hz "

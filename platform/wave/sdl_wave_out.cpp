@@ -338,6 +338,12 @@ uint32_t SdlWaveOut::CallbackFrames(uint32_t sampleRate) {
   return frames;
 }
 
+void SdlWaveOut::SetLatencyHint() {
+  // Read by libpulse when SDL connects a stream; a value the user set is kept.
+  const std::string latency = std::to_string(kServerLatencyMs);
+  setenv("PULSE_LATENCY_MSEC", latency.c_str(), 0);
+}
+
 MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                           const PCMWAVEFORMAT& format, MessagePoster& notify) {
   if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
@@ -348,13 +354,7 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
     lastError_ = "the sound server has not answered since it was given up; try again later";
     return MMSYSERR_ALLOCATED;
   }
-  if (!audioUp_) {
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Chirrava");
-    // Read by libpulse when SDL connects a stream; a value the user set is kept. Set before
-    // SDL starts any thread of its own, so that no getenv can race with it.
-    const std::string latency = std::to_string(kServerLatencyMs);
-    setenv("PULSE_LATENCY_MSEC", latency.c_str(), 0);
-  }
+  if (!audioUp_) SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Chirrava");
   auto created = std::make_unique<SdlDevice>(*this, notify, nextHandle_++, format, volume_);
 
   // Starting SDL's audio connects to the server, and so does opening a device: both wait

@@ -162,9 +162,9 @@ TEST_F(PlayCli, FailedRendersLeaveTheTargetAsItWas) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     const std::string old = Write("out.wav", {'o', 'l', 'd'});
-    const auto r = RunProcess({"/bin/sh", "-c",
-                               "cd '" + dir_ + "' && PLAY='" + kPlay + "' CHIRP='" + chirp +
-                                   "' && export PLAY CHIRP && " + c.shell});
+    const auto r = RunCollecting({"/bin/sh", "-c",
+                                  "cd '" + dir_ + "' && PLAY='" + kPlay + "' CHIRP='" + chirp +
+                                      "' && export PLAY CHIRP && " + c.shell});
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
     std::vector<std::string> left;
@@ -184,7 +184,7 @@ TEST_F(PlayCli, FifoAsASoundIsRefusedWithoutWaiting) {
   std::filesystem::remove(dir_ + "/cricket.chv");  // left by an earlier run
   ASSERT_EQ(::mkfifo((dir_ + "/cricket.chv").c_str(), 0600), 0);
   for (const std::string& sound : {dir_ + "/cricket.chv", std::string("cricket")}) {
-    const auto r = RunProcess(
+    const auto r = RunCollecting(
         {"/bin/sh", "-c", "cd '" + dir_ + "' && exec '" + kPlay + "' '" + sound + "' --trace"});
     EXPECT_EQ(r.exitCode, 1) << sound;
     EXPECT_NE(r.err.find("can't open .chv file"), std::string::npos) << r.err;

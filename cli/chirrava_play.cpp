@@ -172,7 +172,12 @@ int Main(int argc, char** argv) {
                  : o.trace ? static_cast<WaveOut&>(trace)
                            : offline;
   Session s(std::move(files), std::move(clock), out);
-  if (!s.engine.initdat(soundName)) return kExitLoadFailed;
+  if (!s.engine.initdat(soundName)) {
+    // A sound of a newer format loads nothing and says nothing: Play says why, as the
+    // desktop program's Play button does.
+    if (s.engine.TooNew()) s.engine.bnplay();
+    return kExitLoadFailed;
+  }
   if (live) return Live(s, sdl, stopFd);
   if (o.trace) return Trace(s, offline, tracer, o);
 

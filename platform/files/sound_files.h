@@ -10,11 +10,23 @@
 
 namespace chv {
 
+// What a read of a sound file says for the user's messages.
+struct SoundFileReport {
+  std::string file;    // the path read or tried; the name asked for when none was found
+  std::string reason;  // why the read failed (the OS error, a limit); empty after a success
+};
+
 class SoundFiles {
  public:
   virtual ~SoundFiles() = default;
-  // Reads the whole file; false when it cannot be found or read.
-  virtual bool Read(const std::string& fileName, std::vector<uint8_t>& out) = 0;
+  // Reads the whole file; false when it cannot be found or read. report says which file it
+  // was and, on failure, why.
+  virtual bool Read(const std::string& fileName, std::vector<uint8_t>& out,
+                    SoundFileReport& report) = 0;
+  bool Read(const std::string& fileName, std::vector<uint8_t>& out) {
+    SoundFileReport ignored;
+    return Read(fileName, out, ignored);
+  }
 };
 
 inline constexpr size_t kMaxSoundFileBytes = 8u << 20;
@@ -35,7 +47,9 @@ class SearchPathSoundFiles final : public SoundFiles {
   explicit SearchPathSoundFiles(std::vector<std::string> directories)
       : directories_(std::move(directories)) {}
 
-  bool Read(const std::string& fileName, std::vector<uint8_t>& out) override;
+  using SoundFiles::Read;
+  bool Read(const std::string& fileName, std::vector<uint8_t>& out,
+            SoundFileReport& report) override;
   // Full path of the file that Read would open, or "" when there is none.
   std::string Find(const std::string& fileName) const;
   // Sound names (file names without ".chv", lower case) in search order; a name found in

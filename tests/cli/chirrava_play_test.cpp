@@ -2,6 +2,7 @@
 // and its errors.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -189,6 +190,38 @@ TEST_F(PlayCli, FifoAsASoundIsRefusedWithoutWaiting) {
     EXPECT_EQ(r.exitCode, 1) << sound;
     EXPECT_NE(r.err.find("can't open .chv file"), std::string::npos) << r.err;
   }
+}
+
+// Every way a sound cannot be opened says so with the loader's text, then which file it was
+// and why; a sound of a newer format says what Play says.
+TEST_F(PlayCli, LoadFailuresNameTheFileAndTheReason) {
+  std::filesystem::create_directories(dir_ + "/folder.chv");
+  const std::string big = Write("big.chv", std::vector<uint8_t>(9u << 20, 0));
+  const std::string locked = Write("locked.chv", WriteChv(SimpleSound()));
+  ::chmod(locked.c_str(), 0);
+  const bool root = ::geteuid() == 0;  // reads anything: the permission case says nothing
+  const struct {
+    std::string sound;
+    std::string said;
+  } cases[] = {
+      {"no-such-sound", "can't open .chv file no-such-sound.chv: not found in ."},
+      {big, "can't open .chv file " + big + ": larger than 8388608 bytes"},
+      {dir_ + "/folder.chv", "can't open .chv file " + dir_ + "/folder.chv: Is a directory"},
+      {locked, root ? "" : "can't open .chv file " + locked + ": Permission denied"},
+      {"..", "can't open .chv file ...chv: not a plain file name"},
+      {std::string(40, 'a'), "can't open .chv file " + std::string(40, 'a') +
+                                 ".chv: a sound name has at most 39 characters"},
+      {kFixtures + "/newer.chv", "This sound requires an updated version of Chirrava."},
+  };
+  for (const auto& c : cases) {
+    if (c.said.empty()) continue;
+    const auto r = Play({c.sound, "--render", dir_ + "/out.wav"});
+    EXPECT_EQ(r.exitCode, 1) << c.sound;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+  }
+  const auto empty = Play({"", "--trace"});
+  EXPECT_EQ(empty.exitCode, 2);
+  EXPECT_NE(empty.err.find("the sound name is empty"), std::string::npos) << empty.err;
 }
 
 TEST_F(PlayCli, BadOptionsExitTwoAndHelpExitsZero) {

@@ -71,7 +71,8 @@ package: build
 bench-desktop: build
 	@$(BUILD)/bin/desktop_bench --runs $(or $(BENCH_RUNS),10) --seconds $(or $(BENCH_SECONDS),20)
 
-# The main window at 100% and 200% scale under a private Xvfb, in build/screenshots/.
+# The main window, the Preferences pages and the About box at 100% and 200% scale under a
+# private Xvfb, in build/screenshots/.
 screenshots: build
 	@scripts/screenshots.sh $(BUILD) build/screenshots
 

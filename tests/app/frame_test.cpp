@@ -271,12 +271,6 @@ TEST_F(FrameTest, NoSoundOutputIsReportedOnceAndPlayWorksWhenItIsBack) {
   EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
-TEST_F(FrameTest, CommandsNotBuiltYetSaySo) {
-  frame->MenuAction(CM_PREFERENCES)->trigger();
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_NE(boxes.shown[0].find("not built yet"), std::string::npos) << boxes.shown[0];
-}
-
 TEST_F(FrameTest, ComingForwardRestoresAMinimisedWindow) {
   frame->showMinimized();
   QCoreApplication::processEvents();

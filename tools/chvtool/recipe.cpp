@@ -56,6 +56,7 @@ struct SampleRecipe {
   std::optional<double> peak;
   std::optional<double> loudness;
   std::optional<double> fadeMs;
+  bool cleanCrossings = false;
   std::optional<int64_t> frames;
   double fromMs = 0;
   std::optional<double> lengthMs;
@@ -332,6 +333,11 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
       s.loudness = Number(node, "loudness", -60, -1);
     } else if (k == "fadeMs") {
       s.fadeMs = Number(node, "fadeMs", 0, 1000);
+    } else if (k == "cleanCrossings") {
+      if (const auto* b = node.as_boolean())
+        s.cleanCrossings = b->get();
+      else
+        Error(At(node), "cleanCrossings must be true or false");
     } else if (k == "frames") {
       s.frames = Integer(node, "frames", 1, 1 << 24);
     } else if (k == "fromMs") {
@@ -362,7 +368,7 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
       Error(At(key.source()),
             "unknown sample field " + Quote(k) +
                 " (fields: name, wav or generator and its parameters, seed, peak, loudness, "
-                "fadeMs, frames, fromMs, lengthMs, dither)");
+                "fadeMs, cleanCrossings, frames, fromMs, lengthMs, dither)");
     }
   }
   // Layers without a seed of their own get one from the sample's, whatever the key order.
@@ -371,7 +377,7 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
   const bool hasWav = t.contains("wav"), hasGen = t.contains("generator");
   if (hasWav == hasGen)
     Error(s.where, what + " needs either wav = \"FILE.wav\" or generator = \"NAME\"");
-  if (hasWav && (t.contains("loudness") || t.contains("fadeMs")))
+  if (hasWav && (t.contains("loudness") || t.contains("fadeMs") || t.contains("cleanCrossings")))
     Error(s.where, what + ": loudness and fadeMs shape generated samples; a WAV file keeps its "
                           "own level and edges (give it a peak)");
   if (hasGen && (t.contains("fromMs") || t.contains("lengthMs")))
@@ -513,6 +519,23 @@ void FadeTail(std::vector<uint8_t>& bytes, const PcmFormat& f) {
   }
 }
 
+// Excerpts and grains are cut where the data cross the midpoint. Where a crossing falls
+// between two bytes, an excerpt's end (set to the midpoint) and the next one's start meet with
+// a jump of phase; once every crossing has a byte exactly on the midpoint, an excerpt ends on
+// it and the next starts just after one, so a tone runs on through the cut. The byte nearer
+// the midpoint is the one moved.
+void PutCrossingsOnTheMidpoint(std::vector<uint8_t>& d) {
+  for (size_t i = 1; i + 1 < d.size(); ++i) {
+    const bool up = d[i - 1] < 0x80 && d[i] > 0x80;
+    const bool down = d[i - 1] > 0x80 && d[i] < 0x80;
+    if (!up && !down) continue;
+    const int before = std::abs(d[i - 1] - 0x80), after = std::abs(d[i] - 0x80);
+    // Moving the earlier byte must not undo the crossing before it.
+    const bool earlier = before < after && i >= 2 && d[i - 2] != 0x80;
+    d[earlier ? i - 1 : i] = 0x80;
+  }
+}
+
 bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_t>& bytes) {
   const PcmFormat f{static_cast<uint32_t>(format_.rate), static_cast<uint16_t>(format_.channels),
                     static_cast<uint16_t>(format_.bits)};
@@ -557,6 +580,7 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
         if (fr < made)
           std::fill_n(bytes.begin() + static_cast<long>(fr * frameBytes), frameBytes, mid);
     }
+    if (s.cleanCrossings && f.bits == 8 && f.channels == 1) PutCrossingsOnTheMidpoint(bytes);
   } else {
     Pcm in;
     std::string error;

@@ -352,4 +352,24 @@ double SpectralDriftDb(const Spectrum& first, const Spectrum& last) {
   return worst;
 }
 
+DriftWatch::DriftWatch(uint32_t rate, uint64_t total)
+    : first_(rate), last_(rate), span_(300ull * rate), total_(total) {}
+
+void DriftWatch::Frames(const int16_t* s, uint32_t n) {
+  mono_.resize(n);
+  for (uint32_t i = 0; i < n; ++i) mono_[i] = static_cast<float>((s[2 * i] + s[2 * i + 1]) / 65536.0);
+  // The part of this block within the first span, and the part within the last.
+  const uint64_t end = done_ + n;
+  if (done_ < span_) {
+    const uint64_t to = std::min(end, span_);
+    first_.Add(mono_.data(), static_cast<size_t>(to - done_));
+  }
+  const uint64_t lastFrom = total_ > span_ ? total_ - span_ : 0;
+  if (end > lastFrom) {
+    const uint64_t from = std::max(done_, lastFrom);
+    last_.Add(mono_.data() + (from - done_), static_cast<size_t>(end - from));
+  }
+  done_ = end;
+}
+
 }  // namespace chv::report

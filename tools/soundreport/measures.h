@@ -96,4 +96,18 @@ class Spectrum {
 // two spectra.
 double SpectralDriftDb(const Spectrum& first, const Spectrum& last);
 
+// Takes the frames of a long rendering of `total` frames and keeps the spectra of its first
+// and its last five minutes.
+class DriftWatch final : public FrameConsumer {
+ public:
+  DriftWatch(uint32_t rate, uint64_t total);
+  void Frames(const int16_t* stereo, uint32_t frames) override;
+  double DriftDb() const { return SpectralDriftDb(first_, last_); }
+
+ private:
+  Spectrum first_, last_;
+  uint64_t span_, total_, done_ = 0;
+  std::vector<float> mono_;
+};
+
 }  // namespace chv::report

@@ -3,7 +3,8 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms sound-report clean
+.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms \
+        sound-report install package screenshots clean
 
 all: build
 
@@ -53,6 +54,20 @@ sound-report: build
 # BENCH_SECONDS (default 60) each.
 bench-live: build
 	@$(BUILD)/bin/live_cpu_bench $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60)
+
+# The programs, sounds, launcher, icons and manual pages under PREFIX (default /usr/local);
+# DESTDIR stages them elsewhere as usual.
+install: build
+	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# A Debian package of the same files under /usr: build/default/chirrava_VERSION_ARCH.deb.
+package: build
+	@cd $(BUILD) && cpack > cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@ls $(BUILD)/chirrava_*.deb
+
+# The main window at 100% and 200% scale under a private Xvfb, in build/screenshots/.
+screenshots: build
+	@scripts/screenshots.sh $(BUILD) build/screenshots
 
 clean:
 	rm -rf build

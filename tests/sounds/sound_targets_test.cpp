@@ -1,5 +1,6 @@
 // Every shipped sound holds the figures that make it last a night, measured as the sound
-// report measures them (120 s at Tempo 50, one seed): loudness at Volume 50 near -30 LUFS and
+// report measures them (120 s at Tempo 50; loudness and clicks over seeds 1 to 3, the rest
+// with seed 1): loudness at Volume 50 near -30 LUFS and
 // a true peak below -1 dBTP at Volume 127; joins between buffers that do not click; no stretch
 // heard verbatim again too often or too soon; a stereo image as wide at Volume 50 as at 100;
 // enough treble and little enough rumble where a texture needs it; and a spectrum that does
@@ -21,6 +22,7 @@ namespace {
 
 constexpr double kSeconds = 120;
 constexpr uint32_t kSeed = 1;
+constexpr uint32_t kSeeds = 3;
 constexpr double kLoudness = -30, kLoudnessTolerance = 2;
 constexpr double kMaxTruePeak = -1;
 constexpr double kMaxClicks = 0.01;
@@ -60,10 +62,10 @@ class SoundTargetTest : public testing::TestWithParam<Target> {
     bytes_ = Shipped(GetParam().name);
     ASSERT_FALSE(bytes_.empty()) << GetParam().name << ".chv was not built";
   }
-  Capture Render(int16_t volume) {
+  Capture Render(int16_t volume, uint32_t seed = kSeed) {
     Capture c;
     std::string error;
-    EXPECT_TRUE(RenderCapture(bytes_, {50, volume, kSeed, kSeconds}, c, error)) << error;
+    EXPECT_TRUE(RenderCapture(bytes_, {50, volume, seed, kSeconds}, c, error)) << error;
     return c;
   }
   std::vector<uint8_t> bytes_;
@@ -75,11 +77,15 @@ TEST_P(SoundTargetTest, HoldsUpAllNight) {
   ASSERT_GT(at50.Frames(), 0u);
   const std::vector<float> mono = Mono(at50);
 
-  const double lufs = MeasureLoudness(at50).integrated;
+  double lufs = 0;
+  Clicks clicks;
+  for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+    const Capture c = seed == kSeed ? at50 : Render(50, seed);
+    lufs += MeasureLoudness(c).integrated / kSeeds;
+    clicks += MeasureClicks(c, seed == kSeed ? mono : Mono(c), seed);
+  }
   EXPECT_NEAR(lufs, kLoudness, kLoudnessTolerance) << "integrated loudness at Volume 50";
   EXPECT_LE(MeasureLoudness(Render(127)).truePeak, kMaxTruePeak) << "true peak at Volume 127";
-
-  const Clicks clicks = MeasureClicks(at50, mono, kSeed);
   EXPECT_LE(clicks.JoinRate(), kMaxClicks)
       << clicks.joinClicks << " of " << clicks.joins << " joins click";
 
@@ -98,8 +104,12 @@ TEST_P(SoundTargetTest, HoldsUpAllNight) {
 
   Spectrum spectrum(at50.rate);
   spectrum.Add(mono.data(), mono.size());
-  if (t.bright) EXPECT_GE(spectrum.Shares().above4k, std::pow(10.0, -12.0 / 10.0));
-  if (t.light) EXPECT_LE(spectrum.Shares().below300, 0.5);
+  if (t.bright) {
+    EXPECT_GE(spectrum.Shares().above4k, std::pow(10.0, -12.0 / 10.0)) << "share above 4 kHz";
+  }
+  if (t.light) {
+    EXPECT_LE(spectrum.Shares().below300, 0.5) << "share below 300 Hz";
+  }
 
   // An hour at Volume 100: the last five minutes sound like the first.
   ChvFile file;

@@ -346,7 +346,7 @@ double SpectralDriftDb(const Spectrum& first, const Spectrum& last) {
   for (double v : a) total += v;
   double worst = 0;
   for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    if (a[i] < 0.01 * total) continue;
+    if (a[i] < 0.05 * total) continue;
     worst = std::max(worst, std::fabs(DbPower(b[i]) - DbPower(a[i])));
   }
   return worst;

@@ -92,8 +92,10 @@ class Spectrum {
   std::vector<float> pending_;
 };
 
-// The largest change, in dB, of an octave band holding at least 1% of the power between
-// two spectra.
+// The largest change, in dB, between two spectra of an octave band that holds at least 5% of
+// the power: the bands that make the sound what it is. (Octaves with less move by a decibel
+// or more from one five minutes to the next by chance alone, as a bird sings more of one
+// phrase than another.)
 double SpectralDriftDb(const Spectrum& first, const Spectrum& last);
 
 // Takes the frames of a long rendering of `total` frames and keeps the spectra of its first

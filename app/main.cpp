@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
   // latency hint changes the environment, which no other thread may be reading.
   chv::SdlWaveOut::SetLatencyHint();
   const int stopFd = chv::StopSignals::Block();
-  chv::SdlWaveOut::SetLatencyHint();
   chv::QuietAlsaMessages();
   // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
   chv::IgnoreFileSizeSignal();

@@ -1,0 +1,103 @@
+#pragma once
+// The main sound panel's logic: the latched-button state Pressed, the order of the engine
+// calls behind each control and each of the panel's own messages, and ApplySettings. The Qt
+// panel (app_dialog.h) turns clicks into these calls and this state into pixels; the tests
+// drive it with a fake view.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ports.h"
+#include "platform/post/message.h"
+
+namespace chv {
+
+inline constexpr uint32_t UM_TOGGLEPLAY = WM_USER + 37;  // 1061
+inline constexpr uint32_t UM_STOPSOUND = WM_USER + 38;   // 1062
+inline constexpr uint32_t UM_PLAYSOUND = WM_USER + 40;   // 1064
+inline constexpr uint32_t UM_FITFRAME = WM_USER + 53;    // 1077
+
+inline constexpr int kVolumeSliderId = 112;
+inline constexpr int kTempoSliderId = 113;
+
+// What the panel logic asks of its window.
+class PanelView {
+ public:
+  virtual ~PanelView() = default;
+  virtual void SetSliderPosition(int sliderId, int position) = 0;
+  virtual void SetValueText(int sliderId, const std::string& text) = 0;
+  virtual void SetSoundList(const std::vector<std::string>& names) = 0;
+  virtual void SelectSound(int index) = 0;
+  // The text of the list's current selection; empty when nothing is selected.
+  virtual std::string SelectedSound() const = 0;
+  // Invalidates the Stop button, then the Play button.
+  virtual void RepaintButtons() = 0;
+  // Hands every message waiting in the program's queue to its handler (one pass).
+  virtual void ProcessWaitingMessages() = 0;
+  // Makes the frame take its fixed size around the panel again.
+  virtual void FitFrame() = 0;
+};
+
+// The sound engine as the panel drives it.
+class Transport {
+ public:
+  virtual ~Transport() = default;
+  virtual bool initdat() = 0;
+  virtual void freedat() = 0;
+  virtual void bnplay() = 0;
+  virtual void bnstop() = 0;
+  virtual bool Playing() const = 0;
+};
+
+class SoundPanel final : public PanelPort {
+ public:
+  explicit SoundPanel(PanelView& view) : view_(view) {}
+  // The engine is made after the panel (it needs the panel's state) and attached here.
+  void Attach(Transport& engine) { engine_ = &engine; }
+
+  // Set-up: fills the list (no selection) and asks for the frame to fit, posted to self.
+  void SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self);
+  // After a settings file is read: the sliders from Volume and Tempo, the list's selection
+  // from Sound, then the sound is loaded. The value labels are left alone.
+  void ApplySettings();
+
+  // The entry that ApplySettings selects for a sound name: the first entry, searching from
+  // the second to the last and then the first, that begins with the name regardless of case;
+  // -1 when none does.
+  static int MatchSound(const std::vector<std::string>& entries, std::string_view sound);
+
+  // Controls.
+  void PlayClicked();
+  void StopClicked();
+  void SliderChanged(int sliderId, int position);
+  // A slider's end of scroll, whichever slider: Volume is read back from its slider, and a
+  // playing sound restarts.
+  void SliderEndScroll(int volumePosition);
+  void SoundChanged();
+
+  // UM_TOGGLEPLAY, UM_STOPSOUND, UM_PLAYSOUND, UM_FITFRAME; false for any other message.
+  bool HandleMessage(const Message& message);
+
+  // PanelPort: what the engine reads and changes.
+  std::string SoundListText() const override { return view_.SelectedSound(); }
+  int16_t Pressed() const override { return pressed_; }
+  void SetPressed(int16_t id) override { pressed_ = id; }
+  void RepaintButtons() override { view_.RepaintButtons(); }
+  // The shared latched id, for the buttons that set it when pressed.
+  int16_t* PressedVar() { return &pressed_; }
+
+  const std::vector<std::string>& Entries() const { return entries_; }
+
+ private:
+  // Stops, lets the reset device's late notifications arrive, runs between, and plays.
+  template <typename Between>
+  void Restart(Between between);
+
+  PanelView& view_;
+  Transport* engine_ = nullptr;
+  int16_t pressed_ = kStopButtonId;
+  std::vector<std::string> entries_;
+};
+
+}  // namespace chv

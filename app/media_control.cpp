@@ -25,7 +25,9 @@ int16_t VolumeFromMedia(double volume) {
   return static_cast<int16_t>(std::lround(volume * 100));
 }
 
-double MediaFromVolume(int16_t volume) { return volume <= 0 ? 0.0 : volume / 100.0; }
+double MediaFromVolume(int16_t volume) {
+  return volume <= 0 ? 0.0 : volume / 100.0;
+}
 
 std::string SoundTrackId(std::string_view sound) {
   static constexpr char kHex[] = "0123456789ABCDEF";

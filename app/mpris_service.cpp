@@ -3,6 +3,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QStringList>
 
 namespace chv {
@@ -113,6 +114,14 @@ MprisService::~MprisService() {
   if (registered_) bus_.unregisterObject(kObjectPath);
 }
 
+bool MprisService::AskRunningCopy(QDBusConnection bus, const QString& method) {
+  if (!bus.isConnected()) return false;
+  const QDBusMessage call =
+      QDBusMessage::createMethodCall(kServiceName, kObjectPath, kPlayerInterface, method);
+  constexpr int kTimeoutMs = 2000;
+  return bus.call(call, QDBus::Block, kTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
 bool MprisService::Register() {
   if (!bus_.isConnected()) return false;
   if (!bus_.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors)) return false;
@@ -148,7 +157,9 @@ QVariantMap MprisService::Metadata() const {
   return m;
 }
 
-double MprisService::Volume() const { return MediaFromVolume(port_.Volume()); }
+double MprisService::Volume() const {
+  return MediaFromVolume(port_.Volume());
+}
 
 void MprisService::StateChanged() {
   if (!registered_) return;
@@ -168,9 +179,9 @@ void MprisService::StateChanged() {
     changed.insert(QStringLiteral("Volume"), volume);
   }
   if (changed.isEmpty()) return;
-  QDBusMessage signal = QDBusMessage::createSignal(
-      kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-      QStringLiteral("PropertiesChanged"));
+  QDBusMessage signal =
+      QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                 QStringLiteral("PropertiesChanged"));
   signal << kPlayerInterface << changed << QStringList();
   bus_.send(signal);
 }

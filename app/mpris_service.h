@@ -27,6 +27,11 @@ class MprisService final : public QObject {
   MprisService(MediaPlayerPort& port, QDBusConnection bus, QObject* parent = nullptr);
   ~MprisService() override;
 
+  // For a later copy of the program, which has no window to keep responsive: calls method
+  // (PlayPause) of the player interface of the copy that holds the name, waiting at most two
+  // seconds. True when it answered.
+  static bool AskRunningCopy(QDBusConnection bus, const QString& method);
+
   // Exports the object and asks for the name; false when the bus is not connected.
   bool Register();
 

@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "app/desktop_integration.h"
 #include "app/sdi_dec_frame.h"
 #include "app/startup.h"
 #include "panel/app_dialog.h"
@@ -21,7 +22,7 @@ static void InitResources() { Q_INIT_RESOURCE(chirrava); }
 namespace chv {
 
 Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
-                 std::vector<std::string> soundSearchPath)
+                 std::vector<std::string> soundSearchPath, QDBusConnection bus)
     : profileFiles_(std::move(profileFiles)),
       store_(*profileFiles_),
       taskBoxes_(nullptr),
@@ -33,6 +34,10 @@ Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
   InitResources();
   frame_->SetCloseHandler([this] { return CanClose(); });
   InstallCommands();
+  DesktopIntegration::Commands desktop;
+  desktop.comeForward = [this] { ComeForward(); };
+  desktop.about = [this] { commands_.Dispatch(CM_HELPABOUT, CommandTable::Source::Menu); };
+  desktop_ = std::make_unique<DesktopIntegration>(*frame_, std::move(desktop), std::move(bus));
   qApp->installEventFilter(this);
 }
 
@@ -77,27 +82,30 @@ void Susurra::Start() {
   TAppDialog* panel = frame_->Panel();
   panel->SetupWindow(SearchPathSoundFiles(soundSearchPath_).List());
   taskBoxes_.SetOwner(frame_.get());
+  frame_->UpdateTrayIcon();
   ReadSettings(*this, "Chirrava.ini");
   frame_->ApplyTimerSettings();
+  bool show = true;
   for (StartupRequest r : StartupRequests(Settings)) {
     switch (r) {
       case StartupRequest::Minimise:
         QMetaObject::invokeMethod(frame_.get(), &QWidget::showMinimized, Qt::QueuedConnection);
         break;
       case StartupRequest::HideToTray:
-        // Until the tray icon exists, the window stays shown rather than vanish.
+        show = !desktop_->StartHidden();
         break;
       case StartupRequest::PlaySound:
         panel->Poster().PostMessage({UM_PLAYSOUND, 0, 0});
         break;
     }
   }
-  frame_->show();
+  if (show) frame_->show();
 }
 
 void Susurra::ApplySettings() {
   frame_->Panel()->Logic().ApplySettings();
   frame_->ApplyTimerSettings();
+  frame_->UpdateTrayIcon();
 }
 
 bool Susurra::CanClose() {

@@ -4,6 +4,7 @@
 // settings file and posts the start-up requests; CanClose is the one way out: every way of
 // closing the window (Exit, the close button, Ctrl+Q, Alt+F4, a stop signal, the session
 // ending) stops the sound, writes every setting and closes the help viewer if it was used.
+#include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -17,14 +18,17 @@
 
 namespace chv {
 
+class DesktopIntegration;
 class SDIDecFrame;
 
 class Susurra final : public QObject, public SettingsApp {
   Q_OBJECT
  public:
   // profileFiles: where settings files live (the user's, or a test's folder).
+  // bus: where the media player interface is offered (the session bus; tests: their own).
   explicit Susurra(std::unique_ptr<ProfileFiles> profileFiles,
-                   std::vector<std::string> soundSearchPath);
+                   std::vector<std::string> soundSearchPath,
+                   QDBusConnection bus = QDBusConnection(QString()));
   ~Susurra() override;
 
   // InitMainWindow and the frame's set-up: the window with its panel, the settings read from
@@ -36,6 +40,7 @@ class Susurra final : public QObject, public SettingsApp {
   CommandTable& Commands() { return commands_; }
   ContextHelp& Help() { return help_; }
   HelpViewer& Viewer() { return viewer_; }
+  DesktopIntegration& Desktop() { return *desktop_; }
 
   // Brings the window forward for a later copy of the program: restored if minimised, and a
   // dialog it has open on top of it.
@@ -63,6 +68,7 @@ class Susurra final : public QObject, public SettingsApp {
   HelpViewer viewer_;
   ContextHelp help_;
   CommandTable commands_;
+  std::unique_ptr<DesktopIntegration> desktop_;
   bool helpCursorShown_ = false;
   bool closed_ = false;
 };

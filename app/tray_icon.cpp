@@ -58,7 +58,9 @@ TrayIcon::TrayIcon(QWidget* window, Commands commands, QObject* parent)
 
 TrayIcon::~TrayIcon() = default;
 
-bool TrayIcon::Available() { return AvailableProbe()(); }
+bool TrayIcon::Available() {
+  return AvailableProbe()();
+}
 
 void TrayIcon::SetAvailableForTests(std::function<bool()> probe) {
   AvailableProbe() = std::move(probe);
@@ -72,8 +74,8 @@ void TrayIcon::Update(bool trayIcon) {
   if (!Available()) {
     icon_->hide();
     if (!toldNoTray_ && commands_.tell) {
-      commands_.tell(QStringLiteral(
-          "This desktop has no notification area: the tray icon cannot be shown."));
+      commands_.tell(
+          QStringLiteral("This desktop has no notification area: the tray icon cannot be shown."));
     }
     toldNoTray_ = true;
     return;
@@ -82,13 +84,17 @@ void TrayIcon::Update(bool trayIcon) {
   icon_->show();
 }
 
-bool TrayIcon::Shown() const { return icon_->isVisible(); }
+bool TrayIcon::Shown() const {
+  return icon_->isVisible();
+}
 
 void TrayIcon::SetState(const QString& sound, bool playing) {
   icon_->setToolTip(QString::fromStdString(TrayToolTip(sound.toStdString(), playing)));
 }
 
-QString TrayIcon::ToolTip() const { return icon_->toolTip(); }
+QString TrayIcon::ToolTip() const {
+  return icon_->toolTip();
+}
 
 void TrayIcon::NoteHiddenToTray() {
   if (toldHidden_) return;

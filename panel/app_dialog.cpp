@@ -94,16 +94,27 @@ TAppDialog::TAppDialog(QWidget* parent) : QWidget(parent), logic_(*this), poster
   setTabOrder(SoundList, VolumeSlider);
   setTabOrder(VolumeSlider, TempoSlider);
 
-  connect(PlayButton, &QAbstractButton::clicked, this, [this] { logic_.PlayClicked(); });
-  connect(StopButton, &QAbstractButton::clicked, this, [this] { logic_.StopClicked(); });
+  connect(PlayButton, &QAbstractButton::clicked, this, [this] {
+    logic_.PlayClicked();
+    emit StateChanged();
+  });
+  connect(StopButton, &QAbstractButton::clicked, this, [this] {
+    logic_.StopClicked();
+    emit StateChanged();
+  });
   connect(VolumeSlider, &QAbstractSlider::valueChanged, this,
           [this](int p) { logic_.SliderChanged(kVolumeSliderId, p); });
   connect(TempoSlider, &QAbstractSlider::valueChanged, this,
           [this](int p) { logic_.SliderChanged(kTempoSliderId, p); });
   for (TVSlider* slider : {VolumeSlider, TempoSlider})
-    connect(slider, &TVSlider::EndScroll, this,
-            [this] { logic_.SliderEndScroll(VolumeSlider->value()); });
-  connect(SoundList, &QComboBox::currentIndexChanged, this, [this](int) { logic_.SoundChanged(); });
+    connect(slider, &TVSlider::EndScroll, this, [this] {
+      logic_.SliderEndScroll(VolumeSlider->value());
+      emit StateChanged();
+    });
+  connect(SoundList, &QComboBox::currentIndexChanged, this, [this](int) {
+    logic_.SoundChanged();
+    emit StateChanged();
+  });
 }
 
 TAppDialog::~TAppDialog() = default;
@@ -151,6 +162,7 @@ bool TAppDialog::event(QEvent* event) {
   if (event->type() == MessageEvent::kType) {
     const Message& m = static_cast<MessageEvent*>(event)->message;
     if (!logic_.HandleMessage(m) && otherMessages_) otherMessages_(m);
+    emit StateChanged();
     return true;
   }
   return QWidget::event(event);

@@ -40,7 +40,7 @@ void SoundPanel::ApplySettings() {
   view_.SetSliderPosition(kTempoSliderId, PositionOf(Settings.Tempo));
   const int match = MatchSound(entries_, Settings.Sound);
   if (match >= 0) view_.SelectSound(match);
-  if (engine_) engine_->initdat();
+  if (engine_) engine_->initdat(view_.SelectedSound());
 }
 
 void SoundPanel::PlayClicked() {
@@ -81,12 +81,31 @@ void SoundPanel::SoundChanged() {
   if (engine_->Playing()) {
     Restart([this] {
       engine_->freedat();
-      engine_->initdat();
+      engine_->initdat(view_.SelectedSound());
     });
   } else {
     engine_->freedat();
-    engine_->initdat();
+    engine_->initdat(view_.SelectedSound());
   }
+}
+
+void SoundPanel::Started() {
+  if (tick_) tick_->PlayStarted();
+}
+
+void SoundPanel::StartFailed(StartFailure) {
+  pressed_ = kStopButtonId;
+  view_.RepaintButtons();
+}
+
+void SoundPanel::Stopped() {
+  if (tick_) tick_->Stopped(pressed_);
+}
+
+void SoundPanel::DeviceLost() {
+  pressed_ = kStopButtonId;
+  view_.RepaintButtons();
+  if (tick_) tick_->DeviceLost();
 }
 
 bool SoundPanel::HandleMessage(const Message& m) {

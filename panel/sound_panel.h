@@ -10,6 +10,7 @@
 
 #include "engine/ports.h"
 #include "platform/post/message.h"
+#include "schedule/play_time_tick.h"
 
 namespace chv {
 
@@ -43,7 +44,7 @@ class PanelView {
 class Transport {
  public:
   virtual ~Transport() = default;
-  virtual bool initdat() = 0;
+  virtual bool initdat(std::string_view soundName) = 0;
   virtual void freedat() = 0;
   virtual void bnplay() = 0;
   virtual void bnstop() = 0;
@@ -52,11 +53,15 @@ class Transport {
   virtual bool Loaded() const { return true; }
 };
 
-class SoundPanel final : public PanelPort {
+// The panel is also the engine's observer: it turns the engine's reports into the latched
+// button, the repaints and the tick's calls.
+class SoundPanel final : public EngineObserver {
  public:
   explicit SoundPanel(PanelView& view) : view_(view) {}
-  // The engine is made after the panel (it needs the panel's state) and attached here.
+  // The engine is made after the panel (it reports to the panel) and attached here.
   void Attach(Transport& engine) { engine_ = &engine; }
+  // The tick that the engine's starts and stops reset, once it exists.
+  void AttachTick(PlayTimeTick& tick) { tick_ = &tick; }
 
   // Set-up: fills the list (no selection) and asks for the frame to fit, posted to self.
   void SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self);
@@ -81,11 +86,15 @@ class SoundPanel final : public PanelPort {
   // UM_TOGGLEPLAY, UM_STOPSOUND, UM_PLAYSOUND, UM_FITFRAME; false for any other message.
   bool HandleMessage(const Message& message);
 
-  // PanelPort: what the engine reads and changes.
-  std::string SoundListText() const override { return view_.SelectedSound(); }
-  int16_t Pressed() const override { return pressed_; }
-  void SetPressed(int16_t id) override { pressed_ = id; }
-  void RepaintButtons() override { view_.RepaintButtons(); }
+  // EngineObserver. A start resets the tick and runs it once; a stop tells it which button is
+  // latched; a failed start and a lost output latch Stop and repaint both buttons.
+  void Started() override;
+  void StartFailed(StartFailure why) override;
+  void Stopped() override;
+  void DeviceLost() override;
+
+  int16_t Pressed() const { return pressed_; }
+  void SetPressed(int16_t id) { pressed_ = id; }
   // The shared latched id, for the buttons that set it when pressed.
   int16_t* PressedVar() { return &pressed_; }
 
@@ -105,6 +114,7 @@ class SoundPanel final : public PanelPort {
 
   PanelView& view_;
   Transport* engine_ = nullptr;
+  PlayTimeTick* tick_ = nullptr;
   int16_t pressed_ = kStopButtonId;
   std::vector<std::string> entries_;
 };

@@ -11,15 +11,15 @@
 #include <map>
 #include <thread>
 
-#include "engine/sound_engine.h"
-#include "platform/post/message_queue.h"
+#include "engine/engine_host.h"
+#include "platform/files/memory_sound_files.h"
 #include "platform/wave/sdl_wave_out.h"
 #include "settings/settings.h"
 #include "tests/e2e/e2e_sound.h"
 #include "tests/e2e/pcm_compare.h"
 #include "tests/e2e/pulse_daemon.h"
 
-namespace chv::e2e {
+namespace chv::test::e2e {
 namespace {
 
 using std::chrono::milliseconds;
@@ -208,24 +208,12 @@ class ServerLoss : public LivePlayback, public testing::WithParamInterface<int> 
     }
     std::vector<std::string> shown;
   };
-  class Files final : public SoundFiles {
-   public:
-    bool Read(const std::string&, std::vector<uint8_t>& out) override {
-      out = E2eSoundFile();
-      return true;
-    }
-  };
-
   // Runs the loop until `done` holds or the time is up; counts the finishes handled.
   template <typename Pred>
   bool RunUntil(Pred done, milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-      Message m;
-      while (queue.Take(m)) {
-        if (m.message == MM_WOM_DONE) ++finishes;
-        engine.HandleMessage(m);
-      }
+      finishes += static_cast<int>(DrainMessages(queue, engine));
       if (done()) return true;
       const auto left =
           std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
@@ -235,27 +223,25 @@ class ServerLoss : public LivePlayback, public testing::WithParamInterface<int> 
     }
   }
 
-  MessageQueue queue;
+  static void SetUpTestSuite() { SdlWaveOut::SetLatencyHint(); }
+
+  TSettings settings = DefaultSettings();
   SdlWaveOut sdl;
-  Files files;
+  MemorySoundFiles files{"e2e.chv", E2eSoundFile()};
   FixedClock clock{4242};
-  Random random;
-  PlainPanel panel{"e2e"};
   Boxes boxes;
-  NoScheduler scheduler;
-  BufferAllocator allocator;
-  SoundEngine engine{
-      EngineDeps{sdl, queue, files, clock, random, panel, boxes, scheduler, allocator}};
-  int finishes = 0;
+  EngineHost host{sdl, files, clock, boxes, settings};
+  MessageQueue& queue = host.queue;
+  SoundEngine& engine = host.engine;
+  int finishes = 0;  // of sound buffers
 };
 
 TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   START_DAEMON_OR_SKIP(daemon);
   daemon.ExportToThisProcess();
-  Settings.Volume = 100;
-  Settings.Tempo = 50;  // shorter pauses: more finishes per second
-  ASSERT_TRUE(engine.initdat());
-  panel.SetPressed(kPlayButtonId);
+  settings.Volume = 100;
+  settings.Tempo = 50;  // shorter pauses: more finishes per second
+  ASSERT_TRUE(engine.initdat("e2e"));
   engine.bnplay();
   ASSERT_TRUE(engine.Playing()) << (boxes.shown.empty() ? sdl.LastError() : boxes.shown[0]);
   ASSERT_TRUE(RunUntil([&] { return finishes >= 6; }, seconds(30))) << "buffers never finished";
@@ -265,8 +251,8 @@ TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   ASSERT_TRUE(RunUntil([&] { return !engine.Playing(); }, seconds(30)))
       << "the loss of the server was not noticed";
   EXPECT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(panel.Pressed(), kStopButtonId);
-  for (const auto* hdrs : {&engine.dataHdr, &engine.pauseHdr})
+  EXPECT_EQ(host.reports.lost, 1);
+  for (const auto* hdrs : {&engine.Stream().dataHdr, &engine.Stream().pauseHdr})
     for (const WAVEHDR& h : *hdrs) EXPECT_EQ(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED), 0u);
   // Nothing more comes of it.
   RunUntil([] { return false; }, milliseconds(500));
@@ -275,7 +261,6 @@ TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   std::string why;
   ASSERT_TRUE(daemon.Start(why)) << why;
   const int before = finishes;
-  panel.SetPressed(kPlayButtonId);
   engine.bnplay();
   ASSERT_TRUE(engine.Playing()) << sdl.LastError();
   EXPECT_TRUE(RunUntil([&] { return finishes >= before + 6; }, seconds(30)))
@@ -355,4 +340,4 @@ TEST_F(MakeRun, PlaysUntilCtrlC) {
 }
 
 }  // namespace
-}  // namespace chv::e2e
+}  // namespace chv::test::e2e

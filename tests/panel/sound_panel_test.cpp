@@ -41,8 +41,8 @@ class FakeView final : public PanelView {
 class FakeEngine final : public Transport {
  public:
   FakeEngine(Log& log, SoundPanel& panel) : log_(log), panel_(panel) {}
-  bool initdat() override {
-    log_.push_back("initdat " + panel_.SoundListText());
+  bool initdat(std::string_view soundName) override {
+    log_.push_back("initdat " + std::string(soundName));
     return true;
   }
   void freedat() override { log_.push_back("freedat"); }
@@ -174,7 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "bnplay pressed=105"},
                   105},
         OrderCase{"SoundChangeWhileStopped", false, 106, [](SoundPanel& p) { p.SoundChanged(); },
-                  {"freedat", "initdat rain"}, 106}),
+                  {"freedat", "initdat rain"}, 106},
+        // The engine's reports: a start that failed and a lost output show Stop, also when
+        // the Play button had just latched itself.
+        OrderCase{"EngineStartFailed", false, 105,
+                  [](SoundPanel& p) { p.StartFailed(StartFailure::NoDevice); }, {"repaint"}, 106},
+        OrderCase{"EngineLostItsOutput", false, 105, [](SoundPanel& p) { p.DeviceLost(); },
+                  {"repaint"}, 106}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SoundPanelTest, SoundChangeKeepsThirtyNineCharacters) {

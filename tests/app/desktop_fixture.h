@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/desktop_integration.h"
@@ -27,7 +28,7 @@ namespace chv::test {
 
 class RecordingTransport final : public Transport {
  public:
-  bool initdat() override {
+  bool initdat(std::string_view) override {
     calls.push_back("initdat");
     return loaded = loadable;
   }

@@ -85,7 +85,7 @@ TEST(MediaFromVolume, ReadsBackWhatWasSetAndShowsStoredValuesAboveTheSlider) {
 
 TEST(SoundTrackId, IsAValidObjectPathThatKeepsNamesApart) {
   EXPECT_EQ(SoundTrackId("cricket"), "/org/chirrava/sound/cricket");
-  EXPECT_EQ(SoundTrackId("rain-2"), "/org/chirrava/sound/rain_2D");
+  EXPECT_EQ(SoundTrackId("rain-2"), "/org/chirrava/sound/rain_2D2");
   EXPECT_EQ(SoundTrackId("a_b"), "/org/chirrava/sound/a_5Fb");
   EXPECT_EQ(SoundTrackId("\xC3\xA9t\xC3\xA9"), "/org/chirrava/sound/_C3_A9t_C3_A9");
   EXPECT_EQ(SoundTrackId(""), "/org/chirrava/sound/_");

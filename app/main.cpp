@@ -4,6 +4,7 @@
 // starts playing.
 #include <QApplication>
 #include <QDBusConnection>
+#include <QSocketNotifier>
 #include <cstring>
 #include <memory>
 
@@ -13,17 +14,31 @@
 #include "app/stop_signals.h"
 #include "app/susurra.h"
 #include "platform/files/sound_files.h"
+#include "platform/wave/alsa_quiet_linux.h"
+#include "platform/wave/sdl_wave_out.h"
+#include "schedule/screen_saver_detect.h"
+
+namespace {
+
+// Until a screen-saver probe of this desktop is plugged in, the saver never seems to run.
+class NoSaverProbe final : public chv::SaverProbe {
+ public:
+  bool IsSaverRunning() override { return false; }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before any thread starts, Qt's own included.
   const int stopFd = chv::StopSignals::Block();
+  chv::QuietAlsaMessages();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chirrava"));
   // The launcher's name: the desktop finds the program's icon and name by it.
   QApplication::setDesktopFileName(chv::MprisService::kDesktopEntry);
   bool toggle = false;
   for (int i = 1; i < argc; ++i) toggle = toggle || std::strcmp(argv[i], "--toggle") == 0;
-  // The window closes the program, not the last window: the help viewer may outlive it
+  // The main window ends the program, not the last window: the help viewer may outlive it
   // for an instant.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -35,8 +50,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The live output wakes the event loop for every finished buffer and for a lost output.
+  chv::SdlWaveOut output;
+  QSocketNotifier outputWake(output.WakeFd(), QSocketNotifier::Read);
+  QObject::connect(&outputWake, &QSocketNotifier::activated, [&output] { output.Pump(); });
+
+  NoSaverProbe saverProbe;
   chv::Susurra app(std::make_unique<chv::PosixProfileFiles>(), chv::DefaultSoundSearchPath(),
-                   QDBusConnection::sessionBus());
+                   output, saverProbe, QDBusConnection::sessionBus());
   QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
                    &chv::Susurra::ComeForward);
   chv::StopSignals stop(stopFd);

@@ -1,7 +1,8 @@
 #pragma once
-// The whole program object on the offscreen platform, with a settings folder and a sound
-// folder of its own, an engine stand-in that records the transport calls, and optionally a
-// private session bus. For the tests of the tray icon and the media player interface.
+// The whole program on the offscreen platform, as the frame tests run it: settings in a folder
+// of the test's own, the shipped sounds (and one broken sound file) as its sounds, the offline
+// device as its output, and optionally a bus of its own for the media player interface. For
+// the tests of the tray icon and of the media player interface.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -9,12 +10,10 @@
 #include <QDBusConnection>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/desktop_integration.h"
@@ -22,48 +21,27 @@
 #include "app/susurra.h"
 #include "panel/app_dialog.h"
 #include "panel/sound_panel.h"
+#include "platform/wave/offline_wave_out.h"
 #include "settings/settings.h"
+#include "tests/app/box_watcher.h"
 
 namespace chv::test {
-
-class RecordingTransport final : public Transport {
- public:
-  bool initdat(std::string_view) override {
-    calls.push_back("initdat");
-    return loaded = loadable;
-  }
-  void freedat() override {
-    calls.push_back("freedat");
-    loaded = false;
-  }
-  void bnplay() override {
-    calls.push_back("bnplay");
-    playing = loaded;
-  }
-  void bnstop() override {
-    calls.push_back("bnstop");
-    playing = false;
-  }
-  bool Playing() const override { return playing; }
-  bool Loaded() const override { return loaded; }
-
-  std::vector<std::string> calls;
-  bool loadable = true;
-  bool loaded = false;
-  bool playing = false;
-};
 
 class DesktopTest : public ::testing::Test {
  protected:
   DesktopTest() {
     Settings = TSettings{};
-    sounds = dir.filePath(QStringLiteral("sounds")).toStdString();
-    std::filesystem::create_directory(sounds);
-    for (const char* name : {"cricket", "rain"}) std::ofstream(sounds + "/" + name + ".chv");
+    // A sound file that does not load, listed first.
+    std::ofstream(dir.filePath(QStringLiteral("broken.chv")).toStdString()) << "not a sound";
+    device.SetFaultHook([this](OfflineWaveOut::Op op, const WAVEHDR*) {
+      if (op == OfflineWaveOut::Op::Open) ops.push_back("open");
+      if (op == OfflineWaveOut::Op::Close) ops.push_back("close");
+      return MMSYSERR_NOERROR;
+    });
   }
   ~DesktopTest() override { TrayIcon::SetAvailableForTests(nullptr); }
 
-  // Writes the settings file the program reads at start-up.
+  // The settings file the program reads at start-up.
   void WriteIni(const std::string& text) {
     std::ofstream(dir.filePath(QStringLiteral("chirrava.ini")).toStdString()) << text;
   }
@@ -75,21 +53,38 @@ class DesktopTest : public ::testing::Test {
   }
 
   void Start(QDBusConnection bus = QDBusConnection(QString())) {
-    app = std::make_unique<Susurra>(std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
-                                    std::vector<std::string>{sounds}, std::move(bus));
+    app = std::make_unique<Susurra>(
+        std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
+        std::vector<std::string>{dir.path().toStdString(), CHIRRAVA_SOUNDS_BUILD_DIR}, device,
+        saver, std::move(bus));
     frame = app->MainWindow();
-    frame->Panel()->Logic().Attach(engine);
     QObject::connect(frame, &SDIDecFrame::Closed, [this] { closed = true; });
     app->Start();
     QCoreApplication::processEvents();
   }
 
   SoundPanel& Panel() { return frame->Panel()->Logic(); }
+  bool Playing() const { return frame->Panel()->Engine().Engine().Playing(); }
   TrayIcon& Tray() { return app->Desktop().Tray(); }
+  // Chooses a sound in the list as the user would.
+  void Choose(const char* sound) {
+    QComboBox* list = frame->Panel()->SoundList;
+    const int index = list->findText(QString::fromUtf8(sound));
+    ASSERT_GE(index, 0) << sound;
+    list->setCurrentIndex(index);
+    QCoreApplication::processEvents();
+  }
 
+  class NoSaver final : public SaverProbe {
+   public:
+    bool IsSaverRunning() override { return false; }
+  };
+
+  BoxWatcher boxes;
   QTemporaryDir dir;
-  std::string sounds;
-  RecordingTransport engine;
+  OfflineWaveOut device;
+  std::vector<std::string> ops;  // the device's opens and closes
+  NoSaver saver;
   std::unique_ptr<Susurra> app;
   SDIDecFrame* frame = nullptr;
   bool closed = false;

@@ -94,11 +94,12 @@ class MprisTest : public DesktopTest {
 TEST_F(MprisTest, PlayPauseStartsAndStopsTheSoundAndThePlaybackStatusFollows) {
   EXPECT_EQ(Get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
   ASSERT_EQ(Method(kPlayer, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
-  EXPECT_TRUE(engine.playing);
+  EXPECT_TRUE(Playing());
+  EXPECT_TRUE(device.IsOpen());
   EXPECT_EQ(Panel().Pressed(), kPlayButtonId) << "the Play button latched as for a click";
   EXPECT_EQ(Get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
   Method(kPlayer, QStringLiteral("PlayPause"));
-  EXPECT_FALSE(engine.playing);
+  EXPECT_FALSE(Playing());
   EXPECT_EQ(Panel().Pressed(), kStopButtonId);
   EXPECT_EQ(Get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
 
@@ -113,15 +114,15 @@ TEST_F(MprisTest, PlayPauseStartsAndStopsTheSoundAndThePlaybackStatusFollows) {
 TEST_F(MprisTest, PlayStopAndPauseDoWhatTheirNamesSayAndRepeatsChangeNothing) {
   Method(kPlayer, QStringLiteral("Play"));
   Method(kPlayer, QStringLiteral("Play"));
-  EXPECT_TRUE(engine.playing);
+  EXPECT_TRUE(Playing());
   Method(kPlayer, QStringLiteral("Pause"));
-  EXPECT_FALSE(engine.playing) << "a generated sound has nothing to pause at: it stops";
+  EXPECT_FALSE(Playing()) << "a generated sound has nothing to pause at: it stops";
   Method(kPlayer, QStringLiteral("Play"));
   Method(kPlayer, QStringLiteral("Stop"));
   Method(kPlayer, QStringLiteral("Stop"));
-  EXPECT_FALSE(engine.playing);
-  EXPECT_EQ(engine.calls,
-            (std::vector<std::string>{"initdat", "bnplay", "bnstop", "bnplay", "bnstop"}));
+  EXPECT_FALSE(Playing());
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(ops, (std::vector<std::string>{"open", "close", "open", "close"}));
 }
 
 TEST_F(MprisTest, TheTitleIsTheLoadedSoundsNameAndNothingWhenNoneIsLoaded) {
@@ -131,12 +132,12 @@ TEST_F(MprisTest, TheTitleIsTheLoadedSoundsNameAndNothingWhenNoneIsLoaded) {
             QStringLiteral("/org/chirrava/sound/rain"));
   EXPECT_TRUE(Get(kPlayer, QStringLiteral("CanPlay")).toBool());
 
-  frame->Panel()->SoundList->setCurrentIndex(0);
+  Choose("cricket");
   EXPECT_EQ(Metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("cricket"));
 
   // A sound that does not load has no title, and nothing to play.
-  engine.loadable = false;
-  frame->Panel()->SoundList->setCurrentIndex(1);
+  Choose("broken");
+  ASSERT_EQ(boxes.shown.size(), 1u) << "the load failure was reported";
   m = Metadata();
   EXPECT_FALSE(m.contains(QStringLiteral("xesam:title")));
   EXPECT_EQ(m.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path(),
@@ -147,7 +148,8 @@ TEST_F(MprisTest, TheTitleIsTheLoadedSoundsNameAndNothingWhenNoneIsLoaded) {
 TEST_F(MprisTest, VolumeIsTheVolumeSettingAndSettingItActsAsTheSliderDoes) {
   EXPECT_DOUBLE_EQ(Get(kPlayer, QStringLiteral("Volume")).toDouble(), 0.40);
   Method(kPlayer, QStringLiteral("Play"));
-  engine.calls.clear();
+  ASSERT_TRUE(Playing());
+  ops.clear();
 
   QDBusMessage set = QDBusMessage::createMethodCall(MprisService::kServiceName, kPath, kProperties,
                                                     QStringLiteral("Set"));
@@ -157,7 +159,8 @@ TEST_F(MprisTest, VolumeIsTheVolumeSettingAndSettingItActsAsTheSliderDoes) {
   EXPECT_EQ(frame->Panel()->VolumeSlider->value(), 75) << "the thumb moved";
   EXPECT_EQ(frame->Panel()->VolumeText->text(), QStringLiteral("25"));
   // The slider's end of scroll: a playing sound restarts at the new volume.
-  EXPECT_EQ(engine.calls, (std::vector<std::string>{"bnstop", "bnplay"}));
+  EXPECT_EQ(ops, (std::vector<std::string>{"close", "open"}));
+  EXPECT_TRUE(Playing());
   EXPECT_DOUBLE_EQ(Get(kPlayer, QStringLiteral("Volume")).toDouble(), 0.25);
 }
 
@@ -172,7 +175,7 @@ TEST_F(MprisTest, TheApplicationInterfaceRaisesAndQuits) {
   Method(kRoot, QStringLiteral("Quit"));
   QCoreApplication::processEvents();
   EXPECT_TRUE(closed);
-  EXPECT_FALSE(engine.playing);
+  EXPECT_FALSE(Playing());
   EXPECT_NE(Ini().find("Volume=40"), std::string::npos) << "the normal shutdown wrote settings";
 }
 
@@ -192,7 +195,7 @@ TEST_F(MprisTest, ALaterCopyTogglesTheFirstThroughTheBus) {
   QCoreApplication::processEvents();
   QDBusConnection::disconnectFromBus(QStringLiteral("mpris-test-later"));
   EXPECT_TRUE(answered);
-  EXPECT_TRUE(engine.playing);
+  EXPECT_TRUE(Playing());
 }
 
 }  // namespace

@@ -28,11 +28,11 @@ TEST_F(DesktopTest, TheTrayMenuHasItsFourCommandsAndEachDoesItsJob) {
   // Toggle sound: what "Toggle Play" does, twice.
   Tray().MenuAction(CM_TRAYTOGGLE)->trigger();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(engine.playing);
+  EXPECT_TRUE(Playing());
   EXPECT_EQ(Panel().Pressed(), kPlayButtonId);
   Tray().MenuAction(CM_TRAYTOGGLE)->trigger();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(engine.playing);
+  EXPECT_FALSE(Playing());
   EXPECT_EQ(Panel().Pressed(), kStopButtonId);
 
   // Open shows the hidden window; About runs the About command over it.
@@ -49,11 +49,11 @@ TEST_F(DesktopTest, TheTrayMenuHasItsFourCommandsAndEachDoesItsJob) {
   // Exit is the normal shutdown, tray or not: the sound stops and the settings are written.
   Tray().MenuAction(CM_TRAYTOGGLE)->trigger();
   QCoreApplication::processEvents();
-  ASSERT_TRUE(engine.playing);
+  ASSERT_TRUE(Playing());
   Tray().MenuAction(CM_TRAYEXIT)->trigger();
   QCoreApplication::processEvents();
   EXPECT_TRUE(closed);
-  EXPECT_FALSE(engine.playing);
+  EXPECT_FALSE(Playing());
   EXPECT_NE(Ini().find("TrayIcon=1"), std::string::npos) << Ini();
 }
 
@@ -63,14 +63,14 @@ TEST_F(DesktopTest, ClosingTheWindowHidesItInTheTrayAndTheSoundGoesOn) {
   Start();
   Tray().MenuAction(CM_TRAYTOGGLE)->trigger();
   QCoreApplication::processEvents();
-  ASSERT_TRUE(engine.playing);
+  ASSERT_TRUE(Playing());
   const std::string before = Ini();
 
   // The window system's close (the close button).
   EXPECT_TRUE(app->Desktop().HideOnClose(true));
   EXPECT_FALSE(frame->isVisible());
   EXPECT_FALSE(closed);
-  EXPECT_TRUE(engine.playing);
+  EXPECT_TRUE(Playing());
   EXPECT_EQ(Ini(), before) << "hiding is not closing: nothing is written";
 
   // A click on the icon brings it back, another hides it.
@@ -84,7 +84,7 @@ TEST_F(DesktopTest, ClosingTheWindowHidesItInTheTrayAndTheSoundGoesOn) {
   app->Commands().Dispatch(CM_EXIT, CommandTable::Source::Menu);
   QCoreApplication::processEvents();
   EXPECT_TRUE(closed);
-  EXPECT_FALSE(engine.playing);
+  EXPECT_FALSE(Playing());
 }
 
 TEST_F(DesktopTest, WithoutTheOptionClosingTheWindowEndsTheProgram) {
@@ -104,8 +104,11 @@ TEST_F(DesktopTest, TheTooltipNamesTheSoundAndFollowsPlayAndStop) {
   QCoreApplication::processEvents();
   EXPECT_EQ(Tray().ToolTip(), QStringLiteral("Chirrava: rain (playing)"));
   // Another sound chosen in the list while playing.
-  frame->Panel()->SoundList->setCurrentIndex(0);
+  Choose("cricket");
   EXPECT_EQ(Tray().ToolTip(), QStringLiteral("Chirrava: cricket (playing)"));
+  frame->Panel()->Poster().PostMessage({UM_TOGGLEPLAY, 0, 0});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Tray().ToolTip(), QStringLiteral("Chirrava: cricket (stopped)"));
 }
 
 TEST_F(DesktopTest, MinimiseAtStartUpWithTheTrayStartsHiddenInTheTray) {
@@ -116,7 +119,7 @@ TEST_F(DesktopTest, MinimiseAtStartUpWithTheTrayStartsHiddenInTheTray) {
   EXPECT_FALSE(frame->isVisible());
   EXPECT_TRUE(Tray().Shown());
   EXPECT_FALSE(closed);
-  EXPECT_TRUE(engine.playing) << "play at start-up still plays, hidden";
+  EXPECT_TRUE(Playing()) << "play at start-up still plays, hidden";
 }
 
 TEST_F(DesktopTest, WithoutANotificationAreaTheOptionChangesNothingAndSaysWhyOnce) {

@@ -30,6 +30,9 @@ class SDIDecFrame final : public QMainWindow {
   // rebuilt from the timer settings, the always-on-top hint from OnTop.
   void ApplyTimerSettings();
 
+  // Keeps the window above all others, or no longer, at once.
+  void SetOnTop(bool onTop);
+
   // Shows or hides the tray icon from the TrayIcon setting: called at set-up, after settings
   // are read and when the General page has taken its values.
   void UpdateTrayIcon() {
@@ -57,7 +60,6 @@ class SDIDecFrame final : public QMainWindow {
  private:
   void BuildMenuBar();
   void FitToPanel();
-  void SetOnTop(bool onTop);
 
   CommandTable& commands_;
   TAppDialog* panel_;

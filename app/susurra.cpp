@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QTimer>
 
 #include "app/desktop_integration.h"
 #include "app/sdi_dec_frame.h"
+#include "app/settings_commands.h"
 #include "app/startup.h"
 #include "panel/app_dialog.h"
 #include "platform/files/sound_files.h"
@@ -35,6 +35,7 @@ Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
       frame_(std::make_unique<SDIDecFrame>(commands_, services_)) {
   InitResources();
   frame_->SetCloseHandler([this] { return CanClose(); });
+  settingsCommands_ = std::make_unique<SettingsCommands>(*this, *profileFiles_, *frame_);
   InstallCommands();
   DesktopIntegration::Commands desktop;
   desktop.comeForward = [this] { ComeForward(); };
@@ -49,11 +50,7 @@ void Susurra::InstallCommands() {
   commands_.Set(CM_HELPCONTENTS, [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::Index, 0); });
   commands_.Set(CM_HELPUSING,
                 [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::HelpOnHelp, 0); });
-  commands_.Set(CM_HELPABOUT, [this] { NotBuiltYet("The About box"); });
-  commands_.Set(CM_FILEOPEN, [this] { NotBuiltYet("Opening a settings file"); });
-  commands_.Set(CM_FILESAVE, [this] { NotBuiltYet("Saving the settings"); });
-  commands_.Set(CM_FILESAVEAS, [this] { NotBuiltYet("Saving the settings to another file"); });
-  commands_.Set(CM_PREFERENCES, [this] { NotBuiltYet("The Preferences sheet"); });
+  settingsCommands_->Install(commands_);
   commands_.Set(CM_EXIT, [this] {
     QMetaObject::invokeMethod(frame_.get(), &QWidget::close, Qt::QueuedConnection);
   });
@@ -73,11 +70,6 @@ void Susurra::InstallCommands() {
     auto* close = new QShortcut(key, frame_.get());
     connect(close, &QShortcut::activated, frame_.get(), &QWidget::close);
   }
-}
-
-void Susurra::NotBuiltYet(const char* what) {
-  QMessageBox::information(frame_.get(), QStringLiteral("Chirrava"),
-                           QStringLiteral("%1 is not built yet.").arg(QString::fromUtf8(what)));
 }
 
 void Susurra::Start() {
@@ -117,6 +109,8 @@ bool Susurra::CanClose() {
   closed_ = true;
   return true;
 }
+
+PreferencesHost& Susurra::Preferences() { return *settingsCommands_; }
 
 void Susurra::ComeForward() {
   SDIDecFrame* w = frame_.get();

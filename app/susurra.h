@@ -24,6 +24,8 @@ namespace chv {
 
 class DesktopIntegration;
 class SDIDecFrame;
+class PreferencesHost;
+class SettingsCommands;
 
 class Susurra final : public QObject, public SettingsApp {
   Q_OBJECT
@@ -46,6 +48,8 @@ class Susurra final : public QObject, public SettingsApp {
   ContextHelp& Help() { return help_; }
   HelpViewer& Viewer() { return viewer_; }
   DesktopIntegration& Desktop() { return *desktop_; }
+  // What the Preferences sheet is given of the program.
+  PreferencesHost& Preferences();
 
   // Brings the window forward for a later copy of the program: restored if minimised, and a
   // dialog it has open on top of it.
@@ -61,7 +65,6 @@ class Susurra final : public QObject, public SettingsApp {
 
  private:
   void InstallCommands();
-  void NotBuiltYet(const char* what);
   void EnterHelpMode();
   void LeaveHelpMode();
 
@@ -77,6 +80,8 @@ class Susurra final : public QObject, public SettingsApp {
   ContextHelp help_;
   CommandTable commands_;
   std::unique_ptr<SDIDecFrame> frame_;
+  // The settings-file dialogs' data lives here for the whole run.
+  std::unique_ptr<SettingsCommands> settingsCommands_;
   std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
   bool helpCursorShown_ = false;
   bool closed_ = false;

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 
 #include "app/commands.h"
 #include "app/tray_icon.h"
+#include "prefs/options_sheet.h"
+#include "prefs/set_app.h"
 #include "tests/app/desktop_fixture.h"
 
 namespace chv::test {
@@ -137,6 +143,23 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheOptionChangesNothingAndSaysWhyOnc
   frame->statusBar()->clearMessage();
   frame->UpdateTrayIcon();
   EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty()) << "said once";
+}
+
+TEST_F(DesktopTest, TheGeneralPagesTrayBoxIsOfferedAndTurnsTheIconOnAndOff) {
+  TrayIcon::SetAvailableForTests([] { return true; });
+  WriteIni("[Setup]\nSound=rain\n");
+  Start();
+  for (const bool on : {true, false}) {
+    OptionsSheet sheet(app->Preferences(), frame);
+    sheet.show();
+    QCheckBox* box = sheet.General()->CheckBox(307);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->isChecked(), !on);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::mouseClick(sheet.Buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(Settings.TrayIcon, on ? 1 : 0);
+    EXPECT_EQ(Tray().Shown(), on) << "the icon follows the page's OK at once";
+  }
 }
 
 TEST_F(DesktopTest, UpdateTrayIconFollowsTheSetting) {

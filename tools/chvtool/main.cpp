@@ -179,6 +179,8 @@ int Check(const Args& a) {
   if (!problems.empty()) return kExitFailed;
   for (const std::string& w : ChainWarnings(file))
     std::printf("%s: warning: %s\n", a.input.c_str(), w.c_str());
+  for (const std::string& w : SampleWarnings(file))
+    std::printf("%s: warning: %s\n", a.input.c_str(), w.c_str());
   return kExitOk;
 }
 

@@ -14,6 +14,7 @@
 #include "app/stop_signals.h"
 #include "app/susurra.h"
 #include "platform/files/sound_files.h"
+#include "platform/process/file_size_signal.h"
 #include "platform/wave/alsa_quiet_linux.h"
 #include "platform/wave/sdl_wave_out.h"
 #include "schedule/screen_saver_detect.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   // Before any thread starts, Qt's own included.
   const int stopFd = chv::StopSignals::Block();
   chv::QuietAlsaMessages();
+  // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
+  chv::IgnoreFileSizeSignal();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chirrava"));
   // The launcher's name: the desktop finds the program's icon and name by it.

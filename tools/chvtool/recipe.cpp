@@ -585,27 +585,29 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
     }
     if (s.cleanCrossings && f.bits == 8 && f.channels == 1) PutCrossingsOnTheMidpoint(bytes);
   } else {
-    Pcm in;
+    // The part of the recording asked for, then no more than fits (plus the filter's reach):
+    // only those frames are read, however long the recording is.
+    size_t len = 0;
+    double ratio = 1.0;
+    auto window = [&](uint32_t rate, size_t total) {
+      const auto from =
+          std::min(total, static_cast<size_t>(std::llround(s.fromMs * rate / 1000.0)));
+      len = total - from;
+      if (s.lengthMs)
+        len = std::min(len, static_cast<size_t>(std::llround(*s.lengthMs * rate / 1000.0)));
+      ratio = static_cast<double>(f.rate) / rate;
+      const size_t keep = std::min(
+          len, static_cast<size_t>(std::ceil(static_cast<double>(capacityFrames) / ratio)) + 256);
+      return FrameWindow{from, keep};
+    };
+    Pcm part;
     std::string error;
     const std::string path = JoinPath(baseDir_, s.wav);
-    if (!ReadAudioFile(path, in, error)) {
+    if (!ReadAudioFile(path, part, error, window)) {
       Error(s.where, what + ": cannot read " + Quote(s.wav) + ": " + error);
       return false;
     }
-    // The part of the recording asked for, then no more than fits (plus the filter's reach).
-    const size_t total = in.Frames();
-    const auto from =
-        std::min(total, static_cast<size_t>(std::llround(s.fromMs * in.rate / 1000.0)));
-    size_t len = total - from;
-    if (s.lengthMs)
-      len = std::min(len, static_cast<size_t>(std::llround(*s.lengthMs * in.rate / 1000.0)));
-    const double ratio = static_cast<double>(f.rate) / in.rate;
     wantFrames = static_cast<size_t>(std::floor(static_cast<double>(len) * ratio));
-    const size_t keep = std::min(
-        len, static_cast<size_t>(std::ceil(static_cast<double>(capacityFrames) / ratio)) + 256);
-    Pcm part = in;
-    part.samples.assign(in.samples.begin() + static_cast<long>(from * in.channels),
-                        in.samples.begin() + static_cast<long>((from + keep) * in.channels));
     if (s.peak) {
       int64_t peak = 1;
       for (int32_t v : part.samples) peak = std::max<int64_t>(peak, std::llabs(v));

@@ -30,7 +30,9 @@ class NoSaverProbe final : public chv::SaverProbe {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before any thread starts, Qt's own included.
+  // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
+  // latency hint changes the environment, which no other thread may be reading.
+  chv::SdlWaveOut::SetLatencyHint();
   const int stopFd = chv::StopSignals::Block();
   chv::QuietAlsaMessages();
   // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.

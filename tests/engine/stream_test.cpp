@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LevelRules,
                                            LevelCase{"Untouched", 0, 0, -1, 100}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(SynthTest, DrawsComeInStepOrderAndOnlyWhenAStepAsks) {
+TEST_F(SynthTest, DrawsComeInStepOrderWithTheValuesOfTheirSteps) {
   TRule r = Self();
   r.levelPct = 100;
   r.levelMax = 30;

@@ -38,7 +38,9 @@ class GnomeSaver final : public QDBusVirtualObject {
 
 struct SessionCase {
   const char* name;
-  bool x;  // the session has an X display
+  bool x;                   // the session has an X display
+  const char* sessionType;  // XDG_SESSION_TYPE
+  bool xCounts;             // what the X server shows is asked
 };
 
 class DesktopProbeTest : public ::testing::TestWithParam<SessionCase> {
@@ -48,6 +50,7 @@ class DesktopProbeTest : public ::testing::TestWithParam<SessionCase> {
     if (!test::StartSessionBus(bus_, address_, why)) GTEST_SKIP() << why;
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
     unsetenv("DISPLAY");
+    setenv("XDG_SESSION_TYPE", GetParam().sessionType, 1);
     if (GetParam().x) {
       if (!test::StartXvfb(xvfb_, display_, why)) GTEST_SKIP() << why;
       setenv("DISPLAY", display_.c_str(), 1);
@@ -99,15 +102,25 @@ TEST_P(DesktopProbeTest, BusAndScreenBothCount) {
   XSetClassHint(dpy_, w, &hint);
   XMapWindow(dpy_, w);
   XSync(dpy_, False);
-  EXPECT_TRUE(AnswersSoon(true));
+  if (GetParam().xCounts) {
+    EXPECT_TRUE(AnswersSoon(true));
+  } else {
+    // Shown to be ignored by the bus's answer coming and going while the window stays.
+    gnome_.active = true;
+    EXPECT_TRUE(AnswersSoon(true));
+    gnome_.active = false;
+    EXPECT_TRUE(AnswersSoon(false));
+  }
   XDestroyWindow(dpy_, w);
   XSync(dpy_, False);
   EXPECT_TRUE(AnswersSoon(false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, DesktopProbeTest,
-                         ::testing::Values(SessionCase{"X11", true},
-                                           SessionCase{"WaylandWithoutX", false}),
+                         ::testing::Values(SessionCase{"X11", true, "x11", true},
+                                           SessionCase{"WaylandWithoutX", false, "wayland", false},
+                                           SessionCase{"WaylandWithXwayland", true, "wayland",
+                                                       false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

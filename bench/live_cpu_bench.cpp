@@ -134,7 +134,6 @@ void Print(const char* what, const Result& r, double played) {
 int Main(int argc, char** argv) {
   const std::string build = ExecutableDir() + "/..";
   std::string sound = build + "/share/chirrava/sounds/cricket.chv";
-  if (!std::filesystem::exists(sound)) sound = build + "/fixtures/chirp.chv";
   double playSeconds = 60;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];

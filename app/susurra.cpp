@@ -21,15 +21,17 @@ static void InitResources() { Q_INIT_RESOURCE(chirrava); }
 namespace chv {
 
 Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
-                 std::vector<std::string> soundSearchPath)
+                 std::vector<std::string> soundSearchPath, WaveOut& waveOut,
+                 SaverProbe& saverProbe)
     : profileFiles_(std::move(profileFiles)),
       store_(*profileFiles_),
       taskBoxes_(nullptr),
-      soundSearchPath_(std::move(soundSearchPath)),
-      frame_(std::make_unique<SDIDecFrame>(commands_)),
-      viewer_(frame_.get()),
+      soundFiles_(std::move(soundSearchPath)),
+      services_{waveOut, soundFiles_, clock_, random_, saverProbe, allocator_},
+      viewer_(nullptr),
       help_(viewer_),
-      commands_(help_) {
+      commands_(help_),
+      frame_(std::make_unique<SDIDecFrame>(commands_, services_)) {
   InitResources();
   frame_->SetCloseHandler([this] { return CanClose(); });
   InstallCommands();
@@ -75,7 +77,7 @@ void Susurra::NotBuiltYet(const char* what) {
 
 void Susurra::Start() {
   TAppDialog* panel = frame_->Panel();
-  panel->SetupWindow(SearchPathSoundFiles(soundSearchPath_).List());
+  panel->SetupWindow(soundFiles_.List());
   taskBoxes_.SetOwner(frame_.get());
   ReadSettings(*this, "Chirrava.ini");
   frame_->ApplyTimerSettings();

@@ -29,7 +29,7 @@ shoot() {  # scale name
   local win
   win=$(xdotool search --sync --onlyvisible --name '^Chirrava$' | head -n1)
   sleep 0.5  # let the first paint finish
-  "$build/bin/window_grab" "$out/chirrava-$2.png" "$win"
+  XDG_RUNTIME_DIR="$home/run" "$build/bin/window_grab" "$out/chirrava-$2.png" "$win"
   kill -TERM "$pid"
   wait "$pid" || true
   echo "screenshots: $out/chirrava-$2.png"

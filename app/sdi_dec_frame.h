@@ -30,6 +30,9 @@ class SDIDecFrame final : public QMainWindow {
   // rebuilt from the timer settings, the always-on-top hint from OnTop.
   void ApplyTimerSettings();
 
+  // Keeps the window above all others, or no longer, at once.
+  void SetOnTop(bool onTop);
+
   // Who decides whether the window may close (the application's shutdown).
   void SetCloseHandler(std::function<bool()> canClose) { canClose_ = std::move(canClose); }
 
@@ -44,7 +47,6 @@ class SDIDecFrame final : public QMainWindow {
  private:
   void BuildMenuBar();
   void FitToPanel();
-  void SetOnTop(bool onTop);
 
   CommandTable& commands_;
   TAppDialog* panel_;

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QTimer>
 
 #include "app/sdi_dec_frame.h"
+#include "app/settings_commands.h"
 #include "app/startup.h"
 #include "panel/app_dialog.h"
 #include "platform/files/sound_files.h"
@@ -34,6 +34,7 @@ Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
       frame_(std::make_unique<SDIDecFrame>(commands_, services_)) {
   InitResources();
   frame_->SetCloseHandler([this] { return CanClose(); });
+  settingsCommands_ = std::make_unique<SettingsCommands>(*this, *profileFiles_, *frame_);
   InstallCommands();
   qApp->installEventFilter(this);
 }
@@ -44,11 +45,7 @@ void Susurra::InstallCommands() {
   commands_.Set(CM_HELPCONTENTS, [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::Index, 0); });
   commands_.Set(CM_HELPUSING,
                 [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::HelpOnHelp, 0); });
-  commands_.Set(CM_HELPABOUT, [this] { NotBuiltYet("The About box"); });
-  commands_.Set(CM_FILEOPEN, [this] { NotBuiltYet("Opening a settings file"); });
-  commands_.Set(CM_FILESAVE, [this] { NotBuiltYet("Saving the settings"); });
-  commands_.Set(CM_FILESAVEAS, [this] { NotBuiltYet("Saving the settings to another file"); });
-  commands_.Set(CM_PREFERENCES, [this] { NotBuiltYet("The Preferences sheet"); });
+  settingsCommands_->Install(commands_);
   commands_.Set(CM_EXIT, [this] {
     QMetaObject::invokeMethod(frame_.get(), &QWidget::close, Qt::QueuedConnection);
   });
@@ -68,11 +65,6 @@ void Susurra::InstallCommands() {
     auto* close = new QShortcut(key, frame_.get());
     connect(close, &QShortcut::activated, frame_.get(), &QWidget::close);
   }
-}
-
-void Susurra::NotBuiltYet(const char* what) {
-  QMessageBox::information(frame_.get(), QStringLiteral("Chirrava"),
-                           QStringLiteral("%1 is not built yet.").arg(QString::fromUtf8(what)));
 }
 
 void Susurra::Start() {

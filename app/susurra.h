@@ -22,6 +22,7 @@
 namespace chv {
 
 class SDIDecFrame;
+class SettingsCommands;
 
 class Susurra final : public QObject, public SettingsApp {
   Q_OBJECT
@@ -56,7 +57,6 @@ class Susurra final : public QObject, public SettingsApp {
 
  private:
   void InstallCommands();
-  void NotBuiltYet(const char* what);
   void EnterHelpMode();
   void LeaveHelpMode();
 
@@ -72,6 +72,8 @@ class Susurra final : public QObject, public SettingsApp {
   ContextHelp help_;
   CommandTable commands_;
   std::unique_ptr<SDIDecFrame> frame_;
+  // The settings-file dialogs' data lives here for the whole run.
+  std::unique_ptr<SettingsCommands> settingsCommands_;
   bool helpCursorShown_ = false;
   bool closed_ = false;
 };

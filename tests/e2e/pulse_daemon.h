@@ -23,6 +23,9 @@ class PulseDaemon {
   // Kills it as a crash would (SIGKILL) or stops it politely (SIGTERM); waits for the end.
   void Kill(int signal);
   bool Running() { return daemon_.Running(); }
+  // Stops the daemon (SIGSTOP) or lets it go on (SIGCONT): a stopped server keeps its
+  // clients' connections and never answers them.
+  void Freeze(bool frozen);
 
   // The environment under which clients reach this daemon and nothing else.
   EnvChanges ClientEnv() const;

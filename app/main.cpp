@@ -1,32 +1,48 @@
 // chirrava: the desktop program. One copy per user; a later copy brings the first forward and
-// ends with status 0 without a window or a write.
+// ends with status 0 without a window or a write. With --toggle (the launcher's Play/Stop
+// action) a later copy starts or stops the first copy's sound instead, and a first copy
+// starts playing.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QSocketNotifier>
+#include <cstring>
 #include <memory>
 
+#include "app/desktop_integration.h"
 #include "app/sdi_dec_frame.h"
 #include "app/single_instance.h"
 #include "app/stop_signals.h"
 #include "app/susurra.h"
 #include "platform/files/sound_files.h"
+#include "platform/process/file_size_signal.h"
 #include "platform/saver/desktop_saver_probe.h"
 #include "platform/wave/alsa_quiet_linux.h"
 #include "platform/wave/sdl_wave_out.h"
 #include "schedule/screen_saver_detect.h"
+
 int main(int argc, char** argv) {
-  // Before any thread starts, Qt's own included.
+  // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
+  // latency hint changes the environment, which no other thread may be reading.
+  chv::SdlWaveOut::SetLatencyHint();
   const int stopFd = chv::StopSignals::Block();
   chv::QuietAlsaMessages();
+  // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
+  chv::IgnoreFileSizeSignal();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chirrava"));
-  QApplication::setDesktopFileName(QStringLiteral("chirrava"));
+  // The launcher's name: the desktop finds the program's icon and name by it.
+  QApplication::setDesktopFileName(chv::MprisService::kDesktopEntry);
+  bool toggle = false;
+  for (int i = 1; i < argc; ++i) toggle = toggle || std::strcmp(argv[i], "--toggle") == 0;
   // The main window ends the program, not the last window: the help viewer may outlive it
   // for an instant.
   QApplication::setQuitOnLastWindowClosed(false);
 
   chv::SingleInstance instance(chv::SingleInstance::DefaultDirectory());
   if (!instance.Claim()) {
-    instance.AskFirstToComeForward();
+    if (!toggle || !chv::MprisService::AskRunningCopy(QDBusConnection::sessionBus(),
+                                                      QStringLiteral("PlayPause")))
+      instance.AskFirstToComeForward();
     return 0;
   }
 
@@ -39,7 +55,7 @@ int main(int argc, char** argv) {
   // that polls the detector on.
   chv::DesktopSaverProbe saverProbe(chv::TScreenSaverDetect::IsSaverRunning);
   chv::Susurra app(std::make_unique<chv::PosixProfileFiles>(), chv::DefaultSoundSearchPath(),
-                   output, saverProbe);
+                   output, saverProbe, QDBusConnection::sessionBus());
   QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
                    &chv::Susurra::ComeForward);
   chv::StopSignals stop(stopFd);
@@ -51,5 +67,7 @@ int main(int argc, char** argv) {
                    Qt::QueuedConnection);
 
   app.Start();
+  // After the start-up requests: a sound that PlayOnStartup starts is not stopped again.
+  if (toggle) app.Desktop().PlayWhenStarted();
   return QApplication::exec();
 }

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
 
   // The live output wakes the event loop for every finished buffer and for a lost output.
   chv::SdlWaveOut output;
+  // A stop signal also ends a wait for a sound server that does not answer.
+  output.SetInterruptFd(stopFd);
   QSocketNotifier outputWake(output.WakeFd(), QSocketNotifier::Read);
   QObject::connect(&outputWake, &QSocketNotifier::activated, [&output] { output.Pump(); });
 

@@ -25,7 +25,7 @@ void DrainMessages(MessageQueue& queue, SoundEngine& engine) {
   while (queue.Take(m)) engine.HandleMessage(m);
 }
 
-LiveEnd RunLiveLoop(SdlWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd) {
+LiveEnd RunLiveLoop(LiveWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd) {
   pollfd fds[2] = {{stopFd, POLLIN, 0}, {device.WakeFd(), POLLIN, 0}};
   for (;;) {
     DrainMessages(queue, engine);

@@ -1,6 +1,8 @@
-// End to end: chirrava-play and the engine play through the real SDL path into a PulseAudio
-// daemon of the test's own, whose null sink's monitor is recorded and compared with what the
-// offline device renders for the same seed.
+// End to end: chirrava-play and the engine play through the real live outputs (libpulse's
+// stream and SDL2) into a PulseAudio daemon of the test's own, whose null sink's monitor is
+// recorded and compared with what the offline device renders for the same seed. Times are
+// measured in the recording's frames: the monitor records only while something plays, so the
+// recording's length when an action is taken is the frame then playing.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,7 +15,8 @@
 
 #include "engine/sound_engine.h"
 #include "platform/post/message_queue.h"
-#include "platform/wave/sdl_wave_out.h"
+#include "platform/wave/live_wave_out.h"
+#include "platform/wave/volume_curve.h"
 #include "settings/settings.h"
 #include "tests/e2e/e2e_sound.h"
 #include "tests/e2e/pcm_compare.h"
@@ -57,6 +60,25 @@ bool WaitForListed(const PulseDaemon& daemon, const std::string& kind, const std
   return false;
 }
 
+// The two live outputs, each pinned (CHIRRAVA_AUDIO) so that both are tested here.
+struct Output {
+  const char* name;
+  const char* env;
+  LiveWaveOut::Choice choice;
+};
+constexpr Output kOutputs[] = {{"Pulse", "pulse", LiveWaveOut::Choice::kPulse},
+                               {"Sdl", "sdl", LiveWaveOut::Choice::kSdl}};
+void PrintTo(const Output& o, std::ostream* os) { *os << o.name; }
+std::string OutputName(const testing::TestParamInfo<Output>& p) {
+  return p.param.name;
+}
+
+// One past the last frame louder than `level` in [from, to), or `from` when there is none.
+size_t SoundingUntil(const Pcm& pcm, size_t from, size_t to, int level) {
+  const std::vector<Segment> s = FindSegments(pcm, from, to, level, Frames(0.01));
+  return s.empty() ? from : s.back().end;
+}
+
 #define START_DAEMON_OR_SKIP(daemon)                                                \
   do {                                                                              \
     std::string whyNot;                                                             \
@@ -82,10 +104,13 @@ class LivePlayback : public testing::Test {
   std::string sound;
 };
 
+class EachOutput : public LivePlayback, public testing::WithParamInterface<Output> {};
+
 // What the sink receives is the offline rendering, frame for frame, only later: the same
 // buffers in the same order, each at its level and pan, loops and pauses of the same length,
-// nothing missing or added at the joins; and Ctrl+C fades out instead of cutting off.
-TEST_F(LivePlayback, SoundsLikeTheOfflineRendering) {
+// nothing missing or added at the joins; and Ctrl+C fades out within 100 ms instead of
+// cutting off.
+TEST_P(EachOutput, SoundsLikeTheOfflineRendering) {
   START_DAEMON_OR_SKIP(daemon);
   const std::string refPath = work.Path() + "/reference.wav";
   const std::string recPath = work.Path() + "/recorded.raw";
@@ -104,6 +129,7 @@ TEST_F(LivePlayback, SoundsLikeTheOfflineRendering) {
   Child player;
   SpawnOptions live;
   live.env = daemon.ClientEnv();
+  live.env["CHIRRAVA_AUDIO"] = GetParam().env;
   live.stderrPath = work.Path() + "/player.err";
   ASSERT_TRUE(player.Start(PlayArgs(), live, why)) << why;
   // The monitor records only while something plays, so the recording's length is the time
@@ -114,6 +140,7 @@ TEST_F(LivePlayback, SoundsLikeTheOfflineRendering) {
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(milliseconds(5));
   ASSERT_TRUE(player.Running()) << "chirrava-play ended early: " << ReadText(live.stderrPath);
+  const size_t interruptedAt = static_cast<size_t>(FileSize(recPath) / 4);
   player.Signal(SIGINT);
   ASSERT_TRUE(player.Wait(seconds(20))) << "chirrava-play did not stop on SIGINT";
   EXPECT_TRUE(player.Exited());
@@ -194,12 +221,16 @@ TEST_F(LivePlayback, SoundsLikeTheOfflineRendering) {
   const Difference stop = Compare(rec, ref, 0, to + offset, rec.Frames());
   const int toneStep = Compare(ref, ref, 0, Frames(5.8), Frames(6.6)).largestStepReference;
   EXPECT_LE(stop.largestStepRecording, toneStep + peak / 50) << "Ctrl+C cut the sound off";
+  const size_t silentFrom = SoundingUntil(rec, interruptedAt, rec.Frames(), 32);
+  EXPECT_LE(silentFrom, interruptedAt + Frames(0.1))
+      << "still sounding " << Seconds(static_cast<long>(silentFrom - interruptedAt))
+      << " s after Ctrl+C";
 }
 
-// The engine on the real device: the finishes refill the queue; when the server dies, the
-// loss is reported once and the engine ends stopped, and Play works again once the server is
-// back. Driven in this process with a message loop like chirrava-play's.
-class ServerLoss : public LivePlayback, public testing::WithParamInterface<int> {
+INSTANTIATE_TEST_SUITE_P(Outputs, EachOutput, testing::ValuesIn(kOutputs), OutputName);
+
+// The engine in this process on a real output, driven by a message loop like chirrava-play's.
+class InProcess : public LivePlayback {
  protected:
   class Boxes final : public MessageBoxes {
    public:
@@ -216,27 +247,40 @@ class ServerLoss : public LivePlayback, public testing::WithParamInterface<int> 
     }
   };
 
+  // Starts the daemon first: the outputs read the environment it gives.
+  void Start(LiveWaveOut::Choice choice) {
+    daemon.ExportToThisProcess();
+    out = std::make_unique<LiveWaveOut>(choice);
+    engine = std::make_unique<SoundEngine>(
+        EngineDeps{*out, queue, files, clock, random, panel, boxes, scheduler, allocator});
+  }
+
+  void Drain() {
+    Message m;
+    while (queue.Take(m)) {
+      if (m.message == MM_WOM_DONE) ++finishes;
+      engine->HandleMessage(m);
+    }
+  }
+
   // Runs the loop until `done` holds or the time is up; counts the finishes handled.
   template <typename Pred>
   bool RunUntil(Pred done, milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-      Message m;
-      while (queue.Take(m)) {
-        if (m.message == MM_WOM_DONE) ++finishes;
-        engine.HandleMessage(m);
-      }
+      Drain();
       if (done()) return true;
       const auto left =
           std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
-      pollfd p{sdl.WakeFd(), POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) > 0) sdl.Pump();
+      // Wakes for the device; and at least every 5 ms for a `done` that watches a file.
+      pollfd p{out->WakeFd(), POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 5))) > 0) out->Pump();
     }
   }
 
   MessageQueue queue;
-  SdlWaveOut sdl;
+  std::unique_ptr<LiveWaveOut> out;
   Files files;
   FixedClock clock{4242};
   Random random;
@@ -244,29 +288,32 @@ class ServerLoss : public LivePlayback, public testing::WithParamInterface<int> 
   Boxes boxes;
   NoScheduler scheduler;
   BufferAllocator allocator;
-  SoundEngine engine{
-      EngineDeps{sdl, queue, files, clock, random, panel, boxes, scheduler, allocator}};
+  std::unique_ptr<SoundEngine> engine;
   int finishes = 0;
 };
 
+// When the server dies, the loss is reported once and the engine ends stopped, and Play works
+// again once the server is back.
+class ServerLoss : public InProcess, public testing::WithParamInterface<std::tuple<Output, int>> {};
+
 TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   START_DAEMON_OR_SKIP(daemon);
-  daemon.ExportToThisProcess();
+  Start(std::get<0>(GetParam()).choice);
   Settings.Volume = 100;
   Settings.Tempo = 50;  // shorter pauses: more finishes per second
-  ASSERT_TRUE(engine.initdat());
+  ASSERT_TRUE(engine->initdat());
   panel.SetPressed(kPlayButtonId);
-  engine.bnplay();
-  ASSERT_TRUE(engine.Playing()) << (boxes.shown.empty() ? sdl.LastError() : boxes.shown[0]);
+  engine->bnplay();
+  ASSERT_TRUE(engine->Playing()) << (boxes.shown.empty() ? out->LastError() : boxes.shown[0]);
   ASSERT_TRUE(RunUntil([&] { return finishes >= 6; }, seconds(30))) << "buffers never finished";
   ASSERT_TRUE(boxes.shown.empty());
 
-  daemon.Kill(GetParam());
-  ASSERT_TRUE(RunUntil([&] { return !engine.Playing(); }, seconds(30)))
+  daemon.Kill(std::get<1>(GetParam()));
+  ASSERT_TRUE(RunUntil([&] { return !engine->Playing(); }, seconds(30)))
       << "the loss of the server was not noticed";
   EXPECT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(panel.Pressed(), kStopButtonId);
-  for (const auto* hdrs : {&engine.dataHdr, &engine.pauseHdr})
+  for (const auto* hdrs : {&engine->dataHdr, &engine->pauseHdr})
     for (const WAVEHDR& h : *hdrs) EXPECT_EQ(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED), 0u);
   // Nothing more comes of it.
   RunUntil([] { return false; }, milliseconds(500));
@@ -276,20 +323,117 @@ TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   ASSERT_TRUE(daemon.Start(why)) << why;
   const int before = finishes;
   panel.SetPressed(kPlayButtonId);
-  engine.bnplay();
-  ASSERT_TRUE(engine.Playing()) << sdl.LastError();
+  engine->bnplay();
+  ASSERT_TRUE(engine->Playing()) << out->LastError();
   EXPECT_TRUE(RunUntil([&] { return finishes >= before + 6; }, seconds(30)))
       << "playing again after the server came back: no buffer finished";
   EXPECT_EQ(boxes.shown.size(), 1u);
-  engine.bnstop();
+  engine->bnstop();
   RunUntil([] { return false; }, milliseconds(100));
-  EXPECT_FALSE(engine.Playing());
+  EXPECT_FALSE(engine->Playing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ServerLoss, testing::Values(SIGKILL, SIGTERM),
-                         [](const testing::TestParamInfo<int>& p) {
-                           return std::string(p.param == SIGKILL ? "Killed" : "Terminated");
+INSTANTIATE_TEST_SUITE_P(Signals, ServerLoss,
+                         testing::Combine(testing::ValuesIn(kOutputs),
+                                          testing::Values(SIGKILL, SIGTERM)),
+                         [](const testing::TestParamInfo<std::tuple<Output, int>>& p) {
+                           return std::string(std::get<0>(p.param).name) +
+                                  (std::get<1>(p.param) == SIGKILL ? "Killed" : "Terminated");
                          });
+
+// A slider released while playing, as the panel handles it: Stop, the waiting messages twice,
+// Play. The old sound is silent within 100 ms, the new one sounds within 150 ms at the new
+// Volume, and neither end clicks.
+class SliderRelease : public InProcess, public testing::WithParamInterface<Output> {};
+
+TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
+  START_DAEMON_OR_SKIP(daemon);
+  Start(GetParam().choice);
+  const std::string recPath = work.Path() + "/recorded.raw";
+  std::string why;
+  Child recorder;
+  ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
+  ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
+  auto recorded = [&] { return static_cast<size_t>(FileSize(recPath) / 4); };
+
+  Settings.Volume = 100;
+  Settings.Tempo = kE2eTempo;
+  ASSERT_TRUE(engine->initdat());
+  panel.SetPressed(kPlayButtonId);
+  engine->bnplay();
+  ASSERT_TRUE(engine->Playing()) << out->LastError();
+  // Inside the first sound: a tone of 0.6 s, at the plain Volume, as every first sound is.
+  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(0.3); }, seconds(30)));
+  const size_t releasedAt = recorded();
+  Settings.Volume = 30;
+  engine->bnstop();
+  Drain();
+  Drain();
+  engine->bnplay();
+  ASSERT_TRUE(engine->Playing()) << out->LastError();
+  ASSERT_TRUE(RunUntil([&] { return recorded() >= releasedAt + Frames(1.0); }, seconds(30)));
+  engine->bnstop();
+  RunUntil([] { return false; }, milliseconds(300));
+  recorder.Stop();
+
+  Pcm rec;
+  ASSERT_TRUE(ReadRawStereo16(recPath, rec));
+  ASSERT_GT(rec.Frames(), releasedAt + Frames(0.5));
+  auto rms = [&](size_t from, size_t to) {
+    double sum = 0;
+    for (size_t f = from; f < to; ++f) sum += static_cast<double>(rec.At(f, 0)) * rec.At(f, 0);
+    return std::sqrt(sum / static_cast<double>(std::max<size_t>(to - from, 1)));
+  };
+  // The new sound may begin before the old one's fade has ended: they are told apart by level,
+  // in windows of 5 ms. The old one has ended when the level falls below the geometric middle
+  // of the two Volumes' levels; the new one has begun when it reaches half its own.
+  const double old = rms(Frames(0.05), releasedAt - Frames(0.05));
+  const double ratio = ChannelGain(30 * 512) / ChannelGain(100 * 512);
+  const size_t window = Frames(0.005);
+  size_t oldEnd = releasedAt;
+  while (oldEnd + window < rec.Frames() && rms(oldEnd, oldEnd + window) > old * std::sqrt(ratio))
+    oldEnd += window;
+  size_t newBegin = oldEnd;
+  while (newBegin + window < rec.Frames() && rms(newBegin, newBegin + window) < old * ratio / 2)
+    newBegin += window;
+  EXPECT_LE(oldEnd, releasedAt + Frames(0.1))
+      << "the old sound went on " << Seconds(static_cast<long>(oldEnd - releasedAt)) << " s";
+  EXPECT_LE(newBegin, releasedAt + Frames(0.15))
+      << "the new sound began " << Seconds(static_cast<long>(newBegin - releasedAt)) << " s";
+
+  // The same tone at both Volumes, over stretches clear of its ends and of the fades.
+  const double now = rms(newBegin + Frames(0.02), newBegin + Frames(0.18));
+  EXPECT_NEAR(20 * std::log10(now / old), 20 * std::log10(ratio), 0.5)
+      << "the new Volume is not what plays";
+
+  const int toneStep = Compare(rec, rec, 0, Frames(0.05), releasedAt).largestStepRecording;
+  const int peak = Peak(rec, 0, releasedAt);
+  EXPECT_LE(Compare(rec, rec, 0, 0, rec.Frames()).largestStepRecording, toneStep + peak / 50)
+      << "a click at the stop or the start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SliderRelease, testing::ValuesIn(kOutputs), OutputName);
+
+// A server that hangs while playing holds up neither Ctrl+C nor the player's exit.
+TEST_F(LivePlayback, AFrozenServerDoesNotHoldUpCtrlC) {
+  START_DAEMON_OR_SKIP(daemon);
+  Child player;
+  SpawnOptions live;
+  live.env = daemon.ClientEnv();
+  live.env["CHIRRAVA_AUDIO"] = "pulse";
+  live.stderrPath = work.Path() + "/player.err";
+  std::string why;
+  ASSERT_TRUE(player.Start(PlayArgs(), live, why)) << why;
+  ASSERT_TRUE(WaitForListed(daemon, "sink-inputs", work.Path() + "/list.txt", seconds(30)))
+      << "nothing plays: " << ReadText(live.stderrPath);
+  daemon.Freeze();
+  player.Signal(SIGINT);
+  const bool ended = player.Wait(seconds(20));
+  daemon.Thaw();
+  ASSERT_TRUE(ended) << "chirrava-play hung on a frozen server";
+  EXPECT_TRUE(player.Exited());
+  EXPECT_EQ(player.ExitStatus(), 0) << ReadText(live.stderrPath);
+}
 
 // Without any server the player says what the engine says and gives up at once.
 TEST_F(LivePlayback, WithoutAServerTheOpenFailureIsReported) {

@@ -3,7 +3,8 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms clean
+.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms \
+        sound-report install package clean
 
 all: build
 
@@ -43,11 +44,26 @@ bench: build
 spectrograms: build
 	@scripts/spectrograms.sh $(BUILD) build/spectrograms
 
+# Loudness, clicks at joins, repetition, width and spectrum of every shipped sound, as one
+# table (also in build/sound-report/report.md), with spectrograms beside it.
+sound-report: build
+	@scripts/sound-report.sh $(BUILD) build/sound-report
+
 # CPU time and wakeups of live playback against paplay, through a PulseAudio daemon of its
 # own: BENCH_SOUND (default: the default sound, or the test fixture until it exists) for
 # BENCH_SECONDS (default 60) each.
 bench-live: build
 	@$(BUILD)/bin/live_cpu_bench $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60)
+
+# The programs, sounds, launcher, icons and manual pages under PREFIX (default /usr/local);
+# DESTDIR stages them elsewhere as usual.
+install: build
+	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# A Debian package of the same files under /usr: build/default/chirrava_VERSION_ARCH.deb.
+package: build
+	@cd $(BUILD) && cpack > cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@ls $(BUILD)/chirrava_*.deb
 
 clean:
 	rm -rf build

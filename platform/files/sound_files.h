@@ -45,7 +45,8 @@ class SearchPathSoundFiles final : public SoundFiles {
 
 // The sound search path of this machine: ".", $XDG_DATA_HOME/chirrava/sounds (default
 // ~/.local/share/chirrava/sounds), the sounds installed beside the running program
-// (<bin>/../share/chirrava/sounds) and the sounds folder of the installation prefix.
+// (<bin>/../share/chirrava/sounds, the build tree alike), then chirrava/sounds in each absolute
+// folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share). A folder is listed once.
 std::vector<std::string> DefaultSoundSearchPath();
 
 }  // namespace chv

@@ -99,16 +99,29 @@ std::vector<std::string> SearchPathSoundFiles::List() const {
 
 std::vector<std::string> DefaultSoundSearchPath() {
   std::vector<std::string> dirs{"."};
+  auto add = [&dirs](std::string dir) {
+    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(std::move(dir));
+  };
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
-    dirs.push_back(std::string(data) + "/chirrava/sounds");
+    add(std::string(data) + "/chirrava/sounds");
   } else if (const char* home = std::getenv("HOME"); home && *home) {
-    dirs.push_back(std::string(home) + "/.local/share/chirrava/sounds");
+    add(std::string(home) + "/.local/share/chirrava/sounds");
   }
+  // Found from the program's own place, so an installed tree works wherever its prefix is
+  // (a temporary prefix, /opt, a moved folder) and the build tree works the same way.
   if (std::string bin = ExecutableDirectory(); !bin.empty()) {
-    dirs.push_back(bin + "/../share/chirrava/sounds");
+    add(bin + "/" CHIRRAVA_SOUNDS_FROM_BINDIR);
   }
-  const std::string installed = CHIRRAVA_SOUNDS_INSTALL_DIR;
-  if (std::find(dirs.begin(), dirs.end(), installed) == dirs.end()) dirs.push_back(installed);
+  // Sounds that other packages or the administrator put in the system data folders.
+  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+  std::string_view rest = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    std::string_view dir = rest.substr(0, colon);
+    while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
+    if (!dir.empty() && dir.front() == '/') add(std::string(dir) + "/chirrava/sounds");
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
   return dirs;
 }
 

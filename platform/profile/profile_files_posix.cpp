@@ -239,7 +239,7 @@ bool PosixProfileFiles::WriteAtomically(const std::string& path, std::string_vie
   if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
     // Keeping the owner only works for root (editing another user's file); anyone else
     // writes a file of their own, as any editor would.
-    (void)::fchown(temp.Fd(), st.st_uid, st.st_gid);
+    [[maybe_unused]] const int kept = ::fchown(temp.Fd(), st.st_uid, st.st_gid);
   }
   if (::fsync(temp.Fd()) != 0) return false;
   if (!temp.Close()) return false;

@@ -173,7 +173,8 @@ TEST_F(PosixProfileTest, FailedWritesLeaveEverythingAsItWas) {
       {"larger than a profile may be",
        [](const fs::path& d, const std::string& t) {
          Spit(d / "s.ini", t);
-         ::truncate((d / "s.ini").c_str(), static_cast<off_t>(kMaxProfileFileBytes) + 1);
+         ASSERT_EQ(::truncate((d / "s.ini").c_str(), static_cast<off_t>(kMaxProfileFileBytes) + 1),
+                   0);
        },
        "s.ini"},
   };

@@ -1,0 +1,90 @@
+#include "schedule/play_time_tick.h"
+
+#include "engine/ports.h"
+#include "platform/post/message.h"
+
+namespace chv {
+namespace {
+
+constexpr uint32_t kStopSound = WM_USER + 38;  // UM_STOPSOUND
+constexpr uint32_t kPlaySound = WM_USER + 40;  // UM_PLAYSOUND
+
+}  // namespace
+
+PlayTimeTick::PlayTimeTick(const TickDeps& deps)
+    : host_(deps.host),
+      settings_(deps.settings),
+      clock_(deps.clock),
+      random_(deps.random),
+      boxes_(deps.boxes),
+      timer_(std::make_unique<TTimer>(deps.settings.TimerData, deps.random)),
+      saverDetect_(deps.probe) {}
+
+void PlayTimeTick::ApplyTimerSettings() {
+  timer_ = std::make_unique<TTimer>(settings_.TimerData, random_);
+  SpinTimer();
+}
+
+bool PlayTimeTick::ReactionSet() const {
+  return settings_.ScreenActive != 0 || settings_.ScreenInactive != 0;
+}
+
+void PlayTimeTick::SpinTimer() {
+  if (!NeedsTick()) return;
+  if (!host_.SetTimer(kTickTimerId, kFirstTickMs)) boxes_.Show("Windows timer error.", "SpinTimer");
+}
+
+void PlayTimeTick::EvTimer(uint16_t) {
+  const TimeOfDay local = clock_.LocalTimeOfDay();
+  const TTime now{static_cast<int16_t>(local.hour), static_cast<int16_t>(local.minute),
+                  static_cast<int16_t>(local.second)};
+  const int16_t saver = ReactionSet() ? saverDetect_.Poll() : int16_t{-1};
+  const int16_t onStart = settings_.ScreenActive;
+  const int16_t onEnd = settings_.ScreenInactive;
+
+  if (host_.Playing()) {
+    if ((onStart == -1 && saver == TScreenSaverDetect::kStarted) ||
+        (onEnd == -1 && saver == TScreenSaverDetect::kEnded))
+      host_.PostToPanel(kStopSound);
+    const int16_t c = timer_->CheckStop(static_cast<int16_t>(kTickMs), now);
+    if (c != TTimer::kNothing) {
+      host_.bnstop();
+      if (c == TTimer::kHardStop) host_.Latch(kStopButtonId);
+      timer_->ResetCounters();
+    }
+  } else {
+    if ((onStart == 1 && saver == TScreenSaverDetect::kStarted) ||
+        (onEnd == 1 && saver == TScreenSaverDetect::kEnded))
+      host_.PostToPanel(kPlaySound);
+    const int16_t c = timer_->CheckStart(static_cast<int16_t>(kTickMs), now);
+    if (c == TTimer::kCycle || c == TTimer::kHardStop) {
+      timer_->Reset();
+      host_.bnplay();
+      host_.Latch(kPlayButtonId);
+    }
+  }
+
+  if (NeedsTick()) {
+    if (!host_.SetTimer(kTickTimerId, kTickMs)) boxes_.Show("Windows timer error.", "EvTimer");
+  } else {
+    host_.KillTimer(kTickTimerId);
+  }
+}
+
+void PlayTimeTick::PlayStarted() {
+  timer_->Reset();
+  EvTimer(kTickTimerId);
+}
+
+void PlayTimeTick::Stopped(int16_t pressed) {
+  if (pressed != kStopButtonId) return;
+  timer_->ResetCounters();
+  timer_->SetSleeping(0);
+}
+
+void PlayTimeTick::DeviceLost() {
+  timer_->ResetCounters();
+  timer_->SetSleeping(0);
+}
+
+}  // namespace chv

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files/sound_files.h"
+
+namespace chv {
+namespace {
+
+// Sets or unsets one environment variable for the life of the object, then restores it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+struct DataDirsCase {
+  const char* name;
+  std::optional<std::string> xdgDataDirs;
+  std::vector<std::string> systemFolders;  // what follows the folder beside the program
+};
+
+class DefaultSearchPathTest : public ::testing::TestWithParam<DataDirsCase> {};
+
+// The path is ".", the user's folder, the folder beside the program, then the system folders.
+TEST_P(DefaultSearchPathTest, SystemDataFoldersFollowTheInstalledSounds) {
+  const DataDirsCase& c = GetParam();
+  ScopedEnv home("HOME", "/home/tester");
+  ScopedEnv dataHome("XDG_DATA_HOME", std::nullopt);
+  ScopedEnv dataDirs("XDG_DATA_DIRS", c.xdgDataDirs);
+  const std::vector<std::string> dirs = DefaultSoundSearchPath();
+  ASSERT_EQ(dirs.size(), 3 + c.systemFolders.size());
+  EXPECT_EQ(dirs[0], ".");
+  EXPECT_EQ(dirs[1], "/home/tester/.local/share/chirrava/sounds");
+  EXPECT_EQ(std::vector<std::string>(dirs.begin() + 3, dirs.end()), c.systemFolders);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultSearchPathTest,
+    ::testing::Values(
+        DataDirsCase{"Unset",
+                     std::nullopt,
+                     {"/usr/local/share/chirrava/sounds", "/usr/share/chirrava/sounds"}},
+        DataDirsCase{"EmptyMeansTheDefault",
+                     "",
+                     {"/usr/local/share/chirrava/sounds", "/usr/share/chirrava/sounds"}},
+        DataDirsCase{
+            "InOrder", "/opt/b:/opt/a", {"/opt/b/chirrava/sounds", "/opt/a/chirrava/sounds"}},
+        DataDirsCase{
+            "RelativeAndEmptyEntriesSkipped", "share::./x:/opt/a:", {"/opt/a/chirrava/sounds"}},
+        DataDirsCase{
+            "TrailingSlashesAndRepeatsOnce", "/opt/a/:/opt/a//:/opt/a", {"/opt/a/chirrava/sounds"}},
+        DataDirsCase{"TheUsersFolderIsNotRepeated",
+                     "/home/tester/.local/share:/opt/a",
+                     {"/opt/a/chirrava/sounds"}}),
+    [](const ::testing::TestParamInfo<DataDirsCase>& row) { return std::string(row.param.name); });
+
+// The build tree lays out bin/ and share/chirrava/sounds as an installed tree does, so the
+// folder found beside this test program is the one the build writes the sounds into.
+TEST(DefaultSearchPath, FolderBesideTheProgramIsTheBuildTreesSounds) {
+  const std::vector<std::string> dirs = DefaultSoundSearchPath();
+  ASSERT_GE(dirs.size(), 3u);
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::equivalent(dirs[2], CHIRRAVA_SOUNDS_BUILD_DIR, error))
+      << dirs[2] << " is not " << CHIRRAVA_SOUNDS_BUILD_DIR << ": " << error.message();
+}
+
+}  // namespace
+}  // namespace chv

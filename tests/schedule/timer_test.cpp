@@ -1,0 +1,197 @@
+// The scheduler's own rules: parsing, random periods and their draws, and the checks one tick
+// at a time. Whole runs through the tick are in play_time_tick_test.cpp.
+#include "schedule/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace chv {
+namespace {
+
+struct ParseCase {
+  const char* text;
+  std::optional<std::pair<int, int>> time;
+};
+
+class ParseTimeTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTimeTest, Parses) {
+  const ParseCase& c = GetParam();
+  const std::optional<TTime> t = TTimer::ParseTime(c.text);
+  ASSERT_EQ(t.has_value(), c.time.has_value());
+  if (!t) return;
+  EXPECT_EQ(t->Hour(), c.time->first);
+  EXPECT_EQ(t->Minute(), c.time->second);
+  EXPECT_EQ(t->second, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseTimeTest,
+    ::testing::Values(ParseCase{"0730", {{7, 30}}},  // third digit: minutes
+                      ParseCase{"7:05", {{7, 5}}}, ParseCase{"7:05 pm", {{19, 5}}},
+                      ParseCase{"7:05 PM", {{19, 5}}}, ParseCase{"7:05 am", {{7, 5}}},
+                      ParseCase{":30", {{0, 30}}}, ParseCase{"25:99", {{1, 39}}},  // mod 24, mod 60
+                      ParseCase{"12pm", {{0, 0}}},                                 // 24 wraps
+                      ParseCase{"p7", {{7, 0}}},                                   // 12, then 127
+                      ParseCase{"7 05", {{22, 5}}},                                // blanks ignored
+                      ParseCase{"-7:30", {{7, 30}}},
+                      ParseCase{"noon", {{0, 0}}},  // no digits: 00:00
+                      ParseCase{"", std::nullopt}));
+
+TEST(MinutesTest, ReadsLikeADecimalConversion) {
+  const std::pair<const char*, int> cases[] = {
+      {"", 0},    {"abc", 0},  {"15", 15}, {"  \t15", 15}, {"+7", 7},
+      {"-3", -3}, {"12x", 12}, {"1 2", 1}, {"x12", 0},     {"70000", 4464},  // wraps to 16 bits
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(TTimer::Minutes(text), value) << text;
+}
+
+TEST(RandomDurationTest, ScalesOneDrawToFourTimesMinutesMilliseconds) {
+  Random random;  // state 1: the next draws are 346, 130, 10982
+  EXPECT_EQ(TTimer::RandomDuration(10, random), 4 * 316 * 10);
+  EXPECT_EQ(TTimer::RandomDuration(0, random), 0);  // still uses up a draw
+  EXPECT_EQ(TTimer::RandomDuration(-2, random), 4 * 10054 * -2);
+}
+
+TEST(RandomDurationTest, WrapsAs32BitProduct) {
+  Random random;
+  random.srand(64);  // next draw 22163: 4 * 20290 * 32767 does not fit in 31 bits
+  EXPECT_EQ(TTimer::RandomDuration(32767, random), -1635597576);
+}
+
+TimerSettings Enabled() {
+  TimerSettings s;
+  s.Enable = 1;
+  return s;
+}
+
+TEST(TTimerTest, ConstructionDrawsTheSleepPeriodFirst) {
+  TimerSettings s = Enabled();
+  s.PlayMinutes = "5";
+  s.SleepMinutes = "3";
+  s.FixedMinutes = "2";
+  s.StartText = "22:00";
+  Random random;  // draws 346 then 130
+  TTimer t(s, random);
+  EXPECT_EQ(t.State().SleepTarget, 1264u * 3);
+  EXPECT_EQ(t.State().PlayTarget, 476u * 5);
+  EXPECT_EQ(t.State().FixedLengthMs, 120000u);
+  ASSERT_TRUE(t.State().StartTime);
+  EXPECT_EQ(t.State().StartTime->Hour(), 22);
+  EXPECT_FALSE(t.State().StopTime);
+  EXPECT_EQ(t.State().PlayElapsed, 0u);
+  EXPECT_EQ(t.State().Sleeping, 0);
+}
+
+TEST(TTimerTest, DisabledChecksDoNothingAndCountNothing) {
+  TimerSettings s;
+  s.FixedLengthOn = s.RandomOn = s.FixedTimeOn = 1;
+  s.FixedMinutes = s.PlayMinutes = s.SleepMinutes = "1";
+  s.StartText = s.StopText = "0:00";
+  Random random;
+  TTimer t(s, random);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(t.CheckStop(2000, {0, 0, 0}), TTimer::kNothing);
+    EXPECT_EQ(t.CheckStart(2000, {0, 0, 0}), TTimer::kNothing);
+  }
+  EXPECT_EQ(t.State().PlayElapsed, 0u);
+  EXPECT_FALSE(t.IsActive());
+}
+
+TEST(TTimerTest, PlayLimitStopsOnTheSecondTickThatFindsItExceeded) {
+  TimerSettings s = Enabled();
+  s.FixedLengthOn = 1;
+  s.FixedMinutes = "1";
+  Random random;
+  TTimer t(s, random);
+  for (int tick = 1; tick <= 30; ++tick) ASSERT_EQ(t.CheckStop(2000, {}), TTimer::kNothing);
+  EXPECT_EQ(t.State().Sleeping, 0);  // 60000 is not more than 60000
+  EXPECT_EQ(t.CheckStop(2000, {}), TTimer::kNothing);
+  EXPECT_EQ(t.State().Sleeping, 1);
+  EXPECT_EQ(t.CheckStop(2000, {}), TTimer::kHardStop);
+  // Non-positive tick lengths count nothing.
+  t.ResetCounters();
+  t.CheckStop(0, {});
+  t.CheckStop(-2000, {});
+  EXPECT_EQ(t.State().PlayElapsed, 0u);
+}
+
+TEST(TTimerTest, SleepEndsOnTheFirstTickPastItsTarget) {
+  TimerSettings s = Enabled();
+  s.RandomOn = 1;
+  s.PlayMinutes = "1";
+  s.SleepMinutes = "500";  // every sleep target a whole number of ticks
+  Random random;           // first draw 346: 4 * 316 * 500 ms
+  TTimer t(s, random);
+  ASSERT_EQ(t.State().SleepTarget, 632000u);
+  EXPECT_EQ(t.CheckStart(2000, {}), TTimer::kNothing);  // not asleep: counts nothing
+  EXPECT_EQ(t.State().SleepElapsed, 0u);
+  t.SetSleeping(1);
+  for (int tick = 1; tick <= 316; ++tick) ASSERT_EQ(t.CheckStart(2000, {}), TTimer::kNothing);
+  const uint32_t drawsBefore = random.State();
+  EXPECT_EQ(t.CheckStart(2000, {}), TTimer::kCycle);
+  EXPECT_NE(random.State(), drawsBefore);  // a new play period was drawn
+  EXPECT_EQ(t.State().Sleeping, 0);
+  EXPECT_EQ(t.State().PlayElapsed, 0u);
+}
+
+TEST(TTimerTest, StopTimeIsComparedOncePerMinute) {
+  TimerSettings s = Enabled();
+  s.FixedTimeOn = 1;
+  s.StopText = "6:30";
+  Random random;
+  TTimer t(s, random);
+  EXPECT_EQ(t.CheckStop(2000, {6, 29, 58}), TTimer::kNothing);
+  EXPECT_EQ(t.CheckStop(2000, {6, 30, 0}), TTimer::kHardStop);
+  EXPECT_EQ(t.CheckStop(2000, {6, 30, 2}), TTimer::kNothing);  // same minute
+  EXPECT_EQ(t.CheckStop(2000, {6, 31, 0}), TTimer::kNothing);
+  EXPECT_EQ(t.CheckStop(2000, {6, 30, 0}), TTimer::kHardStop);  // a next day knows no date
+}
+
+struct ActiveCase {
+  const char* name;
+  TimerSettings settings;
+  uint32_t playedMs;
+  bool active;
+};
+
+TimerSettings With(void (*edit)(TimerSettings&)) {
+  TimerSettings s = Enabled();
+  edit(s);
+  return s;
+}
+
+class IsActiveTest : public ::testing::TestWithParam<ActiveCase> {};
+
+TEST_P(IsActiveTest, Answers) {
+  Random random;
+  TTimer t(GetParam().settings, random);
+  for (uint32_t ms = 0; ms < GetParam().playedMs; ms += 2000) t.CheckStop(2000, {});
+  EXPECT_EQ(t.IsActive(), GetParam().active);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, IsActiveTest,
+    ::testing::Values(ActiveCase{"NothingOn", Enabled(), 0, false},
+                      ActiveCase{"FixedLengthJustUnder20sPast", With([](TimerSettings& s) {
+                                   s.FixedLengthOn = 1, s.FixedMinutes = "1";
+                                 }),
+                                 78000, true},
+                      ActiveCase{"FixedLength20sPast", With([](TimerSettings& s) {
+                                   s.FixedLengthOn = 1, s.FixedMinutes = "1";
+                                 }),
+                                 80000, false},
+                      ActiveCase{"FixedLengthZero", With([](TimerSettings& s) {
+                                   s.FixedLengthOn = 1, s.FixedMinutes = "0";
+                                 }),
+                                 0, false},
+                      ActiveCase{"FixedTimeWithoutTimes",
+                                 With([](TimerSettings& s) { s.FixedTimeOn = 1; }), 0, true},
+                      ActiveCase{"RandomWithBothAveragesZero",
+                                 With([](TimerSettings& s) { s.RandomOn = 1; }), 0, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace chv

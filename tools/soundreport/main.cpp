@@ -1,0 +1,165 @@
+// sound-report: measures shipped sounds from offline renderings and prints one table row per
+// sound (Markdown), the header first with --header.
+//   sound-report [--seconds S] [--seeds N] [--hour S] [--header] FILE.chv...
+// Each sound is rendered at Tempo 50 for S seconds (default 120) with seeds 1..N (default 3)
+// at Volume 50, 100 and 127, and once for --hour seconds (default 3600, 0 leaves it out) at
+// Volume 100 to see whether its spectrum drifts.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/chv_file.h"
+#include "platform/files/sound_files.h"
+#include "tools/soundreport/measures.h"
+
+namespace chv::report {
+namespace {
+
+struct Options {
+  double seconds = 120;
+  int seeds = 3;
+  double hour = 3600;
+  bool header = false;
+  std::vector<std::string> files;
+};
+
+constexpr const char* kHeader =
+    "| sound | LUFS at 50 | LRA | dBTP at 127 | zero frames | clicks at joins (inside), joins | "
+    "repeats | first repeat | width at 50 | width at 100 | above 4 kHz | below 300 Hz | drift |\n"
+    "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+
+// Accumulates the first and the last five minutes of a long rendering.
+class DriftWatch final : public FrameConsumer {
+ public:
+  DriftWatch(uint32_t rate, uint64_t total) : first_(rate), last_(rate), rate_(rate), total_(total) {}
+  void Frames(const int16_t* s, uint32_t n) override {
+    const uint64_t span = 300ull * rate_;
+    mono_.resize(n);
+    for (uint32_t i = 0; i < n; ++i)
+      mono_[i] = static_cast<float>((s[2 * i] + s[2 * i + 1]) / 65536.0);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint64_t at = done_ + i;
+      if (at < span) first_.Add(&mono_[i], 1);
+      else if (at + span >= total_) last_.Add(&mono_[i], 1);
+    }
+    done_ += n;
+  }
+  Spectrum first_, last_;
+
+ private:
+  uint32_t rate_;
+  uint64_t total_;
+  uint64_t done_ = 0;
+  std::vector<float> mono_;
+};
+
+std::string Name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string n = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = n.rfind('.');
+  return dot == std::string::npos ? n : n.substr(0, dot);
+}
+
+bool Report(const std::string& path, const Options& o) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadWholeFile(path, kMaxSoundFileBytes, bytes, &error)) {
+    std::fprintf(stderr, "sound-report: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  double lufs = 0, lra = 0, zero = 0, peak = -200;
+  Clicks clicks;
+  Repeats repeats;
+  PanWidth width50, width100;
+  BandShares bands;
+  for (int seed = 1; seed <= o.seeds; ++seed) {
+    for (int16_t volume : {int16_t{50}, int16_t{100}, int16_t{127}}) {
+      Capture c;
+      if (!RenderCapture(bytes, {50, volume, static_cast<uint32_t>(seed), o.seconds}, c, error)) {
+        std::fprintf(stderr, "sound-report: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+      }
+      if (volume == 127) {
+        peak = std::max(peak, MeasureLoudness(c).truePeak);
+      } else if (volume == 100) {
+        width100.Add(c);
+      } else {
+        const Loudness l = MeasureLoudness(c);
+        lufs += l.integrated / o.seeds;
+        lra += l.range / o.seeds;
+        zero += ZeroShare(c) / o.seeds;
+        const std::vector<float> mono = Mono(c);
+        clicks += MeasureClicks(c, mono, static_cast<uint64_t>(seed));
+        repeats += MeasureRepeats(mono, c.rate);
+        width50.Add(c);
+        if (seed == 1) {
+          Spectrum sp(c.rate);
+          sp.Add(mono.data(), mono.size());
+          bands = sp.Shares();
+        }
+      }
+    }
+  }
+  std::string drift = "-";
+  if (o.hour > 600) {
+    ChvFile file;
+    ChvFault fault;
+    if (!ParseChv(bytes, file, fault)) return false;
+    uint32_t rate = file.format.nSamplesPerSec;
+    DriftWatch watch(rate, static_cast<uint64_t>(o.hour * rate));
+    if (!Render(bytes, {50, 100, 1, o.hour}, watch, nullptr, rate, error)) return false;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f dB", SpectralDriftDb(watch.first_, watch.last_));
+    drift = text;
+  }
+  char first[32] = "none";
+  if (std::isfinite(repeats.firstRepeat))
+    std::snprintf(first, sizeof first, "%.0f s", repeats.firstRepeat);
+  std::printf(
+      "| %s | %.1f | %.1f | %.1f | %.0f%% | %.1f%% (%.1f%%), %zu | %.0f%% | %s | ±%.1f dB | ±%.1f dB | "
+      "%.1f dB | %.0f%% | %s |\n",
+      Name(path).c_str(), lufs, lra, peak, 100 * zero, 100 * clicks.JoinRate(),
+      100 * clicks.PointRate(), clicks.joins, 100 * repeats.Share(), first, width50.Width(), width100.Width(),
+      10 * std::log10(std::max(bands.above4k, 1e-9)), 100 * bands.below300, drift.c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+}  // namespace chv::report
+
+int main(int argc, char** argv) {
+  chv::report::Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](double& out) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "sound-report: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      out = std::atof(argv[++i]);
+    };
+    if (a == "--seconds") {
+      value(o.seconds);
+    } else if (a == "--hour") {
+      value(o.hour);
+    } else if (a == "--seeds") {
+      double v = 0;
+      value(v);
+      o.seeds = static_cast<int>(v);
+    } else if (a == "--header") {
+      o.header = true;
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "sound-report: unknown option %s\n", a.c_str());
+      return 2;
+    } else {
+      o.files.push_back(a);
+    }
+  }
+  if (o.header) std::fputs(chv::report::kHeader, stdout);
+  bool ok = true;
+  for (const std::string& f : o.files) ok = chv::report::Report(f, o) && ok;
+  return ok ? 0 : 1;
+}

@@ -27,6 +27,7 @@ class PulseDaemon {
   void Freeze() { daemon_.Signal(SIGSTOP); }
   void Thaw() { daemon_.Signal(SIGCONT); }
   bool Running() { return daemon_.Running(); }
+  pid_t Pid() const { return daemon_.Pid(); }
 
   // The environment under which clients reach this daemon and nothing else.
   EnvChanges ClientEnv() const;

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -112,11 +113,13 @@ class PulseDevice final : public WaveDeviceBase {
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = FramesOfMs(rate_, PulseWaveOut::kBufferMs) * kFrameBytes;
     attr.prebuf = FramesOfMs(rate_, PulseWaveOut::kStartMs) * kFrameBytes;
-    attr.minreq = FramesOfMs(rate_, PulseWaveOut::kRequestMs) * kFrameBytes;
+    // The server's own request size: it then lets the sink keep most of the buffer, and
+    // wakes (itself and us) least.
+    attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
-    // Interpolated timing gives the play position at a stop without asking the server.
-    const auto flags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    // The play position is asked for at a stop only (UpdateTiming); between, libpulse
+    // interpolates it. Automatic updates would wake both sides several times a second.
+    const auto flags = PA_STREAM_INTERPOLATE_TIMING;
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
       error = pa_strerror(pa_context_errno(context));
       Retire(false);
@@ -173,7 +176,6 @@ class PulseDevice final : public WaveDeviceBase {
       mixer_.Clear([&](WAVEHDR* h) { back.push_back(h); });
       posted_.clear();
       answered_ = 0;
-      stalledRequests_ = 0;
       mixer_.SetVolume(volume_);
     }
     // Posting may lock and allocate: done with the main loop free to run again.
@@ -261,9 +263,7 @@ class PulseDevice final : public WaveDeviceBase {
   }
 
   static void OnWrite(pa_stream*, size_t, void* self) {
-    auto* d = static_cast<PulseDevice*>(self);
-    if (!d->GateOpen()) ++d->stalledRequests_;
-    d->Fill(true);
+    static_cast<PulseDevice*>(self)->Fill(true);
   }
 
   bool GateOpen() const { return finished_.empty() && posted_.empty() && answered_ == 0; }
@@ -277,10 +277,11 @@ class PulseDevice final : public WaveDeviceBase {
     if (writable == static_cast<size_t>(-1)) return;
     const uint64_t target = sent_ + writable / kFrameBytes;
     const bool low = writable / kFrameBytes > tlengthFrames_ / 2;
-    if (GateOpen()) stalledRequests_ = 0;
-    // Two requests of the server went by without an answer (a second or more): go on without
-    // it rather than let the server run dry.
-    const bool unanswered = low && stalledRequests_ >= 2;
+    // No answer for long, and the server is getting low: go on without it rather than let
+    // the server run dry.
+    const bool unanswered =
+        low && !GateOpen() &&
+        pa_rtclock_now() - closedAt_ > PulseWaveOut::kStallMs * PA_USEC_PER_MSEC;
     bool finished = false;
     while (rendered_ < target && mixer_.Queued() > 0) {
       if (!GateOpen() && !unanswered) break;
@@ -288,6 +289,7 @@ class PulseDevice final : public WaveDeviceBase {
       const auto n = static_cast<uint32_t>(
           std::min<uint64_t>({target - rendered_, ringFrames_ - at, uint64_t{1} << 20}));
       rendered_ += mixer_.Render(&ring_[2 * at], n, true, [&](WAVEHDR* h) {
+        if (GateOpen()) closedAt_ = pa_rtclock_now();
         finished_.push_back(h);
         finished = true;
       });
@@ -312,6 +314,28 @@ class PulseDevice final : public WaveDeviceBase {
     faded_ = false;
   }
 
+  // Lock held: asks the server where it plays, waiting at most kTimingWaitMs for the answer
+  // (a healthy server gives it in well under a millisecond). Without an answer the last one
+  // known stands.
+  void UpdateTiming() {
+    struct Reply {
+      pa_threaded_mainloop* loop;
+      bool done;
+    } reply{loop_, false};
+    pa_operation* op = pa_stream_update_timing_info(
+        stream_,
+        [](pa_stream*, int, void* user) {
+          auto* r = static_cast<Reply*>(user);
+          r->done = true;
+          pa_threaded_mainloop_signal(r->loop, 0);
+        },
+        &reply);
+    if (!op) return;
+    if (!WaitLocked(loop_, PulseWaveOut::kTimingWaitMs, [&] { return reply.done; }))
+      pa_operation_cancel(op);  // the reply, if it ever comes, finds no one waiting
+    pa_operation_unref(op);
+  }
+
   // Lock held: the play position in frames of the stream, from the interpolated clock, or
   // from the read position when there is no timing yet.
   uint64_t PlayPosition() {
@@ -328,6 +352,7 @@ class PulseDevice final : public WaveDeviceBase {
   // the frames to fade are mixed go to `returned`. Afterwards new frames follow the fade.
   void FadeOut(std::vector<WAVEHDR*>* returned) {
     if (!stream_ || !ready_ || lost_ || faded_) return;
+    UpdateTiming();
     uint64_t start = PlayPosition() + FramesOfMs(rate_, PulseWaveOut::kStopLeadMs);
     // Only what the ring still holds can be faded; that is all the server can still play.
     const uint64_t oldest = rendered_ > ringFrames_ / 2 ? rendered_ - ringFrames_ / 2 : 0;
@@ -400,7 +425,7 @@ class PulseDevice final : public WaveDeviceBase {
   std::vector<WAVEHDR*> finished_;  // mixed, not yet delivered
   std::vector<WAVEHDR*> posted_;    // delivered, not yet unprepared
   size_t answered_ = 0;             // unprepared since the last Pump
-  uint32_t stalledRequests_ = 0;    // server requests that came while the mixer waited
+  pa_usec_t closedAt_ = 0;          // when the mixer last stopped at a finish
   bool ready_ = false;
   bool failed_ = false;
   bool lost_ = false;

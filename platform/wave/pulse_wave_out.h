@@ -4,8 +4,9 @@
 //
 // Why not SDL here. The cost of live playback is set by the server's buffer: with 30 ms the
 // server wakes itself and us hundreds of times a second. This device keeps kBufferMs in the
-// server and is asked for kRequestMs at a time, so both sides wake a few times a second. A
-// large buffer is only acceptable because this interface can take back what the server holds:
+// server and leaves the request size to it (it then lets the sink hold most of the buffer),
+// so both sides wake a few times a second. A large buffer is only acceptable because this interface
+// can take back what the server holds:
 //  - Reset overwrites the queued audio from kStopLeadMs past the play position with a fade of
 //    HeaderMixer::kRampFrames and silence, so a stop is heard within a few tens of ms and
 //    never ends on a step;
@@ -27,13 +28,13 @@
 // been delivered by Pump, unprepared by its receiver (MM_WOM_DONE's handler does that first),
 // and a later Pump has run, which happens only once the UI thread's handlers have returned
 // to the event loop: so the handler's volume and refill are in place first. A receiver that
-// does not answer for two server requests (a second or more: a modal dialog, a stalled UI) is
-// not waited for once the server holds less than half its buffer:
-// the mixer goes on, so the server never runs dry, and a volume that comes later applies from
-// where the mixer then is.
+// has not answered for kStallMs (a modal dialog, a stalled UI) is not waited for once the
+// server holds less than half its buffer: the mixer goes on, so the server never runs dry,
+// and a volume that comes later applies from where the mixer then is.
 //
-// Bounds. Open waits for the server at most kOpenTimeoutMs; nothing else waits for it: Reset
-// and Close only queue requests. A closed stream is disconnected once its fade has been heard,
+// Bounds. Open waits for the server at most kOpenTimeoutMs, and a stop at most kTimingWaitMs
+// for the play position (a healthy server answers in well under a millisecond); nothing else
+// waits for it. A closed stream is disconnected once its fade has been heard,
 // in the background; the destructor gives that at most kRetireWaitMs. A frozen server costs a
 // failed Open or a click, never a hang; a dead one is reported as UM_DEVICELOST.
 //
@@ -57,10 +58,11 @@ class PulseDevice;
 class PulseWaveOut final : public WaveOut {
  public:
   static constexpr uint32_t kBufferMs = 2000;
-  static constexpr uint32_t kRequestMs = 500;
   static constexpr uint32_t kStopLeadMs = 20;
   static constexpr uint32_t kStartMs = 50;  // buffered before the server starts playing
   static constexpr int kOpenTimeoutMs = 3000;
+  static constexpr int kTimingWaitMs = 50;
+  static constexpr uint32_t kStallMs = 500;
   static constexpr int kRetireWaitMs = 500;
 
   PulseWaveOut();

@@ -4,7 +4,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 
 .PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms \
-        sound-report install package clean
+        sound-report install package screenshots clean
 
 all: build
 
@@ -64,6 +64,10 @@ install: build
 package: build
 	@cd $(BUILD) && cpack > cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@ls $(BUILD)/chirrava_*.deb
+
+# The main window at 100% and 200% scale under a private Xvfb, in build/screenshots/.
+screenshots: build
+	@scripts/screenshots.sh $(BUILD) build/screenshots
 
 clean:
 	rm -rf build

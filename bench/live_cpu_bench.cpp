@@ -24,10 +24,10 @@
 #include "platform/wave/pulse_wave_out.h"
 #include "platform/wave/sdl_wave_out.h"
 #include "tests/e2e/pcm_compare.h"
-#include "tests/e2e/processes.h"
 #include "tests/e2e/pulse_daemon.h"
+#include "tests/support/processes.h"
 
-namespace chv::e2e {
+namespace chv::test::e2e {
 namespace {
 
 using std::chrono::milliseconds;
@@ -233,8 +233,8 @@ int Main(int argc, char** argv) {
 }
 
 }  // namespace
-}  // namespace chv::e2e
+}  // namespace chv::test::e2e
 
 int main(int argc, char** argv) {
-  return chv::e2e::Main(argc, argv);
+  return chv::test::e2e::Main(argc, argv);
 }

@@ -7,8 +7,7 @@
 #include "cli/live_play.h"
 #include "cli/play_options.h"
 #include "cli/terminal_panel.h"
-#include "engine/sound_engine.h"
-#include "platform/post/message_queue.h"
+#include "engine/engine_host.h"
 #include "platform/profile/profile_files.h"
 #include "platform/profile/profile_store.h"
 #include "platform/wave/live_wave_out.h"
@@ -26,12 +25,6 @@ constexpr int kExitLoadFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNoOutput = 3;    // no sound output could be opened
 constexpr int kExitOutputLost = 4;  // the sound output went away while playing
-
-// Hands every waiting message to the engine.
-void Drain(MessageQueue& queue, SoundEngine& engine) {
-  Message m;
-  while (queue.Take(m)) engine.HandleMessage(m);
-}
 
 // The player applies settings itself once it has them; it only needs the store and a place
 // for warnings.
@@ -62,22 +55,16 @@ void ReadPlaySettings(const std::string& fileName) {
 }
 
 struct Session {
-  explicit Session(const std::string& soundName, std::unique_ptr<SoundFiles> soundFiles,
-                   std::unique_ptr<Clock> clockIn, WaveOut& out)
+  Session(std::unique_ptr<SoundFiles> soundFiles, std::unique_ptr<Clock> clockIn, WaveOut& out)
       : files(std::move(soundFiles)),
         clock(std::move(clockIn)),
-        panel(soundName),
-        engine(EngineDeps{out, queue, *files, *clock, random, panel, boxes, scheduler, allocator}) {}
+        host(out, *files, *clock, boxes, Settings) {}
 
-  MessageQueue queue;
   std::unique_ptr<SoundFiles> files;
   std::unique_ptr<Clock> clock;
-  Random random;
-  PlainPanel panel;
   StderrMessageBoxes boxes;
-  NoScheduler scheduler;
-  BufferAllocator allocator;
-  SoundEngine engine;
+  EngineHost host;
+  SoundEngine& engine = host.engine;
 };
 
 int Render(Session& s, OfflineWaveOut& device, WavFileWriter& wav, const PlayOptions& o,
@@ -85,14 +72,9 @@ int Render(Session& s, OfflineWaveOut& device, WavFileWriter& wav, const PlayOpt
   s.engine.bnplay();
   if (!s.engine.Playing()) return kExitLoadFailed;
   const uint64_t total = static_cast<uint64_t>(o.seconds * device.SampleRate() + 0.5);
-  uint64_t done = 0;
-  while (done < total) {
-    const uint64_t left = total - done;
-    done += device.Advance(static_cast<uint32_t>(left > (1u << 30) ? (1u << 30) : left));
-    Drain(s.queue, s.engine);
-  }
+  PlayOfflineFrames(device, s.host.queue, s.engine, total);
   s.engine.bnstop();
-  Drain(s.queue, s.engine);
+  s.host.Drain();
   std::string error;
   if (!wav.Finish(error)) {
     std::fprintf(stderr, "chirrava-play: cannot write the rendering: %s\n", error.c_str());
@@ -110,27 +92,25 @@ int Live(Session& s, LiveWaveOut& device, int stopFd) {
   }
   s.engine.bnplay();
   if (!s.engine.Playing()) {
-    if (s.engine.tooNew) return kExitLoadFailed;
+    if (s.host.reports.lastFailure != StartFailure::NoDevice) return kExitLoadFailed;
     if (!device.LastError().empty())
       std::fprintf(stderr, "chirrava-play: the sound output said: %s\n",
                    device.LastError().c_str());
     return kExitNoOutput;
   }
-  const LiveEnd end = RunLiveLoop(device, s.queue, s.engine, stopFd);
+  const LiveEnd end = RunLiveLoop(device, s.host.queue, s.engine, stopFd);
   // bnstop breaks the loop, resets and closes; the late notifications of the reset find the
   // engine stopped.
   s.engine.bnstop();
-  DrainMessages(s.queue, s.engine);
+  s.host.Drain();
   return end == LiveEnd::kInterrupted ? kExitOk : kExitOutputLost;
 }
 
 int Trace(Session& s, OfflineWaveOut& device, const WaveTracer& trace, const PlayOptions& o) {
   s.engine.bnplay();
   // Without a sink the offline device only counts time, so long loops cost nothing.
-  while (s.engine.Playing() && trace.SoundWrites() < o.buffers) {
-    device.Advance(1u << 30);
-    Drain(s.queue, s.engine);
-  }
+  PlayOfflineFrames(device, s.host.queue, s.engine, UINT64_MAX,
+                    [&] { return trace.SoundWrites() >= o.buffers; });
   std::fflush(stdout);
   return s.engine.Playing() ? kExitOk : kExitLoadFailed;
 }
@@ -147,9 +127,7 @@ int Main(int argc, char** argv) {
     return kExitOk;
   }
 
-  Settings.Volume = 50;
-  Settings.Tempo = 50;
-  Settings.Sound = "cricket";
+  Settings = DefaultSettings();
   if (o.settingsFile) ReadPlaySettings(*o.settingsFile);
   if (o.tempo) Settings.Tempo = *o.tempo;
   if (o.volume) Settings.Volume = *o.volume;
@@ -172,7 +150,11 @@ int Main(int argc, char** argv) {
     clock = std::make_unique<SystemClock>();
 
   const bool live = !o.renderPath && !o.trace;
-  // Before the sound output starts its threads, so that they inherit the blocked signals.
+  // Before the sound output starts its threads, so that they inherit the blocked signals and
+  // no thread reads the environment while it changes. The hint is for SDL's streams only:
+  // libpulse would apply it to the pulse output's stream as well, and take its large buffer.
+  if (live && LiveWaveOut::ChoiceFromEnvironment() == LiveWaveOut::Choice::kSdl)
+    SdlWaveOut::SetLatencyHint();
   const int stopFd = live ? BlockStopSignals() : -1;
 
   LiveWaveOut output;
@@ -183,12 +165,12 @@ int Main(int argc, char** argv) {
   WaveOut& out = live      ? static_cast<WaveOut&>(output)
                  : o.trace ? static_cast<WaveOut&>(trace)
                            : offline;
-  Session s(soundName, std::move(files), std::move(clock), out);
-  if (!s.engine.initdat()) return kExitLoadFailed;
+  Session s(std::move(files), std::move(clock), out);
+  if (!s.engine.initdat(soundName)) return kExitLoadFailed;
   if (live) return Live(s, output, stopFd);
   if (o.trace) return Trace(s, offline, tracer, o);
 
-  if (!wav.Open(*o.renderPath, s.engine.waveFormat.nSamplesPerSec, error)) {
+  if (!wav.Open(*o.renderPath, s.engine.WaveFormat().nSamplesPerSec, error)) {
     std::fprintf(stderr, "chirrava-play: cannot write the rendering: %s\n", error.c_str());
     return kExitLoadFailed;
   }
@@ -199,4 +181,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace chv
 
-int main(int argc, char** argv) { return chv::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return chv::Main(argc, argv);
+}

@@ -20,11 +20,6 @@ int BlockStopSignals() {
   return signalfd(-1, &mask, SFD_CLOEXEC);
 }
 
-void DrainMessages(MessageQueue& queue, SoundEngine& engine) {
-  Message m;
-  while (queue.Take(m)) engine.HandleMessage(m);
-}
-
 LiveEnd RunLiveLoop(LiveWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd) {
   pollfd fds[2] = {{stopFd, POLLIN, 0}, {device.WakeFd(), POLLIN, 0}};
   for (;;) {

@@ -1,7 +1,7 @@
 #pragma once
 // chirrava-play's live mode: a message loop of its own that waits on the sound device's wake
 // descriptor and on the stop signals, and hands the device's notifications to the engine.
-#include "engine/sound_engine.h"
+#include "engine/engine_host.h"
 #include "platform/post/message_queue.h"
 #include "platform/wave/live_wave_out.h"
 
@@ -19,8 +19,5 @@ enum class LiveEnd {
 
 // Runs until a stop signal arrives or the engine is no longer playing.
 LiveEnd RunLiveLoop(LiveWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd);
-
-// Hands every waiting message to the engine.
-void DrainMessages(MessageQueue& queue, SoundEngine& engine);
 
 }  // namespace chv

@@ -11,7 +11,6 @@ void StderrMessageBoxes::Show(std::string_view text, std::string_view caption, M
     if (c == '\n') c = ' ';
   std::fprintf(stderr, "chirrava-play: %.*s: %s\n", static_cast<int>(caption.size()),
                caption.data(), line.c_str());
-  ++shown_;
 }
 
 bool SingleSoundFile::Read(const std::string&, std::vector<uint8_t>& out) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ports.h"
 #include "platform/files/sound_files.h"
 #include "platform/ui/message_box.h"
 
@@ -13,10 +12,6 @@ namespace chv {
 class StderrMessageBoxes final : public MessageBoxes {
  public:
   void Show(std::string_view text, std::string_view caption, MessageIcon icon) override;
-  int Shown() const { return shown_; }
-
- private:
-  int shown_ = 0;
 };
 
 // Serves one file, given by its path, whatever name the engine asks for.

@@ -11,10 +11,10 @@ SoundEngine::SoundEngine(const EngineDeps& deps)
       files_(deps.files),
       clock_(deps.clock),
       random_(deps.random),
-      panel_(deps.panel),
+      observer_(deps.observer),
       boxes_(deps.boxes),
-      scheduler_(deps.scheduler),
-      allocator_(deps.allocator) {}
+      allocator_(deps.allocator),
+      settings_(deps.settings) {}
 
 SoundEngine::~SoundEngine() { freedat(); }
 
@@ -23,63 +23,63 @@ bool SoundEngine::Fail(const char* text, const char* caption) {
   return false;
 }
 
-bool SoundEngine::initdat() {
+bool SoundEngine::initdat(std::string_view soundName) {
   // A new sound never starts under the old one: stop the device and free the old buffers
   // first. If the device will not stop, its buffers must stay where they are.
   if (hWaveOut && !StopDevice()) return false;
   freedat();
 
-  curLevel = 100;
-  repeatCount = 0;
+  stream_.curLevel = 100;
+  stream_.repeatCount = 0;
   random_.srand(static_cast<uint16_t>(clock_.SecondsSinceEpoch() & 0xFFFF));
 
-  const std::string name = panel_.SoundListText().substr(0, kSoundNameMax);
+  const std::string name(soundName.substr(0, kSoundNameMax));
   std::vector<uint8_t> bytes;
   if (!files_.Read(name + ".chv", bytes)) return Fail("can't open .chv file", "Chirrava initdat");
 
   ChvFile file;
   ChvFault fault;
   const bool parsed = ParseChv(bytes, file, fault);
-  if (fault.enteredForm) tooNew = fault.tooNew;
+  if (fault.enteredForm) sound_.tooNew = fault.tooNew;
   if (fault.tooNew) return false;  // reported by bnplay
   if (!parsed) return Fail(fault.text.c_str(), fault.caption.c_str());
   const std::vector<std::string> problems = ValidateChv(file);
   if (!problems.empty()) return Fail(problems.front().c_str(), "Chirrava initdat");
 
   for (int s = 0; s < kSlots; ++s) {
-    dataHdr[s] = WAVEHDR{};
-    dataHdr[s].dwUser = static_cast<uintptr_t>(s);
-    dataHdr[s].dwLoops = 1;
-    pauseHdr[s] = WAVEHDR{};
-    pauseHdr[s].dwUser = static_cast<uintptr_t>(s + kSlots);
-    pauseHdr[s].dwLoops = 1;
+    stream_.dataHdr[s] = WAVEHDR{};
+    stream_.dataHdr[s].dwUser = static_cast<uintptr_t>(s);
+    stream_.dataHdr[s].dwLoops = 1;
+    stream_.pauseHdr[s] = WAVEHDR{};
+    stream_.pauseHdr[s].dwUser = static_cast<uintptr_t>(s + kSlots);
+    stream_.pauseHdr[s].dwLoops = 1;
   }
-  ruleCount_ = static_cast<int>(file.rules.size());
-  for (int i = 0; i < ruleCount_; ++i) rules[i] = file.rules[i];
+  sound_.ruleCount = static_cast<int>(file.rules.size());
+  for (int i = 0; i < sound_.ruleCount; ++i) sound_.rules[i] = file.rules[i];
 
   const PCMWAVEFORMAT& f = file.format;
   for (size_t k = 0; k < file.samples.size(); ++k) {
-    sampleData[k] = allocator_.Allocate(kSampleBufferBytes);
-    if (!sampleData[k]) return Fail("can't read data", "bnplay");
-    std::memset(sampleData[k].get(), 0, kSampleBufferBytes);
-    std::memcpy(sampleData[k].get(), file.samples[k].data(), file.samples[k].size());
-    sampleLen[k] = static_cast<uint16_t>(file.samples[k].size());
+    sound_.sampleData[k] = allocator_.Allocate(LoadedSound::kSampleBufferBytes);
+    if (!sound_.sampleData[k]) return Fail("can't read data", "bnplay");
+    std::memset(sound_.sampleData[k].get(), 0, LoadedSound::kSampleBufferBytes);
+    std::memcpy(sound_.sampleData[k].get(), file.samples[k].data(), file.samples[k].size());
+    sound_.sampleLen[k] = static_cast<uint16_t>(file.samples[k].size());
   }
-  sampleCount = static_cast<int16_t>(file.samples.size());
+  sound_.sampleCount = static_cast<int16_t>(file.samples.size());
 
-  bytesPerSec = static_cast<uint32_t>(f.wBitsPerSample / 8) * f.nSamplesPerSec * f.nChannels;
-  bytesPerMs = static_cast<uint16_t>(bytesPerSec / 1000);
+  sound_.bytesPerSec = static_cast<uint32_t>(f.wBitsPerSample / 8) * f.nSamplesPerSec * f.nChannels;
+  sound_.bytesPerMs = static_cast<uint16_t>(sound_.bytesPerSec / 1000);
 
-  for (auto& buffer : pauseBuf) {
-    buffer = allocator_.Allocate(bytesPerSec);
+  for (auto& buffer : sound_.pauseBuf) {
+    buffer = allocator_.Allocate(sound_.bytesPerSec);
     if (!buffer) return Fail("can't alloc pause", "initdat");
-    std::memset(buffer.get(), f.wBitsPerSample == 8 ? 0x80 : 0, bytesPerSec);
+    std::memset(buffer.get(), f.wBitsPerSample == 8 ? 0x80 : 0, sound_.bytesPerSec);
   }
-  for (auto& buffer : mixBuf) {
+  for (auto& buffer : sound_.mixBuf) {
     buffer = allocator_.Allocate(kSampleCapacity);
     if (!buffer) return Fail("can't alloc mix dat", "initdat");
   }
-  for (int s = 0; s < kSlots; ++s) pauseHdr[s].lpData = pauseBuf[s].get();
+  for (int s = 0; s < kSlots; ++s) stream_.pauseHdr[s].lpData = sound_.pauseBuf[s].get();
 
   ResetSlots();
 
@@ -87,9 +87,9 @@ bool SoundEngine::initdat() {
     return Fail("Can't get Wave device capabilities.\nIs sound card correctly configured?",
                 "initdat Chirrava");
 
-  waveFormat = f;
-  waveFormat.wFormatTag = WAVE_FORMAT_PCM;
-  curRule = -1;
+  sound_.waveFormat = f;
+  sound_.waveFormat.wFormatTag = WAVE_FORMAT_PCM;
+  stream_.curRule = -1;
   loaded_ = true;
   return true;
 }
@@ -98,18 +98,18 @@ void SoundEngine::freedat() {
   // Buffers the device may still be reading are never released under it.
   if (hWaveOut && !StopDevice()) return;
   loaded_ = false;
-  for (auto& h : dataHdr) h = WAVEHDR{};
-  for (auto& h : pauseHdr) h = WAVEHDR{};
-  for (auto& b : sampleData) b.reset();
-  for (auto& b : pauseBuf) b.reset();
-  for (auto& b : mixBuf) b.reset();
+  for (auto& h : stream_.dataHdr) h = WAVEHDR{};
+  for (auto& h : stream_.pauseHdr) h = WAVEHDR{};
+  for (auto& b : sound_.sampleData) b.reset();
+  for (auto& b : sound_.pauseBuf) b.reset();
+  for (auto& b : sound_.mixBuf) b.reset();
 }
 
 void SoundEngine::ResetSlots() {
-  slotLevel.fill(-1);
-  slotPause.fill(0);
-  slotPan.fill(0);
-  slotBoost.fill(0);
+  stream_.slotLevel.fill(-1);
+  stream_.slotPause.fill(0);
+  stream_.slotPan.fill(0);
+  stream_.slotBoost.fill(0);
 }
 
 }  // namespace chv

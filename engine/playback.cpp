@@ -2,38 +2,38 @@
 // per-buffer device volume and pan.
 #include "engine/int16.h"
 #include "engine/sound_engine.h"
-#include "settings/settings.h"
 
 namespace chv {
 
-void SoundEngine::FailPlay(const char* text) {
+void SoundEngine::FailPlay(const char* text, StartFailure why) {
   hWaveOut.reset();
   boxes_.Show(text, "Chirrava bnplay");
-  panel_.SetPressed(kStopButtonId);
-  panel_.RepaintButtons();
+  observer_.StartFailed(why);
 }
 
 void SoundEngine::bnplay() {
-  if (tooNew) return FailPlay("This sound requires an updated version of Chirrava.");
+  if (sound_.tooNew)
+    return FailPlay("This sound requires an updated version of Chirrava.", StartFailure::TooNew);
   if (hWaveOut) return;
-  if (!loaded_) return FailPlay("No sound is loaded.");
+  if (!loaded_) return FailPlay("No sound is loaded.", StartFailure::NotLoaded);
   std::unique_ptr<WaveOutDevice> device;
-  if (waveOut_.Open(device, 0, waveFormat, window_) != MMSYSERR_NOERROR || !device)
-    return FailPlay("Can't open wave device.\nIf present, may already be used by another application.");
+  if (waveOut_.Open(device, 0, sound_.waveFormat, window_) != MMSYSERR_NOERROR || !device)
+    return FailPlay(
+        "Can't open wave device.\nIf present, may already be used by another application.",
+        StartFailure::NoDevice);
   hWaveOut = std::move(device);
-  volume(Settings.Volume, 0);
-  curRule = -1;
+  volume(settings_.Volume, 0);
+  stream_.curRule = -1;
   ResetSlots();
-  for (auto& header : dataHdr) nextdat(header);
-  scheduler_.Reset();
-  scheduler_.Tick();
+  for (auto& header : stream_.dataHdr) nextdat(header);
+  observer_.Started();
 }
 
 bool SoundEngine::StopDevice() {
   hWaveOut->BreakLoop();
   if (hWaveOut->Reset() != MMSYSERR_NOERROR) return Fail("Can't reset wav", "bnstop");
-  for (auto& h : dataHdr) hWaveOut->UnprepareHeader(h);
-  for (auto& h : pauseHdr) hWaveOut->UnprepareHeader(h);
+  for (auto& h : stream_.dataHdr) hWaveOut->UnprepareHeader(h);
+  for (auto& h : stream_.pauseHdr) hWaveOut->UnprepareHeader(h);
   if (hWaveOut->Close() != MMSYSERR_NOERROR) return Fail("Can't close wav", "bnstop");
   hWaveOut.reset();
   return true;
@@ -41,10 +41,7 @@ bool SoundEngine::StopDevice() {
 
 void SoundEngine::bnstop() {
   if (hWaveOut && !StopDevice()) return;
-  if (panel_.Pressed() == kStopButtonId) {
-    scheduler_.ResetCounters();
-    scheduler_.SetSleeping(0);
-  }
+  observer_.Stopped();
 }
 
 int SoundEngine::EvWomDone(uintptr_t device, WAVEHDR* header) {
@@ -55,22 +52,22 @@ int SoundEngine::EvWomDone(uintptr_t device, WAVEHDR* header) {
 
   // The slot that plays next gets its level, boost and pan now, while this slot's pause plays.
   const int next = static_cast<int>((header->dwUser + 1) % kSlots);
-  const int16_t v = Settings.Volume;
-  const int16_t pan = MulDiv16(slotPan[next], v, 100);
-  if (slotLevel[next] != -1)
-    volume(Add16(MulDiv16(slotLevel[next], v, 100), slotBoost[next]), pan);
-  else if (slotBoost[next] != 0)
-    volume(Add16(MulDiv16(curLevel, v, 100), slotBoost[next]), pan);
-  else if (slotPan[next] != 0)
+  const int16_t v = settings_.Volume;
+  const int16_t pan = MulDiv16(stream_.slotPan[next], v, 100);
+  if (stream_.slotLevel[next] != -1)
+    volume(Add16(MulDiv16(stream_.slotLevel[next], v, 100), stream_.slotBoost[next]), pan);
+  else if (stream_.slotBoost[next] != 0)
+    volume(Add16(MulDiv16(stream_.curLevel, v, 100), stream_.slotBoost[next]), pan);
+  else if (stream_.slotPan[next] != 0)
     volume(-1, pan);
   nextdat(*header);
   return 0;
 }
 
 void SoundEngine::volume(int16_t level, int16_t pan) {
-  if (level == -1) level = outLevel;
+  if (level == -1) level = stream_.outLevel;
   level = Clamp16(level, 0, 127);
-  outLevel = level;
+  stream_.outLevel = level;
   if (!hWaveOut) return;
   const auto right = static_cast<uint32_t>(Clamp16(Add16(level, pan), 0, 127));
   const auto left = static_cast<uint32_t>(Clamp16(Sub16(level, pan), 0, 127));
@@ -90,19 +87,18 @@ void SoundEngine::EvDeviceLost(uintptr_t device) {
   // they are not reported again. Reset hands the descriptors back (their late MM_WOM_DONE
   // find hWaveOut null); whatever it could not return is released with the device.
   hWaveOut->Reset();
-  for (auto& h : dataHdr) hWaveOut->UnprepareHeader(h);
-  for (auto& h : pauseHdr) hWaveOut->UnprepareHeader(h);
+  for (auto& h : stream_.dataHdr) hWaveOut->UnprepareHeader(h);
+  for (auto& h : stream_.pauseHdr) hWaveOut->UnprepareHeader(h);
   hWaveOut->Close();
   hWaveOut.reset();
-  for (auto& h : dataHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
-  for (auto& h : pauseHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
+  for (auto& h : stream_.dataHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
+  for (auto& h : stream_.pauseHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
   // Stopped before the box is shown: a box handles messages while it is open.
   boxes_.Show(
       "The sound output has gone away, so the sound was stopped.\n"
       "Press Play when the sound output is back.",
       "Chirrava bnplay");
-  panel_.SetPressed(kStopButtonId);
-  panel_.RepaintButtons();
+  observer_.DeviceLost();
 }
 
 bool SoundEngine::HandleMessage(const Message& message) {

@@ -1,61 +1,73 @@
 #pragma once
-// What the engine needs from the window that carries it. The desktop panel, the terminal
-// player and the tests each fill these in.
+// What the engine reports to the window that carries it, and where its buffers come from.
+// The desktop panel, the terminal player and the tests each supply these.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <string>
 
 namespace chv {
 
+// The panel's two latching transport buttons, as its Pressed holds them. The engine never
+// reads them; they live here because the panel and the scheduler both name them.
 inline constexpr int16_t kPlayButtonId = 105;
 inline constexpr int16_t kStopButtonId = 106;
 
-// The panel's transport state: which button is latched and the text of the sound list.
-class PanelPort {
- public:
-  virtual ~PanelPort() = default;
-  virtual std::string SoundListText() const = 0;
-  virtual int16_t Pressed() const = 0;
-  virtual void SetPressed(int16_t id) = 0;
-  // Invalidates the Stop button, then the Play button, with their background erased.
-  virtual void RepaintButtons() = 0;
+// Why bnplay did not start.
+enum class StartFailure {
+  TooNew,     // the loaded file's version is above the one this program plays
+  NotLoaded,  // no sound is loaded (the last initdat failed, or freedat ran)
+  NoDevice,   // the wave device would not open
 };
 
-// A panel without a window: a sound list holding one name, the latched button, nothing to
-// repaint. The terminal player, the fuzzer and the tests that play whole sounds use it.
-class PlainPanel final : public PanelPort {
+// The engine's reports of what happened to playback. The engine knows nothing of buttons,
+// timers or schedulers: whoever carries it turns these into the latched button, repaints and
+// the scheduler's calls.
+//
+// Every report comes on the engine's thread, from inside the engine routine named, as that
+// routine's last step: after all of its device calls and after any message box it showed.
+// When a report comes, Playing() already tells the new state. An observer may call back into
+// the engine (a scheduler tick may stop the sound it has just started); the routine that
+// reported does nothing after the report.
+class EngineObserver {
  public:
-  explicit PlainPanel(std::string sound, int16_t pressed = kStopButtonId)
-      : sound_(std::move(sound)), pressed_(pressed) {}
-  std::string SoundListText() const override { return sound_; }
-  int16_t Pressed() const override { return pressed_; }
-  void SetPressed(int16_t id) override { pressed_ = id; }
-  void RepaintButtons() override {}
+  virtual ~EngineObserver() = default;
 
- private:
-  std::string sound_;
-  int16_t pressed_;
+  // bnplay opened the device, set its volume (level Volume, pan 0) and queued the buffers of
+  // the four slots. Not reported when bnplay found the sound already playing: that call does
+  // nothing at all. This is where the scheduler resets and runs one tick at once.
+  virtual void Started() = 0;
+
+  // bnplay did not start: its message box has been shown (for every reason) and the engine
+  // is stopped. The panel latches Stop and repaints both buttons.
+  virtual void StartFailed(StartFailure why) = 0;
+
+  // bnstop left the device closed: after break-loop, reset, unprepare and close, or at once
+  // when nothing was playing (then without any device call). Not reported when the reset or
+  // the close failed: the device is then still open, the engine still playing, and the box has
+  // been shown. The panel clears the scheduler's counters here when Stop is latched.
+  virtual void Stopped() = 0;
+
+  // The open device's output went away (EvDeviceLost): the device has been reset, its
+  // descriptors unprepared, it has been closed and the one message box about it shown; the
+  // engine is stopped. The panel latches Stop and repaints both buttons.
+  virtual void DeviceLost() = 0;
 };
 
-// The play-time scheduler as playback control drives it.
-class SchedulerPort {
+// Keeps the engine's last reports, for callers without a panel: the terminal player, the
+// renderers, the fuzzer.
+class EngineReports final : public EngineObserver {
  public:
-  virtual ~SchedulerPort() = default;
-  virtual void Reset() = 0;
-  virtual void ResetCounters() = 0;
-  virtual void SetSleeping(int16_t value) = 0;
-  // Runs one tick of the panel's timer at once (timer id 42).
-  virtual void Tick() = 0;
-};
+  void Started() override { ++started; }
+  void StartFailed(StartFailure why) override { lastFailure = why, ++failedStarts; }
+  void Stopped() override { ++stopped; }
+  void DeviceLost() override { ++lost; }
 
-class NoScheduler final : public SchedulerPort {
- public:
-  void Reset() override {}
-  void ResetCounters() override {}
-  void SetSleeping(int16_t) override {}
-  void Tick() override {}
+  int started = 0;
+  int failedStarts = 0;
+  StartFailure lastFailure = StartFailure::NotLoaded;  // meaningful once failedStarts > 0
+  int stopped = 0;
+  int lost = 0;
 };
 
 // Where the engine's buffers come from; tests make it fail.

@@ -1,12 +1,14 @@
 #pragma once
 // The sound engine: loads a sound file (initdat, freedat), makes the endless stream buffer by
 // buffer (nextdat) and drives the wave output device (bnplay, bnstop, EvWomDone, volume).
-// It carries the state of the panel that owns it and runs on that panel's thread only;
-// finished buffers come back as MM_WOM_DONE messages posted to the panel's window.
+// It runs on the thread of the window that carries it, and only there; finished buffers come
+// back as MM_WOM_DONE messages posted to that window, and what happens to playback is
+// reported to an EngineObserver (engine/ports.h says when).
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/chv_file.h"
 #include "engine/ports.h"
@@ -17,11 +19,12 @@
 #include "platform/post/message.h"
 #include "platform/ui/message_box.h"
 #include "platform/wave/wave.h"
+#include "settings/settings.h"
 
 namespace chv {
 
 inline constexpr int kSlots = 4;
-inline constexpr size_t kSoundNameMax = 39;  // characters of the sound list text that are used
+inline constexpr size_t kSoundNameMax = 39;  // characters of a sound name that are used
 
 struct EngineDeps {
   WaveOut& waveOut;
@@ -29,10 +32,46 @@ struct EngineDeps {
   SoundFiles& files;
   const Clock& clock;
   Random& random;
-  PanelPort& panel;
-  MessageBoxes& boxes;  // owned by the panel window
-  SchedulerPort& scheduler;
+  EngineObserver& observer;
+  MessageBoxes& boxes;  // owned by the window that carries the engine
   BufferAllocator& allocator;
+  // Volume and Tempo are read from here afresh at each use, so a change applies from the next
+  // buffer (the program passes its one Settings record).
+  const TSettings& settings;
+};
+
+// What initdat loads: the sound's format, its rules and samples, and the buffers it plays
+// from. A sample buffer holds one byte more than the largest sample, so that an excerpt whose
+// end search runs off the sample can still end on its midpoint byte.
+struct LoadedSound {
+  static constexpr size_t kSampleBufferBytes = kSampleCapacity + 1;
+
+  bool tooNew = false;
+  PCMWAVEFORMAT waveFormat{};
+  std::array<std::unique_ptr<uint8_t[]>, kMaxSamples> sampleData;
+  std::array<uint16_t, kMaxSamples> sampleLen{};
+  std::array<std::unique_ptr<uint8_t[]>, kSlots> mixBuf;
+  int16_t sampleCount = 0;
+  uint16_t bytesPerMs = 0;
+  uint32_t bytesPerSec = 0;
+  std::array<std::unique_ptr<uint8_t[]>, kSlots> pauseBuf;
+  std::array<TRule, kMaxRules> rules{};
+  int ruleCount = 0;
+};
+
+// The stream's running state: the slots' descriptors and what nextdat and volume carry from
+// one buffer to the next.
+struct StreamState {
+  std::array<WAVEHDR, kSlots> dataHdr{};
+  std::array<WAVEHDR, kSlots> pauseHdr{};
+  int16_t outLevel = 0;
+  int16_t curLevel = 0;
+  int16_t curRule = -1;
+  int16_t repeatCount = 0;
+  std::array<int16_t, kSlots> slotLevel{};
+  std::array<int16_t, kSlots> slotBoost{};
+  std::array<int16_t, kSlots> slotPan{};
+  std::array<int16_t, kSlots> slotPause{};
 };
 
 class SoundEngine {
@@ -42,8 +81,9 @@ class SoundEngine {
   SoundEngine(const SoundEngine&) = delete;
   SoundEngine& operator=(const SoundEngine&) = delete;
 
-  // Loads the sound named by the panel's sound list; true when it is ready to play.
-  bool initdat();
+  // Loads the sound of that name (at most its first 39 characters are used) from
+  // "<name>.chv"; true when it is ready to play.
+  bool initdat(std::string_view soundName);
   // Releases every buffer initdat allocated; a second call does nothing.
   void freedat();
   // Fills and queues one slot's sound buffer, after the pause of the slot before it.
@@ -60,39 +100,19 @@ class SoundEngine {
   // Dispatches MM_WOM_DONE and UM_DEVICELOST; false for any other message.
   bool HandleMessage(const Message& message);
 
+  // True exactly while the device is open: the sound plays.
   bool Playing() const { return hWaveOut != nullptr; }
   bool Loaded() const { return loaded_; }
-
-  // Engine state; public so the panel and the tests can read it as the design describes it.
-  bool tooNew = false;
-  std::unique_ptr<WaveOutDevice> hWaveOut;
-  PCMWAVEFORMAT waveFormat{};
-  std::array<WAVEHDR, kSlots> dataHdr{};
-  std::array<WAVEHDR, kSlots> pauseHdr{};
-  std::array<std::unique_ptr<uint8_t[]>, kMaxSamples> sampleData;
-  std::array<uint16_t, kMaxSamples> sampleLen{};
-  std::array<std::unique_ptr<uint8_t[]>, kSlots> mixBuf;
-  int16_t sampleCount = 0;
-  uint16_t bytesPerMs = 0;
-  uint32_t bytesPerSec = 0;
-  std::array<std::unique_ptr<uint8_t[]>, kSlots> pauseBuf;
-  std::array<TRule, kMaxRules> rules{};
-  int16_t outLevel = 0;
-  int16_t curLevel = 0;
-  int16_t curRule = -1;
-  int16_t repeatCount = 0;
-  std::array<int16_t, kSlots> slotLevel{};
-  std::array<int16_t, kSlots> slotBoost{};
-  std::array<int16_t, kSlots> slotPan{};
-  std::array<int16_t, kSlots> slotPause{};
-
-  // A sample buffer holds one byte more than the largest sample, so that an excerpt whose end
-  // search runs off the sample can still end on its midpoint byte.
-  static constexpr size_t kSampleBufferBytes = kSampleCapacity + 1;
+  bool TooNew() const { return sound_.tooNew; }
+  const PCMWAVEFORMAT& WaveFormat() const { return sound_.waveFormat; }
+  const LoadedSound& Sound() const { return sound_; }
+  const StreamState& Stream() const { return stream_; }
 
  private:
+  friend class EngineProbe;  // tests/support: sets up states the public calls cannot reach
+
   bool Fail(const char* text, const char* caption);
-  void FailPlay(const char* text);
+  void FailPlay(const char* text, StartFailure why);
   // The device part of bnstop: break the loop, reset, unprepare, close. False when the
   // reset or the close failed (reported); the device then stays open.
   bool StopDevice();
@@ -108,12 +128,15 @@ class SoundEngine {
   SoundFiles& files_;
   const Clock& clock_;
   Random& random_;
-  PanelPort& panel_;
+  EngineObserver& observer_;
   MessageBoxes& boxes_;
-  SchedulerPort& scheduler_;
   BufferAllocator& allocator_;
+  const TSettings& settings_;
+
+  std::unique_ptr<WaveOutDevice> hWaveOut;  // the open device; null while stopped
+  LoadedSound sound_;
+  StreamState stream_;
   bool loaded_ = false;
-  int ruleCount_ = 0;
 };
 
 }  // namespace chv

@@ -6,7 +6,6 @@
 
 #include "engine/int16.h"
 #include "engine/sound_engine.h"
-#include "settings/settings.h"
 
 namespace chv {
 
@@ -31,52 +30,52 @@ void SetLoops(WAVEHDR& h, int32_t count) {
 void SoundEngine::nextdat(WAVEHDR& header) {
   if (!hWaveOut) return;
   const int s = static_cast<int>(header.dwUser % kSlots);
-  const int16_t tempo = Settings.Tempo;
+  const int16_t tempo = settings_.Tempo;
 
-  if (curRule < 0) {
-    curRule = 0;
+  if (stream_.curRule < 0) {
+    stream_.curRule = 0;
   } else {
-    const TRule& r = rules[curRule];
-    if (r.exitOnCount != 0 && repeatCount <= 0) {
-      curRule = r.nextC;
+    const TRule& r = sound_.rules[stream_.curRule];
+    if (r.exitOnCount != 0 && stream_.repeatCount <= 0) {
+      stream_.curRule = r.nextC;
     } else {
-      curRule = NextForDraw(r, Percent());
+      stream_.curRule = NextForDraw(r, Percent());
     }
   }
-  const TRule& n = rules[curRule];
+  const TRule& n = sound_.rules[stream_.curRule];
 
   // Level.
-  slotLevel[s] = -1;
-  if (n.setLevel != 0) curLevel = slotLevel[s] = n.setLevel;
+  stream_.slotLevel[s] = -1;
+  if (n.setLevel != 0) stream_.curLevel = stream_.slotLevel[s] = n.setLevel;
   if (n.levelScale != 0) {
-    curLevel = Clamp16(MulDiv16(curLevel, n.levelScale, 100), 0, 100);
-    slotLevel[s] = curLevel;
+    stream_.curLevel = Clamp16(MulDiv16(stream_.curLevel, n.levelScale, 100), 0, 100);
+    stream_.slotLevel[s] = stream_.curLevel;
   }
   if (n.levelPct != 0) {
     const int p = Percent();
     if (p < n.levelPct) {
       int16_t step = MulDiv16(n.levelMax, Sub16(p, n.levelPct), n.levelPct);
       if (Coin() == 1) step = Wrap16(-step);
-      curLevel = Clamp16(Add16(curLevel, step), 0, 100);
-      slotLevel[s] = curLevel;
+      stream_.curLevel = Clamp16(Add16(stream_.curLevel, step), 0, 100);
+      stream_.slotLevel[s] = stream_.curLevel;
     }
   }
 
   // Boost and pan.
-  slotBoost[s] = n.boostTempo != 0 ? MulDiv16(n.boostTempo, tempo, 100) : 0;
-  slotPan[s] = 0;
+  stream_.slotBoost[s] = n.boostTempo != 0 ? MulDiv16(n.boostTempo, tempo, 100) : 0;
+  stream_.slotPan[s] = 0;
   if (n.panPct != 0) {
     const int p = Percent();
     if (p < n.panPct) {
       int16_t pan = MulDiv16(n.panMax, Sub16(p, n.panPct), n.panPct);
       if (Coin() == 1) pan = Wrap16(-pan);
-      slotPan[s] = pan;
+      stream_.slotPan[s] = pan;
     }
   }
 
   // Sound.
-  uint8_t* d = sampleData[n.sampleNo].get();
-  const int32_t len = sampleLen[n.sampleNo];
+  uint8_t* d = sound_.sampleData[n.sampleNo].get();
+  const int32_t len = sound_.sampleLen[n.sampleNo];
   if (n.excerpt != 0) {
     MakeExcerpt(header, d, len);
   } else if (n.grainLen != 0) {
@@ -87,12 +86,13 @@ void SoundEngine::nextdat(WAVEHDR& header) {
   }
 
   // Pause after this buffer.
-  slotPause[s] = 0;
-  if (n.pauseTempo > 0) slotPause[s] = Div16(n.pauseTempo, Wrap16(tempo + 1));
+  stream_.slotPause[s] = 0;
+  if (n.pauseTempo > 0) stream_.slotPause[s] = Div16(n.pauseTempo, Wrap16(tempo + 1));
   if (n.pausePct != 0) {
     const int p = Percent();
     if (p < n.pausePct)
-      slotPause[s] = Add16(slotPause[s], MulDiv16(n.pauseMax, Sub16(n.pausePct, p), n.pausePct));
+      stream_.slotPause[s] =
+          Add16(stream_.slotPause[s], MulDiv16(n.pauseMax, Sub16(n.pausePct, p), n.pausePct));
   }
 
   // Repetitions: the device repeats the buffer.
@@ -106,23 +106,25 @@ void SoundEngine::nextdat(WAVEHDR& header) {
   SetLoops(header, loops);
 
   // Repeat counter.
-  if (n.countDown != 0 && repeatCount != 0) repeatCount = Sub16(repeatCount, 1);
-  if (repeatCount <= 0) {
-    repeatCount = 0;
-    if (n.countSet != 0) repeatCount = n.countSet;
-    if (n.countTempo != 0) repeatCount = Add16(repeatCount, Div16(n.countTempo, Wrap16(tempo + 5)));
+  if (n.countDown != 0 && stream_.repeatCount != 0)
+    stream_.repeatCount = Sub16(stream_.repeatCount, 1);
+  if (stream_.repeatCount <= 0) {
+    stream_.repeatCount = 0;
+    if (n.countSet != 0) stream_.repeatCount = n.countSet;
+    if (n.countTempo != 0)
+      stream_.repeatCount = Add16(stream_.repeatCount, Div16(n.countTempo, Wrap16(tempo + 5)));
   }
 
   // The pause of the slot before goes first, so that every sound is followed by its own.
   const int q = (s + kSlots - 1) % kSlots;
-  if (slotPause[q] > kUnplayedPauseMs) {
-    WAVEHDR& pause = pauseHdr[q];
-    if (slotPause[q] < 1000) {
-      pause.dwBufferLength = static_cast<uint32_t>(slotPause[q]) * bytesPerMs;
+  if (stream_.slotPause[q] > kUnplayedPauseMs) {
+    WAVEHDR& pause = stream_.pauseHdr[q];
+    if (stream_.slotPause[q] < 1000) {
+      pause.dwBufferLength = static_cast<uint32_t>(stream_.slotPause[q]) * sound_.bytesPerMs;
       SetLoops(pause, 1);
     } else {
-      pause.dwBufferLength = bytesPerSec;  // the rest below a second is dropped
-      SetLoops(pause, slotPause[q] / 1000);
+      pause.dwBufferLength = sound_.bytesPerSec;  // the rest below a second is dropped
+      SetLoops(pause, stream_.slotPause[q] / 1000);
     }
     if (hWaveOut->PrepareHeader(pause) != MMSYSERR_NOERROR) {
       Fail("can't prepare pause wavhdr", "nextdat");
@@ -163,7 +165,7 @@ void SoundEngine::MakeExcerpt(WAVEHDR& header, uint8_t* d, int32_t len) {
 // nothing is written past the grain buffer.
 void SoundEngine::MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_t len,
                              int16_t grainLen) {
-  uint8_t* mix = mixBuf[slot].get();
+  uint8_t* mix = sound_.mixBuf[slot].get();
   constexpr int32_t kCap = static_cast<int32_t>(kSampleCapacity);
   const int32_t target = int32_t{grainLen} * 1000;
   const int32_t n = len - kGrainStartMargin;

@@ -42,6 +42,10 @@ struct TSettings {
 // The program's settings. Every field is zero or empty until ReadSettings runs at start-up.
 extern TSettings Settings;
 
+// The record that a settings file without any of its keys gives: Volume and Tempo 50, Sound
+// "cricket", every flag, timer word and screen-saver action 0, every timer text empty.
+TSettings DefaultSettings();
+
 inline constexpr const char* DefaultSettingsFile = "chirrava.ini";
 
 }  // namespace chv

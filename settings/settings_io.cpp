@@ -8,46 +8,52 @@ namespace chv {
 
 namespace {
 
-constexpr int16_t kDefaultLevel = 50;
 constexpr int16_t kMaxLevel = 127;
-constexpr const char* kDefaultSound = "cricket";
 
 // Volume and tempo: anything outside 0..127 is taken for a damaged file, not clamped.
-int16_t ReadLevel(ProfileStore& p, std::string_view key, std::string_view file) {
-  const int16_t v = p.GetPrivateProfileInt("Setup", key, kDefaultLevel, file);
-  return v < 0 || v > kMaxLevel ? kDefaultLevel : v;
+int16_t ReadLevel(ProfileStore& p, std::string_view key, int16_t fallback, std::string_view file) {
+  const int16_t v = p.GetPrivateProfileInt("Setup", key, fallback, file);
+  return v < 0 || v > kMaxLevel ? fallback : v;
 }
 
-int16_t ReadFlag(ProfileStore& p, std::string_view key, std::string_view file) {
-  return p.GetPrivateProfileInt("Setup", key, 0, file) != 0 ? 1 : 0;
+int16_t ReadFlag(ProfileStore& p, std::string_view key, int fallback, std::string_view file) {
+  return p.GetPrivateProfileInt("Setup", key, static_cast<int16_t>(fallback), file) != 0 ? 1 : 0;
 }
 
 }  // namespace
 
 void ReadSettings(SettingsApp& app, std::string_view file) {
   ProfileStore& p = app.Profile();
+  const TSettings d = DefaultSettings();
+  const TimerSettings& dt = d.TimerData;
   TSettings& s = Settings;
-  s.Volume = ReadLevel(p, "Volume", file);
-  s.Tempo = ReadLevel(p, "Tempo", file);
-  s.Sound = p.GetPrivateProfileString("Setup", "Sound", kDefaultSound, kSoundSize, file);
-  s.PlayOnStartup = ReadFlag(p, "Play On Start-up", file);
-  s.MinimizeOnStartup = ReadFlag(p, "Minimize On Start-up", file);
-  s.TrayIcon = static_cast<uint8_t>(ReadFlag(p, "TrayIcon", file));
-  s.OnTop = static_cast<uint8_t>(ReadFlag(p, "OnTop", file));
+  s.Volume = ReadLevel(p, "Volume", d.Volume, file);
+  s.Tempo = ReadLevel(p, "Tempo", d.Tempo, file);
+  s.Sound = p.GetPrivateProfileString("Setup", "Sound", d.Sound, kSoundSize, file);
+  s.PlayOnStartup = ReadFlag(p, "Play On Start-up", d.PlayOnStartup, file);
+  s.MinimizeOnStartup = ReadFlag(p, "Minimize On Start-up", d.MinimizeOnStartup, file);
+  s.TrayIcon = static_cast<uint8_t>(ReadFlag(p, "TrayIcon", d.TrayIcon, file));
+  s.OnTop = static_cast<uint8_t>(ReadFlag(p, "OnTop", d.OnTop, file));
 
   TimerSettings& t = s.TimerData;
-  t.FixedLengthOn = p.GetPrivateProfileInt("Timer", "Fixed Length CheckBox", 0, file);
-  t.FixedMinutes = p.GetPrivateProfileString("Timer", "Fixed Length", "", kTimerTextSize, file);
-  t.RandomOn = p.GetPrivateProfileInt("Timer", "Random CheckBox", 0, file);
-  t.PlayMinutes = p.GetPrivateProfileString("Timer", "Random Play", "", kTimerTextSize, file);
-  t.SleepMinutes = p.GetPrivateProfileString("Timer", "Random Sleep", "", kTimerTextSize, file);
-  t.FixedTimeOn = p.GetPrivateProfileInt("Timer", "Time CheckBox", 0, file);
-  t.StartText = p.GetPrivateProfileString("Timer", "Time Start", "", kTimerTextSize, file);
-  t.StopText = p.GetPrivateProfileString("Timer", "Time Stop", "", kTimerTextSize, file);
-  t.Enable = p.GetPrivateProfileInt("Timer", "Timer Enable", 0, file);
+  t.FixedLengthOn =
+      p.GetPrivateProfileInt("Timer", "Fixed Length CheckBox", dt.FixedLengthOn, file);
+  t.FixedMinutes =
+      p.GetPrivateProfileString("Timer", "Fixed Length", dt.FixedMinutes, kTimerTextSize, file);
+  t.RandomOn = p.GetPrivateProfileInt("Timer", "Random CheckBox", dt.RandomOn, file);
+  t.PlayMinutes =
+      p.GetPrivateProfileString("Timer", "Random Play", dt.PlayMinutes, kTimerTextSize, file);
+  t.SleepMinutes =
+      p.GetPrivateProfileString("Timer", "Random Sleep", dt.SleepMinutes, kTimerTextSize, file);
+  t.FixedTimeOn = p.GetPrivateProfileInt("Timer", "Time CheckBox", dt.FixedTimeOn, file);
+  t.StartText =
+      p.GetPrivateProfileString("Timer", "Time Start", dt.StartText, kTimerTextSize, file);
+  t.StopText = p.GetPrivateProfileString("Timer", "Time Stop", dt.StopText, kTimerTextSize, file);
+  t.Enable = p.GetPrivateProfileInt("Timer", "Timer Enable", dt.Enable, file);
 
-  s.ScreenActive = p.GetPrivateProfileInt("ScreenSaver", "ScreenActive", 0, file);
-  s.ScreenInactive = p.GetPrivateProfileInt("ScreenSaver", "ScreenInactive", 0, file);
+  s.ScreenActive = p.GetPrivateProfileInt("ScreenSaver", "ScreenActive", d.ScreenActive, file);
+  s.ScreenInactive =
+      p.GetPrivateProfileInt("ScreenSaver", "ScreenInactive", d.ScreenInactive, file);
 
   app.ApplySettings();
 }

@@ -3,11 +3,8 @@
 namespace chv {
 
 void MessageQueue::PostMessage(const Message& message) {
-  {
-    std::lock_guard lock(mutex_);
-    messages_.push_back(message);
-  }
-  ready_.notify_one();
+  std::lock_guard lock(mutex_);
+  messages_.push_back(message);
 }
 
 bool MessageQueue::Take(Message& out) {
@@ -16,21 +13,6 @@ bool MessageQueue::Take(Message& out) {
   out = messages_.front();
   messages_.pop_front();
   return true;
-}
-
-bool MessageQueue::WaitFor(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  ready_.wait_for(lock, timeout, [this] { return !messages_.empty() || interrupted_; });
-  interrupted_ = false;
-  return !messages_.empty();
-}
-
-void MessageQueue::Interrupt() {
-  {
-    std::lock_guard lock(mutex_);
-    interrupted_ = true;
-  }
-  ready_.notify_all();
 }
 
 size_t MessageQueue::Size() const {

@@ -324,6 +324,12 @@ uint32_t SdlWaveOut::CallbackFrames(uint32_t sampleRate) {
   return frames;
 }
 
+void SdlWaveOut::SetLatencyHint() {
+  // Read by libpulse when SDL connects a stream; a value the user set is kept.
+  const std::string latency = std::to_string(kServerLatencyMs);
+  setenv("PULSE_LATENCY_MSEC", latency.c_str(), 0);
+}
+
 MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                           const PCMWAVEFORMAT& format, MessagePoster& notify) {
   if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
@@ -332,10 +338,6 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
   if (wakeFd_ < 0) return MMSYSERR_NOMEM;
   if (!audioUp_) {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Chirrava");
-    // Read by libpulse when SDL connects a stream; a value the user set is kept. Set before
-    // SDL starts any thread of its own, so that no getenv can race with it.
-    const std::string latency = std::to_string(kServerLatencyMs);
-    setenv("PULSE_LATENCY_MSEC", latency.c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
       lastError_ = SDL_GetError();
       return MMSYSERR_NODRIVER;

@@ -37,10 +37,10 @@
 // kTargetPeriodMs at the sound's rate (128 frames at 11,025 Hz, 512 at 44,100 Hz: 11.6 ms).
 // With PulseAudio (or PipeWire's PulseAudio server) the cost is set by the stream's buffer,
 // not by the period: SDL asks for a buffer of one period, and the server then wakes the audio
-// thread about 650 times a second. Unless the user has chosen otherwise, Open therefore asks
-// libpulse for kServerLatencyMs of buffer (PULSE_LATENCY_MSEC), which halves the wakeups and
-// the CPU time. A volume change then waits at most one period for the next callback, then
-// the server's buffer (22 ms) and the sink's (about 6 ms on a null sink): it is heard within
+// thread about 650 times a second. Unless the user has chosen otherwise, SetLatencyHint
+// therefore asks libpulse for kServerLatencyMs of buffer (PULSE_LATENCY_MSEC), which halves the
+// wakeups and the CPU time. A volume change then waits at most one period for the next callback,
+// then the server's buffer (22 ms) and the sink's (about 6 ms on a null sink): it is heard within
 // about 40 ms. bench/live_cpu_bench measures it; the figures are in the README.
 #include <cstdint>
 #include <memory>
@@ -56,6 +56,12 @@ class SdlWaveOut final : public WaveOut {
  public:
   static constexpr uint32_t kTargetPeriodMs = 12;
   static constexpr uint32_t kServerLatencyMs = 30;
+
+  // Asks libpulse for kServerLatencyMs of server buffer for the streams this process opens,
+  // unless PULSE_LATENCY_MSEC is set already (the user's choice is kept). It changes the
+  // environment, which is safe only while no other thread can read it: call it in main()
+  // before any thread starts (SDL's, a toolkit's, D-Bus's).
+  static void SetLatencyHint();
 
   SdlWaveOut();
   ~SdlWaveOut() override;

@@ -11,7 +11,7 @@
 
 #include "engine/chv_file.h"
 #include "tests/support/chv_builder.h"
-#include "tests/support/run_process.h"
+#include "tests/support/processes.h"
 
 namespace chv::test {
 namespace {
@@ -41,7 +41,7 @@ class PlayCli : public ::testing::Test {
   }
   ProcessResult Play(std::vector<std::string> args) {
     args.insert(args.begin(), kPlay);
-    return RunProcess(args);
+    return RunCollecting(args);
   }
   std::string dir_;
 };

@@ -5,7 +5,7 @@
 
 #include "engine/chv_file.h"
 
-namespace chv::e2e {
+namespace chv::test::e2e {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::vector<uint8_t> E2eSoundFile() {
   return WriteChv(f);
 }
 
-}  // namespace chv::e2e
+}  // namespace chv::test::e2e

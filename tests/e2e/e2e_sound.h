@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace chv::e2e {
+namespace chv::test::e2e {
 
 inline constexpr uint32_t kE2eRate = 11025;
 inline constexpr int kE2eTempo = 10;
 
 std::vector<uint8_t> E2eSoundFile();
 
-}  // namespace chv::e2e
+}  // namespace chv::test::e2e

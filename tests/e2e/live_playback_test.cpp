@@ -13,8 +13,8 @@
 #include <map>
 #include <thread>
 
-#include "engine/sound_engine.h"
-#include "platform/post/message_queue.h"
+#include "engine/engine_host.h"
+#include "platform/files/memory_sound_files.h"
 #include "platform/wave/live_wave_out.h"
 #include "platform/wave/volume_curve.h"
 #include "settings/settings.h"
@@ -22,7 +22,7 @@
 #include "tests/e2e/pcm_compare.h"
 #include "tests/e2e/pulse_daemon.h"
 
-namespace chv::e2e {
+namespace chv::test::e2e {
 namespace {
 
 using std::chrono::milliseconds;
@@ -230,6 +230,7 @@ TEST_P(EachOutput, SoundsLikeTheOfflineRendering) {
 INSTANTIATE_TEST_SUITE_P(Outputs, EachOutput, testing::ValuesIn(kOutputs), OutputName);
 
 // The engine in this process on a real output, driven by a message loop like chirrava-play's.
+// No latency hint for SDL here: libpulse would apply it to the pulse output's stream too.
 class InProcess : public LivePlayback {
  protected:
   class Boxes final : public MessageBoxes {
@@ -239,29 +240,16 @@ class InProcess : public LivePlayback {
     }
     std::vector<std::string> shown;
   };
-  class Files final : public SoundFiles {
-   public:
-    bool Read(const std::string&, std::vector<uint8_t>& out) override {
-      out = E2eSoundFile();
-      return true;
-    }
-  };
 
-  // Starts the daemon first: the outputs read the environment it gives.
+  // After the daemon has started: the outputs read the environment it gives.
   void Start(LiveWaveOut::Choice choice) {
     daemon.ExportToThisProcess();
     out = std::make_unique<LiveWaveOut>(choice);
-    engine = std::make_unique<SoundEngine>(
-        EngineDeps{*out, queue, files, clock, random, panel, boxes, scheduler, allocator});
+    host = std::make_unique<EngineHost>(*out, files, clock, boxes, settings);
+    engine = &host->engine;
   }
 
-  void Drain() {
-    Message m;
-    while (queue.Take(m)) {
-      if (m.message == MM_WOM_DONE) ++finishes;
-      engine->HandleMessage(m);
-    }
-  }
+  void Drain() { finishes += static_cast<int>(host->Drain()); }
 
   // Runs the loop until `done` holds or the time is up; counts the finishes handled.
   template <typename Pred>
@@ -279,17 +267,14 @@ class InProcess : public LivePlayback {
     }
   }
 
-  MessageQueue queue;
-  std::unique_ptr<LiveWaveOut> out;
-  Files files;
+  TSettings settings = DefaultSettings();
+  MemorySoundFiles files{"e2e.chv", E2eSoundFile()};
   FixedClock clock{4242};
-  Random random;
-  PlainPanel panel{"e2e"};
   Boxes boxes;
-  NoScheduler scheduler;
-  BufferAllocator allocator;
-  std::unique_ptr<SoundEngine> engine;
-  int finishes = 0;
+  std::unique_ptr<LiveWaveOut> out;
+  std::unique_ptr<EngineHost> host;
+  SoundEngine* engine = nullptr;
+  int finishes = 0;  // of sound buffers
 };
 
 // When the server dies, the loss is reported once and the engine ends stopped, and Play works
@@ -299,10 +284,9 @@ class ServerLoss : public InProcess, public testing::WithParamInterface<std::tup
 TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   START_DAEMON_OR_SKIP(daemon);
   Start(std::get<0>(GetParam()).choice);
-  Settings.Volume = 100;
-  Settings.Tempo = 50;  // shorter pauses: more finishes per second
-  ASSERT_TRUE(engine->initdat());
-  panel.SetPressed(kPlayButtonId);
+  settings.Volume = 100;
+  settings.Tempo = 50;  // shorter pauses: more finishes per second
+  ASSERT_TRUE(engine->initdat("e2e"));
   engine->bnplay();
   ASSERT_TRUE(engine->Playing()) << (boxes.shown.empty() ? out->LastError() : boxes.shown[0]);
   ASSERT_TRUE(RunUntil([&] { return finishes >= 6; }, seconds(30))) << "buffers never finished";
@@ -312,8 +296,8 @@ TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   ASSERT_TRUE(RunUntil([&] { return !engine->Playing(); }, seconds(30)))
       << "the loss of the server was not noticed";
   EXPECT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(panel.Pressed(), kStopButtonId);
-  for (const auto* hdrs : {&engine->dataHdr, &engine->pauseHdr})
+  EXPECT_EQ(host->reports.lost, 1);
+  for (const auto* hdrs : {&engine->Stream().dataHdr, &engine->Stream().pauseHdr})
     for (const WAVEHDR& h : *hdrs) EXPECT_EQ(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED), 0u);
   // Nothing more comes of it.
   RunUntil([] { return false; }, milliseconds(500));
@@ -322,7 +306,6 @@ TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   std::string why;
   ASSERT_TRUE(daemon.Start(why)) << why;
   const int before = finishes;
-  panel.SetPressed(kPlayButtonId);
   engine->bnplay();
   ASSERT_TRUE(engine->Playing()) << out->LastError();
   EXPECT_TRUE(RunUntil([&] { return finishes >= before + 6; }, seconds(30)))
@@ -356,16 +339,15 @@ TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
   ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
   auto recorded = [&] { return static_cast<size_t>(FileSize(recPath) / 4); };
 
-  Settings.Volume = 100;
-  Settings.Tempo = kE2eTempo;
-  ASSERT_TRUE(engine->initdat());
-  panel.SetPressed(kPlayButtonId);
+  settings.Volume = 100;
+  settings.Tempo = kE2eTempo;
+  ASSERT_TRUE(engine->initdat("e2e"));
   engine->bnplay();
   ASSERT_TRUE(engine->Playing()) << out->LastError();
   // Inside the first sound: a tone of 0.6 s, at the plain Volume, as every first sound is.
   ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(0.3); }, seconds(30)));
   const size_t releasedAt = recorded();
-  Settings.Volume = 30;
+  settings.Volume = 30;
   engine->bnstop();
   Drain();
   Drain();
@@ -499,4 +481,4 @@ TEST_F(MakeRun, PlaysUntilCtrlC) {
 }
 
 }  // namespace
-}  // namespace chv::e2e
+}  // namespace chv::test::e2e

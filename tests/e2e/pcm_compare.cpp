@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace chv::e2e {
+namespace chv::test::e2e {
 
 namespace {
 
@@ -201,4 +201,4 @@ int Peak(const Pcm& pcm, size_t from, size_t to) {
   return peak;
 }
 
-}  // namespace chv::e2e
+}  // namespace chv::test::e2e

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace chv::e2e {
+namespace chv::test::e2e {
 
 // Interleaved 16-bit stereo.
 struct Pcm {
@@ -48,4 +48,4 @@ Difference Compare(const Pcm& recording, const Pcm& reference, long offset, size
 
 int Peak(const Pcm& pcm, size_t from, size_t to);
 
-}  // namespace chv::e2e
+}  // namespace chv::test::e2e

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-namespace chv::e2e {
+namespace chv::test::e2e {
 
 namespace {
 
@@ -126,4 +126,4 @@ bool PulseDaemon::StartRecording(const std::string& path, Child& recorder, std::
       o, why);
 }
 
-}  // namespace chv::e2e
+}  // namespace chv::test::e2e

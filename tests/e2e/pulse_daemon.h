@@ -6,9 +6,9 @@
 #include <csignal>
 #include <string>
 
-#include "tests/e2e/processes.h"
+#include "tests/support/processes.h"
 
-namespace chv::e2e {
+namespace chv::test::e2e {
 
 inline constexpr const char* kTestSink = "chirrava_test";
 
@@ -49,4 +49,4 @@ class PulseDaemon {
 // Why the end-to-end tests cannot run here, or "" when a daemon can be tried.
 std::string PulseUnavailableReason();
 
-}  // namespace chv::e2e
+}  // namespace chv::test::e2e

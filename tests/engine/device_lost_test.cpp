@@ -43,7 +43,7 @@ class DeviceLost : public test::EngineTest {
     EXPECT_NE(boxes.shown[0].text.find("sound output"), std::string::npos);
     EXPECT_EQ(panel.pressed, kStopButtonId);
     EXPECT_GE(panel.repaints, 1);
-    for (const auto* hdrs : {&engine.dataHdr, &engine.pauseHdr})
+    for (const auto* hdrs : {&Stream().dataHdr, &Stream().pauseHdr})
       for (const WAVEHDR& h : *hdrs) EXPECT_EQ(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED), 0u);
   }
 
@@ -136,7 +136,7 @@ TEST_F(DeviceLost, LateFinishesOfTheLostDeviceDoNotReachTheNextOne) {
 // Loss messages of a device that is no longer the open one belong to no playback.
 TEST_F(DeviceLost, StaleReportsAreIgnored) {
   StartPlaying();
-  const uintptr_t first = engine.hWaveOut->HandleId();
+  const uintptr_t first = probe.Device()->HandleId();
   engine.bnstop();
   Drain();
   EXPECT_TRUE(engine.HandleMessage(Message{UM_DEVICELOST, first, 0}));  // while stopped

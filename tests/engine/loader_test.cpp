@@ -132,7 +132,7 @@ class LoaderStructure : public EngineTest, public ::testing::WithParamInterface<
 
 TEST_P(LoaderStructure, RefusesWithItsMessageOnce) {
   Provide(GetParam().bytes());
-  EXPECT_FALSE(engine.initdat());
+  EXPECT_FALSE(engine.initdat(sound));
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, GetParam().text);
   EXPECT_EQ(boxes.shown[0].caption, GetParam().caption);
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EngineTest, MissingFileAndUnsafeNamesAreNotOpened) {
-  EXPECT_FALSE(engine.initdat());
+  EXPECT_FALSE(engine.initdat(sound));
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "can't open .chv file");
   EXPECT_EQ(boxes.shown[0].caption, "Chirrava initdat");
@@ -198,7 +198,7 @@ TEST_F(EngineTest, AllocationFailuresHaveTheirMessages) {
     const char* text;
     const char* caption;
   } cases[] = {
-      {SoundEngine::kSampleBufferBytes, "can't read data", "bnplay"},
+      {LoadedSound::kSampleBufferBytes, "can't read data", "bnplay"},
       {11025, "can't alloc pause", "initdat"},  // one second at 11,025 bytes a second
       {kSampleCapacity, "can't alloc mix dat", "initdat"},
   };
@@ -229,8 +229,8 @@ TEST_F(EngineTest, NewerVersionLoadsNothingSaysNothingAndPlayRefuses) {
   f.version = 2;
   EXPECT_FALSE(Load(f));
   EXPECT_TRUE(boxes.shown.empty());
-  EXPECT_TRUE(engine.tooNew);
-  EXPECT_EQ(engine.sampleCount, 0);
+  EXPECT_TRUE(engine.TooNew());
+  EXPECT_EQ(engine.Sound().sampleCount, 0);
   panel.pressed = kPlayButtonId;
   engine.bnplay();
   EXPECT_FALSE(engine.Playing());
@@ -241,11 +241,11 @@ TEST_F(EngineTest, NewerVersionLoadsNothingSaysNothingAndPlayRefuses) {
   EXPECT_EQ(panel.repaints, 1);
 
   // The flag stays through a load that never enters a form, and goes with one that does.
-  files.files.clear();
-  EXPECT_FALSE(engine.initdat());
-  EXPECT_TRUE(engine.tooNew);
+  files.Files().clear();
+  EXPECT_FALSE(engine.initdat(sound));
+  EXPECT_TRUE(engine.TooNew());
   EXPECT_TRUE(Load(SimpleSound()));
-  EXPECT_FALSE(engine.tooNew);
+  EXPECT_FALSE(engine.TooNew());
 }
 
 TEST_F(EngineTest, VersionFlagByteAndReservedWordsHaveNoEffect) {
@@ -255,7 +255,7 @@ TEST_F(EngineTest, VersionFlagByteAndReservedWordsHaveNoEffect) {
     std::vector<uint32_t> lengths;
     for (int i = 0; i < 12; ++i) {
       PlayBuffers(1);
-      for (const auto& h : engine.dataHdr) lengths.push_back(h.dwBufferLength);
+      for (const auto& h : engine.Stream().dataHdr) lengths.push_back(h.dwBufferLength);
     }
     engine.bnstop();
     DrainMessages();
@@ -283,33 +283,34 @@ TEST_F(EngineTest, RuleBodyRemainderAndExtraDataChunksAreIgnored) {
   w.Chunk("rule", rules).Chunk("fmt ", f.fmtBody);
   for (const auto& s : f.samples) w.Chunk("data", s);
   Provide(w.Finish());
-  ASSERT_TRUE(engine.initdat()) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
-  EXPECT_EQ(engine.sampleCount, 10);
-  EXPECT_EQ(engine.sampleLen[9], 590);
+  ASSERT_TRUE(engine.initdat(sound)) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
+  EXPECT_EQ(engine.Sound().sampleCount, 10);
+  EXPECT_EQ(engine.Sound().sampleLen[9], 590);
 }
 
 TEST_F(EngineTest, SuccessfulLoadSetsUpEveryBuffer) {
-  engine.curLevel = 7;
-  engine.repeatCount = 3;
+  Stream().curLevel = 7;
+  Stream().repeatCount = 3;
   ASSERT_TRUE(Load(SimpleSound(1000)));
-  EXPECT_EQ(files.requested.back(), "cricket.chv");
-  EXPECT_EQ(engine.curLevel, 100);
-  EXPECT_EQ(engine.repeatCount, 0);
-  EXPECT_EQ(engine.curRule, -1);
-  EXPECT_EQ(engine.sampleCount, 1);
-  EXPECT_EQ(engine.sampleLen[0], 1000);
-  EXPECT_EQ(engine.bytesPerSec, 11025u);
-  EXPECT_EQ(engine.bytesPerMs, 11);
-  EXPECT_EQ(engine.waveFormat.wFormatTag, WAVE_FORMAT_PCM);
-  EXPECT_EQ(engine.waveFormat.nSamplesPerSec, 11025u);
+  EXPECT_EQ(files.Requested().back(), "cricket.chv");
+  EXPECT_EQ(engine.Stream().curLevel, 100);
+  EXPECT_EQ(engine.Stream().repeatCount, 0);
+  EXPECT_EQ(engine.Stream().curRule, -1);
+  EXPECT_EQ(engine.Sound().sampleCount, 1);
+  EXPECT_EQ(engine.Sound().sampleLen[0], 1000);
+  EXPECT_EQ(engine.Sound().bytesPerSec, 11025u);
+  EXPECT_EQ(engine.Sound().bytesPerMs, 11);
+  EXPECT_EQ(engine.WaveFormat().wFormatTag, WAVE_FORMAT_PCM);
+  EXPECT_EQ(engine.WaveFormat().nSamplesPerSec, 11025u);
   for (int s = 0; s < kSlots; ++s) {
-    EXPECT_EQ(engine.dataHdr[s].dwUser, static_cast<uintptr_t>(s));
-    EXPECT_EQ(engine.pauseHdr[s].dwUser, static_cast<uintptr_t>(s + 4));
-    EXPECT_EQ(engine.dataHdr[s].dwLoops, 1u);
-    EXPECT_EQ(engine.pauseHdr[s].lpData, engine.pauseBuf[s].get());
-    EXPECT_EQ(engine.slotLevel[s], -1);
-    EXPECT_EQ(engine.slotPause[s], 0);
-    for (uint32_t i = 0; i < engine.bytesPerSec; ++i) ASSERT_EQ(engine.pauseBuf[s][i], 0x80);
+    EXPECT_EQ(engine.Stream().dataHdr[s].dwUser, static_cast<uintptr_t>(s));
+    EXPECT_EQ(engine.Stream().pauseHdr[s].dwUser, static_cast<uintptr_t>(s + 4));
+    EXPECT_EQ(engine.Stream().dataHdr[s].dwLoops, 1u);
+    EXPECT_EQ(engine.Stream().pauseHdr[s].lpData, engine.Sound().pauseBuf[s].get());
+    EXPECT_EQ(engine.Stream().slotLevel[s], -1);
+    EXPECT_EQ(engine.Stream().slotPause[s], 0);
+    for (uint32_t i = 0; i < engine.Sound().bytesPerSec; ++i)
+      ASSERT_EQ(engine.Sound().pauseBuf[s][i], 0x80);
   }
   // The generator is seeded with the low 16 bits of the time in seconds.
   EXPECT_EQ(random.State(), 0x5678u);
@@ -319,16 +320,16 @@ TEST_F(EngineTest, SixteenBitStereoPausesAreZeroBytesOfOneSecond) {
   ChvFile f = SimpleSound();
   f.fmtBody = MakeFmtBody(2, 22050, 16);
   ASSERT_TRUE(Load(f));
-  EXPECT_EQ(engine.bytesPerSec, 88200u);
+  EXPECT_EQ(engine.Sound().bytesPerSec, 88200u);
   for (int s = 0; s < kSlots; ++s)
-    for (uint32_t i = 0; i < 88200; ++i) ASSERT_EQ(engine.pauseBuf[s][i], 0);
+    for (uint32_t i = 0; i < 88200; ++i) ASSERT_EQ(engine.Sound().pauseBuf[s][i], 0);
 }
 
 TEST_F(EngineTest, SoundNameIsCutTo39CharactersBeforeTheExtension) {
-  panel.sound = std::string(45, 'n');
-  files.files[std::string(39, 'n') + ".chv"] = WriteChv(SimpleSound());
-  EXPECT_TRUE(engine.initdat());
-  EXPECT_EQ(files.requested.back().size(), 43u);
+  sound = std::string(45, 'n');
+  files.Files()[std::string(39, 'n') + ".chv"] = WriteChv(SimpleSound());
+  EXPECT_TRUE(engine.initdat(sound));
+  EXPECT_EQ(files.Requested().back().size(), 43u);
 }
 
 TEST_F(EngineTest, LoadingWhilePlayingStopsAndFreesTheOldSoundFirst) {
@@ -341,7 +342,7 @@ TEST_F(EngineTest, LoadingWhilePlayingStopsAndFreesTheOldSoundFirst) {
   EXPECT_TRUE(boxes.shown.empty());
   // The old device's finishes, still in the queue, touch nothing of the new sound.
   DrainMessages();
-  for (const auto& h : engine.dataHdr) EXPECT_EQ(h.dwFlags, 0u);
+  for (const auto& h : engine.Stream().dataHdr) EXPECT_EQ(h.dwFlags, 0u);
   engine.bnplay();
   EXPECT_TRUE(engine.Playing());
 }
@@ -351,7 +352,7 @@ TEST_F(EngineTest, FreedatTwiceIsHarmless) {
   engine.freedat();
   engine.freedat();
   EXPECT_FALSE(engine.Loaded());
-  EXPECT_EQ(engine.sampleData[0], nullptr);
+  EXPECT_EQ(engine.Sound().sampleData[0], nullptr);
 }
 
 }  // namespace

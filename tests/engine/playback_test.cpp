@@ -53,20 +53,20 @@ TEST_F(PlaybackTest, PlayOpensTheDeviceAtThePlainVolumeAndQueuesFourSounds) {
   EXPECT_EQ(device.Volume(), Channels(25600, 25600));
   // Four sounds and the pauses of the first three.
   EXPECT_EQ(device.QueuedHeaders(), 7u);
-  EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"Reset", "Tick"}));
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"Reset", "Tick"}));
   EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(PlaybackTest, PlayWhilePlayingDoesNothing) {
   Start();
   PlayBuffers(2);
-  const int16_t rule = engine.curRule;
+  const int16_t rule = engine.Stream().curRule;
   const uint32_t state = random.State();
-  scheduler.calls.clear();
+  panel.calls.clear();
   engine.bnplay();
-  EXPECT_EQ(engine.curRule, rule);
+  EXPECT_EQ(engine.Stream().curRule, rule);
   EXPECT_EQ(random.State(), state);
-  EXPECT_TRUE(scheduler.calls.empty());
+  EXPECT_TRUE(panel.calls.empty());
   EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -79,11 +79,11 @@ TEST_F(PlaybackTest, StopWhileStoppedMakesNoDeviceCallButClearsTheSchedulerOnSto
   });
   panel.pressed = kStopButtonId;
   engine.bnstop();
-  EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"ResetCounters", "SetSleeping 0"}));
-  scheduler.calls.clear();
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"ResetCounters", "SetSleeping 0"}));
+  panel.calls.clear();
   panel.pressed = kPlayButtonId;  // the scheduler paused the sound: its counters stay
   engine.bnstop();
-  EXPECT_TRUE(scheduler.calls.empty());
+  EXPECT_TRUE(panel.calls.empty());
   EXPECT_EQ(deviceCalls, 0);
 }
 
@@ -98,7 +98,8 @@ TEST_F(PlaybackTest, StopClosesTheDeviceAndLateFinishesAreIgnored) {
   const uint32_t state = random.State();
   DrainMessages();
   EXPECT_EQ(random.State(), state);
-  for (const auto& h : engine.dataHdr) EXPECT_FALSE(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED));
+  for (const auto& h : engine.Stream().dataHdr)
+    EXPECT_FALSE(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED));
 }
 
 TEST_F(PlaybackTest, FinishesOfAnEarlierDeviceDoNotRefillTheNewPlayback) {
@@ -164,15 +165,15 @@ class FinishVolume : public PlaybackTest, public ::testing::WithParamInterface<V
 
 TEST_P(FinishVolume, SetsTheNextSlotsVolumeAndPan) {
   const VolumeCase& c = GetParam();
-  Settings.Volume = c.volumeSetting;
+  settings.Volume = c.volumeSetting;
   Start();
-  engine.outLevel = 33;  // what a level of -1 keeps
+  Stream().outLevel = 33;  // what a level of -1 keeps
   Message done = NextSoundDone();
   const int next = static_cast<int>((reinterpret_cast<WAVEHDR*>(done.lParam)->dwUser + 1) % 4);
-  engine.slotLevel[next] = c.level;
-  engine.slotBoost[next] = c.boost;
-  engine.slotPan[next] = c.pan;
-  engine.curLevel = c.curLevel;
+  Stream().slotLevel[next] = c.level;
+  Stream().slotBoost[next] = c.boost;
+  Stream().slotPan[next] = c.pan;
+  Stream().curLevel = c.curLevel;
   device.SetVolume(0, Channels(1, 2));  // a marker: "left unchanged" keeps it
   engine.HandleMessage(done);
   EXPECT_EQ(device.Volume(), Channels(c.left, c.right));
@@ -194,11 +195,11 @@ TEST_F(PlaybackTest, VolumeKeepsItsLevelForMinusOneAndClamps) {
   Start();
   engine.volume(120, 20);
   EXPECT_EQ(device.Volume(), Channels(51200, 65024));
-  EXPECT_EQ(engine.outLevel, 120);
+  EXPECT_EQ(engine.Stream().outLevel, 120);
   engine.volume(-1, 0);
   EXPECT_EQ(device.Volume(), Channels(61440, 61440));
   engine.volume(500, 0);
-  EXPECT_EQ(engine.outLevel, 127);
+  EXPECT_EQ(engine.Stream().outLevel, 127);
   EXPECT_EQ(device.Volume(), Channels(65024, 65024));
 }
 
@@ -214,7 +215,7 @@ TEST_F(PlaybackTest, FailedOpenLatchesStop) {
   EXPECT_EQ(boxes.shown[0].text,
             "Can't open wave device.\nIf present, may already be used by another application.");
   EXPECT_EQ(boxes.shown[0].caption, "Chirrava bnplay");
-  EXPECT_TRUE(scheduler.calls.empty());
+  EXPECT_TRUE(panel.calls.empty());
 }
 
 struct QueueFailure {
@@ -266,7 +267,7 @@ TEST_F(PlaybackTest, FailedResetOrCloseKeepsTheDeviceOpenAndTheSchedulerUntouche
   } cases[] = {{Op::Reset, "Can't reset wav"}, {Op::Close, "Can't close wav"}};
   for (const auto& c : cases) {
     boxes.shown.clear();
-    scheduler.calls.clear();
+    panel.calls.clear();
     Start();
     FailOn(c.op);
     panel.pressed = kStopButtonId;
@@ -275,7 +276,7 @@ TEST_F(PlaybackTest, FailedResetOrCloseKeepsTheDeviceOpenAndTheSchedulerUntouche
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, c.text);
     EXPECT_EQ(boxes.shown[0].caption, "bnstop");
-    EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"Reset", "Tick"}));
+    EXPECT_EQ(panel.calls, (std::vector<std::string>{"Reset", "Tick"}));
     device.SetFaultHook(nullptr);
     engine.bnstop();
     EXPECT_FALSE(engine.Playing());
@@ -288,13 +289,111 @@ TEST_F(PlaybackTest, VolumeWithoutADeviceIdReportsAndKeepsTheDeviceVolume) {
   const uint32_t before = device.Volume();
   FailOn(Op::GetID);
   engine.volume(80, 0);
-  EXPECT_EQ(engine.outLevel, 80);
+  EXPECT_EQ(engine.Stream().outLevel, 80);
   EXPECT_EQ(device.Volume(), before);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text,
             "Can't get wave device id.\nAre your sound card drivers properly installed?");
   EXPECT_EQ(boxes.shown[0].caption, "volume");
 }
+
+// Each report comes as the last step of its routine: after every device call and every box.
+enum class Act {
+  Play,
+  PlayWhilePlaying,
+  PlayUnloaded,
+  PlayTooNew,
+  PlayNoDevice,
+  Stop,
+  StopWhileStopped,
+  StopResetFails,
+  StopCloseFails,
+  LoseDevice,
+};
+
+struct ReportCase {
+  const char* name;
+  Act act;
+  std::vector<std::string> reports;  // as ReportLog writes them
+};
+
+class Reports : public PlaybackTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(Reports, ComeLastWithTheStateReached) {
+  const ReportCase& c = GetParam();
+  TRule r = PlainRule();
+  r.pauseTempo = 5000;  // every slot has a pause: four sounds and three pauses start queued
+  ChvFile f = SimpleSound();
+  f.rules = {r};
+  if (c.act == Act::PlayTooNew) {
+    f.hasVers = true;
+    f.version = 2;
+  }
+  if (c.act != Act::PlayUnloaded) {
+    Load(f);
+  }
+  const bool startFirst = c.act == Act::PlayWhilePlaying || c.act == Act::Stop ||
+                          c.act == Act::StopResetFails || c.act == Act::StopCloseFails ||
+                          c.act == Act::LoseDevice;
+  if (startFirst) {
+    engine.bnplay();
+    ASSERT_TRUE(engine.Playing());
+    reports.entries.clear();
+  }
+  switch (c.act) {
+    case Act::Play:
+    case Act::PlayWhilePlaying:
+    case Act::PlayUnloaded:
+    case Act::PlayTooNew:
+      engine.bnplay();
+      break;
+    case Act::PlayNoDevice:
+      FailOn(Op::Open);
+      engine.bnplay();
+      break;
+    case Act::Stop:
+    case Act::StopWhileStopped:
+      engine.bnstop();
+      break;
+    case Act::StopResetFails:
+      FailOn(Op::Reset);
+      engine.bnstop();
+      break;
+    case Act::StopCloseFails:
+      FailOn(Op::Close);
+      engine.bnstop();
+      break;
+    case Act::LoseDevice:
+      device.SimulateDeviceLoss();
+      DrainMessages();
+      break;
+  }
+  EXPECT_EQ(reports.entries, c.reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Reports,
+    ::testing::Values(ReportCase{"Play", Act::Play, {"Started, device open, 7 queued, 0 boxes"}},
+                      ReportCase{"PlayWhilePlaying", Act::PlayWhilePlaying, {}},
+                      ReportCase{"PlayUnloaded",
+                                 Act::PlayUnloaded,
+                                 {"StartFailed NotLoaded, device closed, 0 queued, 1 boxes"}},
+                      ReportCase{"PlayTooNew",
+                                 Act::PlayTooNew,
+                                 {"StartFailed TooNew, device closed, 0 queued, 1 boxes"}},
+                      ReportCase{"PlayNoDevice",
+                                 Act::PlayNoDevice,
+                                 {"StartFailed NoDevice, device closed, 0 queued, 1 boxes"}},
+                      ReportCase{"Stop", Act::Stop, {"Stopped, device closed, 0 queued, 0 boxes"}},
+                      ReportCase{"StopWhileStopped",
+                                 Act::StopWhileStopped,
+                                 {"Stopped, device closed, 0 queued, 0 boxes"}},
+                      ReportCase{"StopResetFails", Act::StopResetFails, {}},
+                      ReportCase{"StopCloseFails", Act::StopCloseFails, {}},
+                      ReportCase{"LoseDevice",
+                                 Act::LoseDevice,
+                                 {"DeviceLost, device closed, 0 queued, 1 boxes"}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace chv::test

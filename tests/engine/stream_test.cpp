@@ -26,7 +26,7 @@ class SynthTest : public EngineTest {
   // A sound of the given rules over one 8-bit sample (a square wave of period 20 bytes).
   void Start(std::vector<TRule> rules, std::vector<uint8_t> sample = Wave8(4000),
              int16_t tempo = 50) {
-    Settings.Tempo = tempo;
+    settings.Tempo = tempo;
     ChvFile f = SimpleSound();
     f.rules = std::move(rules);
     f.samples = {std::move(sample)};
@@ -59,7 +59,7 @@ TEST_F(SynthTest, FirstBufferOfEachPlaybackIsRuleZeroWithoutADraw) {
   TRule second = Self();
   second.nextA = 1;
   second.loopsFixed = 2;  // tells the buffers of rule 1 apart
-  Settings.Tempo = 50;
+  settings.Tempo = 50;
   ChvFile f = SimpleSound();
   f.rules = {first, second};
   ASSERT_TRUE(Load(f));
@@ -67,12 +67,12 @@ TEST_F(SynthTest, FirstBufferOfEachPlaybackIsRuleZeroWithoutADraw) {
   engine.bnplay();
   // Three transition draws, for slots 1..3; slot 0 took none.
   EXPECT_EQ(DrawsSince(seeded), 3);
-  EXPECT_EQ(engine.dataHdr[0].dwLoops, 0u);
-  for (int s = 1; s < kSlots; ++s) EXPECT_EQ(engine.dataHdr[s].dwLoops, 2u) << s;
+  EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, 0u);
+  for (int s = 1; s < kSlots; ++s) EXPECT_EQ(engine.Stream().dataHdr[s].dwLoops, 2u) << s;
   engine.bnstop();
   DrainMessages();
   engine.bnplay();
-  EXPECT_EQ(engine.dataHdr[0].dwLoops, 0u);
+  EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, 0u);
 }
 
 TEST_F(SynthTest, TransitionsFollowThePercentBands) {
@@ -87,16 +87,16 @@ TEST_F(SynthTest, TransitionsFollowThePercentBands) {
     hub.pctA = band.pctA;
     hub.pctB = band.pctB;
     Start({hub, Self(), Self(), Self()});
-    for (auto* r : {&engine.rules[1], &engine.rules[2], &engine.rules[3]}) r->nextA = 0;
+    for (auto* r : {&Sound().rules[1], &Sound().rules[2], &Sound().rules[3]}) r->nextA = 0;
     int seen[4] = {};
     for (int i = 0; i < 3000; ++i) {
-      const bool fromHub = engine.curRule == 0;
+      const bool fromHub = engine.Stream().curRule == 0;
       const int p = Sequence{random.State()}.Percent();
       RefillOne();
       if (!fromHub) continue;
       const int expected = p < band.pctA ? 1 : Sub16(p, band.pctA) <= band.pctB ? 2 : 3;
-      ASSERT_EQ(engine.curRule, expected) << "pctA " << band.pctA << " p " << p;
-      ++seen[engine.curRule];
+      ASSERT_EQ(engine.Stream().curRule, expected) << "pctA " << band.pctA << " p " << p;
+      ++seen[engine.Stream().curRule];
     }
     if (band.pctA == 100) {
       EXPECT_EQ(seen[2] + seen[3], 0);
@@ -124,12 +124,12 @@ TEST_F(SynthTest, ExitOnCountLeavesByNextCWithoutADraw) {
   out.loopsFixed = 3;
   Start({gate, out});
   // repeatCount is 0: slot 1 goes to rule 1 with no draw; slots 2 and 3 draw once each.
-  EXPECT_EQ(engine.dataHdr[1].dwLoops, 3u);
+  EXPECT_EQ(engine.Stream().dataHdr[1].dwLoops, 3u);
   const uint32_t before = random.State();
-  engine.curRule = 0;
-  engine.repeatCount = 0;
+  Stream().curRule = 0;
+  Stream().repeatCount = 0;
   RefillOne();
-  EXPECT_EQ(engine.curRule, 1);
+  EXPECT_EQ(engine.Stream().curRule, 1);
   EXPECT_EQ(DrawsSince(before), 0);
 }
 
@@ -139,11 +139,11 @@ TEST_F(SynthTest, RepeatCounterReloadsAndNeverRestsAtZero) {
   r.countSet = 5;
   Start({r});
   // After the four buffers of the start: 0 -> 5 -> 4 -> 3 -> 2.
-  EXPECT_EQ(engine.repeatCount, 2);
+  EXPECT_EQ(engine.Stream().repeatCount, 2);
   std::vector<int16_t> counts;
   for (int i = 0; i < 8; ++i) {
     RefillOne();
-    counts.push_back(engine.repeatCount);
+    counts.push_back(engine.Stream().repeatCount);
   }
   EXPECT_EQ(counts, (std::vector<int16_t>{1, 5, 4, 3, 2, 1, 5, 4}));
 }
@@ -153,7 +153,7 @@ TEST_F(SynthTest, RepeatCounterReloadAddsTheTempoShare) {
   r.countSet = 3;
   r.countTempo = 110;  // 110 / (50 + 5) = 2
   Start({r});
-  EXPECT_EQ(engine.repeatCount, 5);
+  EXPECT_EQ(engine.Stream().repeatCount, 5);
 }
 
 TEST_F(SynthTest, LevelRulesUseSixteenBitArithmeticWithoutClampingSetLevel) {
@@ -172,14 +172,14 @@ TEST_F(SynthTest, LevelRulesUseSixteenBitArithmeticWithoutClampingSetLevel) {
     r.setLevel = c.setLevel;
     r.levelScale = c.levelScale;
     Start({r});
-    EXPECT_EQ(engine.slotLevel[0], c.level) << c.setLevel << "/" << c.levelScale;
+    EXPECT_EQ(engine.Stream().slotLevel[0], c.level) << c.setLevel << "/" << c.levelScale;
     engine.bnstop();
     DrainMessages();
   }
   TRule untouched = Self();
   Start({untouched});
-  EXPECT_EQ(engine.slotLevel[0], -1);
-  EXPECT_EQ(engine.curLevel, 100);
+  EXPECT_EQ(engine.Stream().slotLevel[0], -1);
+  EXPECT_EQ(engine.Stream().curLevel, 100);
 }
 
 TEST_F(SynthTest, DrawsComeInStepOrderAndOnlyWhenAStepAsks) {
@@ -202,7 +202,7 @@ TEST_F(SynthTest, DrawsComeInStepOrderAndOnlyWhenAStepAsks) {
   // and end, pause, loops.
   engine.bnplay();
   const uint32_t before = random.State();
-  const int16_t levelBefore = engine.curLevel;
+  const int16_t levelBefore = engine.Stream().curLevel;
   RefillOne();  // slot 0 is refilled: the next buffer of rule 0
   EXPECT_EQ(DrawsSince(before), 9);
 
@@ -221,11 +221,11 @@ TEST_F(SynthTest, DrawsComeInStepOrderAndOnlyWhenAStepAsks) {
   const int16_t pause = Add16(0, MulDiv16(3000, Sub16(100, draw() * 100 / 32768), 100));
   const int32_t loops = MulDiv16(6, Sub16(100, draw() * 100 / 32768), 100);
 
-  EXPECT_EQ(engine.slotLevel[0], level);
-  EXPECT_EQ(engine.curLevel, level);
-  EXPECT_EQ(engine.slotPan[0], pan);
-  EXPECT_EQ(engine.slotPause[0], pause);
-  EXPECT_EQ(engine.dataHdr[0].dwLoops, static_cast<uint32_t>(loops));
+  EXPECT_EQ(engine.Stream().slotLevel[0], level);
+  EXPECT_EQ(engine.Stream().curLevel, level);
+  EXPECT_EQ(engine.Stream().slotPan[0], pan);
+  EXPECT_EQ(engine.Stream().slotPause[0], pause);
+  EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, static_cast<uint32_t>(loops));
   EXPECT_LE(std::abs(pan), 40);
 }
 
@@ -255,8 +255,8 @@ TEST_F(SynthTest, BoostFollowsTempo) {
   TRule r = Self();
   r.boostTempo = 30;
   Start({r}, Wave8(4000), 50);
-  EXPECT_EQ(engine.slotBoost[0], 15);
-  EXPECT_EQ(engine.slotBoost[3], 15);
+  EXPECT_EQ(engine.Stream().slotBoost[0], 15);
+  EXPECT_EQ(engine.Stream().slotBoost[3], 15);
 }
 
 TEST_F(SynthTest, TempoScalesPausesAndLoops) {
@@ -271,12 +271,12 @@ TEST_F(SynthTest, TempoScalesPausesAndLoops) {
     r.pauseTempo = 510;
     r.loopsTempo = 275;
     Start({r}, Wave8(4000), c.tempo);
-    EXPECT_EQ(engine.slotPause[0], c.pause);
-    EXPECT_EQ(engine.dataHdr[0].dwLoops, c.loops);
-    EXPECT_TRUE(engine.dataHdr[0].dwFlags & WHDR_BEGINLOOP);
-    EXPECT_EQ((engine.pauseHdr[0].dwFlags & WHDR_INQUEUE) != 0, c.pauseQueued) << c.tempo;
+    EXPECT_EQ(engine.Stream().slotPause[0], c.pause);
+    EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, c.loops);
+    EXPECT_TRUE(engine.Stream().dataHdr[0].dwFlags & WHDR_BEGINLOOP);
+    EXPECT_EQ((engine.Stream().pauseHdr[0].dwFlags & WHDR_INQUEUE) != 0, c.pauseQueued) << c.tempo;
     if (c.pauseQueued) {
-      EXPECT_EQ(engine.pauseHdr[0].dwBufferLength, 510u * 11);
+      EXPECT_EQ(engine.Stream().pauseHdr[0].dwBufferLength, 510u * 11);
     }
     engine.bnstop();
     DrainMessages();
@@ -298,7 +298,7 @@ TEST_F(SynthTest, PauseLengths) {
     TRule r = Self();
     r.pauseTempo = c.ms;  // at Tempo 0 the pause is pauseTempo / 1
     Start({r}, Wave8(4000), 0);
-    const WAVEHDR& p = engine.pauseHdr[0];
+    const WAVEHDR& p = engine.Stream().pauseHdr[0];
     EXPECT_EQ((p.dwFlags & WHDR_INQUEUE) != 0, c.queued) << c.ms;
     if (c.queued) {
       EXPECT_EQ(p.dwBufferLength, c.length) << c.ms;
@@ -306,7 +306,7 @@ TEST_F(SynthTest, PauseLengths) {
       EXPECT_EQ((p.dwFlags & WHDR_BEGINLOOP) != 0, c.marks) << c.ms;
     }
     // Slot 3's pause is queued only when slot 0 is refilled.
-    EXPECT_FALSE(engine.pauseHdr[3].dwFlags & WHDR_INQUEUE);
+    EXPECT_FALSE(engine.Stream().pauseHdr[3].dwFlags & WHDR_INQUEUE);
     engine.bnstop();
     DrainMessages();
   }
@@ -328,8 +328,8 @@ TEST_F(SynthTest, LoopCountsOfOneOrLessPlayOnce) {
     r.loopsTempo = c.loopsTempo;
     r.loopsFixed = c.loopsFixed;
     Start({r});
-    EXPECT_EQ(engine.dataHdr[0].dwLoops, c.loops);
-    EXPECT_EQ((engine.dataHdr[0].dwFlags & WHDR_BEGINLOOP) != 0, c.marks);
+    EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, c.loops);
+    EXPECT_EQ((engine.Stream().dataHdr[0].dwFlags & WHDR_BEGINLOOP) != 0, c.marks);
     engine.bnstop();
     DrainMessages();
   }
@@ -340,15 +340,15 @@ TEST_F(SynthTest, NegativeLoopCountPlaysOnce) {
   r.loopsPct = 100;
   r.loopsMax = -20;
   Start({r});
-  EXPECT_FALSE(engine.dataHdr[0].dwFlags & WHDR_BEGINLOOP);
+  EXPECT_FALSE(engine.Stream().dataHdr[0].dwFlags & WHDR_BEGINLOOP);
   PlayBuffers(8);  // and the stream goes on
   EXPECT_TRUE(engine.Playing());
 }
 
 TEST_F(SynthTest, WholeSampleLeavesOutItsLastByte) {
   Start({Self()}, Wave8(1000));
-  EXPECT_EQ(engine.dataHdr[0].lpData, engine.sampleData[0].get());
-  EXPECT_EQ(engine.dataHdr[0].dwBufferLength, 999u);
+  EXPECT_EQ(engine.Stream().dataHdr[0].lpData, engine.Sound().sampleData[0].get());
+  EXPECT_EQ(engine.Stream().dataHdr[0].dwBufferLength, 999u);
 }
 
 TEST_F(SynthTest, ExcerptsStartAtAnUpwardCrossingAndEndOnAMidpointByte) {
@@ -358,10 +358,10 @@ TEST_F(SynthTest, ExcerptsStartAtAnUpwardCrossingAndEndOnAMidpointByte) {
   for (size_t i = 0; i < sample.size(); ++i)
     sample[i] = static_cast<uint8_t>(128 + 90 * std::sin(static_cast<double>(i) * 0.37));
   Start({r}, sample);
-  const uint8_t* d = engine.sampleData[0].get();
+  const uint8_t* d = engine.Sound().sampleData[0].get();
   for (int i = 0; i < 200; ++i) {
     const int slot = RefillOne();
-    const WAVEHDR& h = engine.dataHdr[slot];
+    const WAVEHDR& h = engine.Stream().dataHdr[slot];
     const auto start = static_cast<size_t>(h.lpData - d);
     ASSERT_GE(h.dwBufferLength, 2204u);
     ASSERT_LE(start + h.dwBufferLength, sample.size() + 1);
@@ -383,10 +383,10 @@ TEST_F(SynthTest, ExcerptWithoutAnEndCrossingEndsOnTheSpareByte) {
   Start({r}, sample);
   for (int i = 0; i < 40; ++i) {
     const int slot = RefillOne();
-    const WAVEHDR& h = engine.dataHdr[slot];
-    const auto start = static_cast<size_t>(h.lpData - engine.sampleData[0].get());
+    const WAVEHDR& h = engine.Stream().dataHdr[slot];
+    const auto start = static_cast<size_t>(h.lpData - engine.Sound().sampleData[0].get());
     EXPECT_EQ(start + h.dwBufferLength, kSampleCapacity + 1);
-    EXPECT_EQ(engine.sampleData[0][kSampleCapacity], 0x80);
+    EXPECT_EQ(engine.Sound().sampleData[0][kSampleCapacity], 0x80);
   }
 }
 
@@ -399,8 +399,8 @@ TEST_F(SynthTest, GrainsRunFromUpwardToDownwardCrossings) {
   Start({r}, Wave8(4000, 20));
   for (int i = 0; i < 20; ++i) {
     const int slot = RefillOne();
-    const WAVEHDR& h = engine.dataHdr[slot];
-    ASSERT_EQ(h.lpData, engine.mixBuf[slot].get());
+    const WAVEHDR& h = engine.Stream().dataHdr[slot];
+    ASSERT_EQ(h.lpData, engine.Sound().mixBuf[slot].get());
     ASSERT_EQ(h.dwBufferLength, 1050u);
     for (uint32_t k = 0; k < h.dwBufferLength; ++k)
       ASSERT_EQ(h.lpData[k], (k % 210) % 20 < 10 ? 0xA0 : 0x60) << k;
@@ -416,7 +416,7 @@ TEST_F(SynthTest, GrainsStayInsideTheSampleAndTheGrainBuffer) {
   Start({r}, sample);
   for (int i = 0; i < 40; ++i) {
     const int slot = RefillOne();
-    const WAVEHDR& h = engine.dataHdr[slot];
+    const WAVEHDR& h = engine.Stream().dataHdr[slot];
     ASSERT_GE(h.dwBufferLength, 16000u);
     ASSERT_LE(h.dwBufferLength, kSampleCapacity);
     for (uint32_t k = 0; k < h.dwBufferLength; ++k) {

@@ -93,14 +93,6 @@ TSettings Scrambled() {
   return s;
 }
 
-TSettings Defaults() {
-  TSettings s;
-  s.Volume = 50;
-  s.Tempo = 50;
-  s.Sound = "cricket";
-  return s;
-}
-
 class SettingsIoTest : public ::testing::Test {
  protected:
   void SetUp() override { Settings = Scrambled(); }
@@ -115,15 +107,27 @@ class SettingsIoTest : public ::testing::Test {
   TestApp app{files};
 };
 
+TEST(DefaultSettings, AreFiftyFiftyCricketAndEverythingElseZero) {
+  const TSettings d = DefaultSettings();
+  EXPECT_EQ(d.Volume, 50);
+  EXPECT_EQ(d.Tempo, 50);
+  EXPECT_EQ(d.Sound, "cricket");
+  TSettings rest = d;
+  rest.Volume = 0;
+  rest.Tempo = 0;
+  rest.Sound.clear();
+  EXPECT_EQ(rest, TSettings{});
+}
+
 TEST_F(SettingsIoTest, MissingFileGivesEveryDefaultAndStillApplies) {
   ReadSettings(app, "Chirrava.ini");
-  EXPECT_EQ(Settings, Defaults());
+  EXPECT_EQ(Settings, DefaultSettings());
   EXPECT_EQ(app.applied, 1);
   EXPECT_TRUE(app.boxes.shown.empty());
 }
 
 TEST_F(SettingsIoTest, DefaultsWrittenIntoAnEmptyFolderMakeTheStandardFile) {
-  Settings = Defaults();
+  Settings = DefaultSettings();
   WriteSettings(app, DefaultSettingsFile);
   EXPECT_EQ(files.Files(), (std::map<std::string, std::string>{{kIni, kDefaultFile}}));
   EXPECT_TRUE(app.boxes.shown.empty());
@@ -136,7 +140,7 @@ TEST_F(SettingsIoTest, EveryFieldRoundTrips) {
   Settings.TimerData.StartText = "08:30";
   WriteSettings(app, "x.ini");
   const TSettings written = Settings;
-  Settings = Defaults();
+  Settings = DefaultSettings();
   ReadSettings(app, "X.INI");
   EXPECT_EQ(Settings, written);
 }
@@ -339,7 +343,7 @@ TEST(SettingsIoPosix, ReadOnlyFileWarnsOnceAndStaysByteIdentical) {
 
   PosixProfileFiles files(dir.string());
   TestApp app(files);
-  Settings = Defaults();
+  Settings = DefaultSettings();
   WriteSettings(app, "CHIRRAVA.INI");
 
   EXPECT_EQ(app.boxes.shown.size(), 1u);

@@ -1,24 +1,14 @@
 #include "tests/sounds/offline_render.h"
 
+#include "engine/engine_host.h"
 #include "platform/clock/clock.h"
+#include "platform/files/memory_sound_files.h"
 #include "platform/wave/observed_wave_out.h"
 #include "settings/settings.h"
 
 namespace chv::test {
 
 namespace {
-
-class MemoryFile final : public SoundFiles {
- public:
-  explicit MemoryFile(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-  bool Read(const std::string&, std::vector<uint8_t>& out) override {
-    out = bytes_;
-    return true;
-  }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-};
 
 class Boxes final : public MessageBoxes {
  public:
@@ -47,7 +37,7 @@ class RuleWatcher final : public WaveOutObserver {
   void VolumeSet(uint32_t value) override { observer_.Volume(value); }
   void Written(const WAVEHDR& h) override {
     // nextdat queues its sound buffer last, after choosing the rule: curRule made this one.
-    if (h.dwUser < kSlots && engine) observer_.Buffer(engine->curRule);
+    if (h.dwUser < kSlots && engine) observer_.Buffer(engine->Stream().curRule);
   }
   const SoundEngine* engine = nullptr;
 
@@ -59,24 +49,20 @@ class RuleWatcher final : public WaveOutObserver {
 
 bool RenderSound(const std::vector<uint8_t>& bytes, const RenderSettings& settings,
                  RenderObserver& observer, std::string& error) {
-  Settings.Tempo = settings.tempo;
-  Settings.Volume = settings.volume;
+  TSettings record = DefaultSettings();
+  record.Tempo = settings.tempo;
+  record.Volume = settings.volume;
   Sink sink(observer);
   OfflineWaveOut offline(&sink);
   RuleWatcher watcher(observer);
   ObservedWaveOut out(offline, watcher);
-  MessageQueue queue;
-  MemoryFile files(bytes);
+  MemorySoundFiles files("sound.chv", bytes);
   FixedClock clock(settings.seed);
-  Random random;
-  PlainPanel panel("sound", kPlayButtonId);
   Boxes boxes;
-  NoScheduler scheduler;
-  BufferAllocator allocator;
-  SoundEngine engine(
-      EngineDeps{out, queue, files, clock, random, panel, boxes, scheduler, allocator});
+  EngineHost host(out, files, clock, boxes, record);
+  SoundEngine& engine = host.engine;
   watcher.engine = &engine;
-  if (!engine.initdat()) {
+  if (!engine.initdat("sound")) {
     error = boxes.last.empty() ? "the sound did not load" : boxes.last;
     return false;
   }
@@ -85,14 +71,8 @@ bool RenderSound(const std::vector<uint8_t>& bytes, const RenderSettings& settin
     error = boxes.last;
     return false;
   }
-  const auto total = static_cast<uint64_t>(settings.seconds * offline.SampleRate());
-  uint64_t done = 0;
-  while (done < total && engine.Playing()) {
-    const uint64_t left = total - done;
-    done += offline.Advance(static_cast<uint32_t>(left > (1u << 30) ? (1u << 30) : left));
-    Message m;
-    while (queue.Take(m)) engine.HandleMessage(m);
-  }
+  PlayOfflineFrames(offline, host.queue, engine,
+                    static_cast<uint64_t>(settings.seconds * offline.SampleRate()));
   engine.bnstop();
   if (!boxes.last.empty()) {
     error = boxes.last;

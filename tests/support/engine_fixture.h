@@ -1,32 +1,22 @@
 #pragma once
-// An engine wired to fakes: sound files in memory, the offline device, a fixed clock, a panel,
-// message boxes and a scheduler that record what is done to them.
+// An engine wired to fakes: sound files in memory, the offline device, a fixed clock, a
+// panel that records the scheduler calls it makes of the engine's reports, a log of those
+// reports, and message boxes that record what they show.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/engine_host.h"
 #include "engine/sound_engine.h"
+#include "platform/files/memory_sound_files.h"
 #include "platform/post/message_queue.h"
 #include "platform/wave/offline_wave_out.h"
 #include "settings/settings.h"
 #include "tests/support/chv_builder.h"
+#include "tests/support/engine_probe.h"
 
 namespace chv::test {
-
-class MemorySoundFiles final : public SoundFiles {
- public:
-  bool Read(const std::string& fileName, std::vector<uint8_t>& out) override {
-    requested.push_back(fileName);
-    auto it = files.find(fileName);
-    if (it == files.end()) return false;
-    out = it->second;
-    return true;
-  }
-  std::map<std::string, std::vector<uint8_t>> files;
-  std::vector<std::string> requested;
-};
 
 struct ShownBox {
   std::string text;
@@ -41,24 +31,32 @@ class RecordingBoxes final : public MessageBoxes {
   std::vector<ShownBox> shown;
 };
 
-class RecordingPanel final : public PanelPort {
+// The panel as the engine's observer, with the scheduler calls it makes recorded: a start
+// resets the scheduler and runs one tick at once; a stop with Stop latched clears the
+// scheduler's counters and Sleeping; a failed start and a lost output latch Stop and repaint.
+class RecordingPanel final : public EngineObserver {
  public:
-  std::string SoundListText() const override { return sound; }
-  int16_t Pressed() const override { return pressed; }
-  void SetPressed(int16_t id) override { pressed = id; }
-  void RepaintButtons() override { ++repaints; }
-  std::string sound = "cricket";
+  void Started() override {
+    calls.push_back("Reset");
+    calls.push_back("Tick");
+  }
+  void StartFailed(StartFailure) override { LatchStop(); }
+  void Stopped() override {
+    if (pressed != kStopButtonId) return;
+    calls.push_back("ResetCounters");
+    calls.push_back("SetSleeping 0");
+  }
+  void DeviceLost() override { LatchStop(); }
+
   int16_t pressed = kStopButtonId;
   int repaints = 0;
-};
+  std::vector<std::string> calls;  // of the scheduler
 
-class RecordingScheduler final : public SchedulerPort {
- public:
-  void Reset() override { calls.push_back("Reset"); }
-  void ResetCounters() override { calls.push_back("ResetCounters"); }
-  void SetSleeping(int16_t v) override { calls.push_back("SetSleeping " + std::to_string(v)); }
-  void Tick() override { calls.push_back("Tick"); }
-  std::vector<std::string> calls;
+ private:
+  void LatchStop() {
+    pressed = kStopButtonId;
+    ++repaints;
+  }
 };
 
 class LimitedAllocator final : public BufferAllocator {
@@ -71,40 +69,68 @@ class LimitedAllocator final : public BufferAllocator {
   size_t failSize = 0;
 };
 
-class EngineTest : public ::testing::Test {
- protected:
-  EngineTest() {
-    Settings = TSettings{};
-    Settings.Volume = 50;
-    Settings.Tempo = 50;
+// Passes the engine's reports on to the panel, noting each with what could be seen of the
+// device and the boxes when it came.
+class ReportLog final : public EngineObserver {
+ public:
+  ReportLog(EngineObserver& next, const OfflineWaveOut& device, const RecordingBoxes& boxes)
+      : next_(next), device_(device), boxes_(boxes) {}
+
+  void Started() override {
+    Note("Started");
+    next_.Started();
+  }
+  void StartFailed(StartFailure why) override {
+    Note(why == StartFailure::TooNew      ? "StartFailed TooNew"
+         : why == StartFailure::NotLoaded ? "StartFailed NotLoaded"
+                                          : "StartFailed NoDevice");
+    next_.StartFailed(why);
+  }
+  void Stopped() override {
+    Note("Stopped");
+    next_.Stopped();
+  }
+  void DeviceLost() override {
+    Note("DeviceLost");
+    next_.DeviceLost();
   }
 
-  // Puts the file in memory under the panel's sound name.
+  // "<report>, device open|closed, <n> queued, <n> boxes": the descriptors queued on the
+  // device and the message boxes shown so far.
+  std::vector<std::string> entries;
+
+ private:
+  void Note(const std::string& report) {
+    entries.push_back(report + (device_.IsOpen() ? ", device open, " : ", device closed, ") +
+                      std::to_string(device_.QueuedHeaders()) + " queued, " +
+                      std::to_string(boxes_.shown.size()) + " boxes");
+  }
+  EngineObserver& next_;
+  const OfflineWaveOut& device_;
+  const RecordingBoxes& boxes_;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  // Puts the file in memory under the sound's name.
   void Provide(const ChvFile& file) { Provide(WriteChv(file)); }
-  void Provide(const std::vector<uint8_t>& bytes) { files.files[panel.sound + ".chv"] = bytes; }
+  void Provide(const std::vector<uint8_t>& bytes) { files.Files()[sound + ".chv"] = bytes; }
   bool Load(const ChvFile& file) {
     Provide(file);
-    return engine.initdat();
+    return engine.initdat(sound);
   }
 
   // Plays the device until `buffers` more sound buffers have finished, handling every message.
   void PlayBuffers(int buffers) {
-    int done = 0;
-    for (int guard = 0; done < buffers && guard < 100000; ++guard) {
-      if (device.Advance(1u << 30) == 0 && device.QueuedHeaders() == 0) break;
-      Message m;
-      while (queue.Take(m)) {
-        if (m.message == MM_WOM_DONE && reinterpret_cast<WAVEHDR*>(m.lParam)->dwUser < kSlots)
-          ++done;
-        engine.HandleMessage(m);
-      }
-    }
+    PlayOfflineBuffers(device, queue, engine, static_cast<uint64_t>(buffers));
   }
-  void DrainMessages() {
-    Message m;
-    while (queue.Take(m)) engine.HandleMessage(m);
-  }
+  void DrainMessages() { chv::DrainMessages(queue, engine); }
 
+  StreamState& Stream() { return probe.Stream(); }
+  LoadedSound& Sound() { return probe.Sound(); }
+
+  std::string sound = "cricket";
+  TSettings settings = DefaultSettings();
   MessageQueue queue;
   OfflineWaveOut device;
   MemorySoundFiles files;
@@ -112,10 +138,11 @@ class EngineTest : public ::testing::Test {
   Random random;
   RecordingPanel panel;
   RecordingBoxes boxes;
-  RecordingScheduler scheduler;
+  ReportLog reports{panel, device, boxes};
   LimitedAllocator allocator;
   SoundEngine engine{
-      EngineDeps{device, queue, files, clock, random, panel, boxes, scheduler, allocator}};
+      EngineDeps{device, queue, files, clock, random, reports, boxes, allocator, settings}};
+  EngineProbe probe{engine};
 };
 
 }  // namespace chv::test

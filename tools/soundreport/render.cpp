@@ -1,8 +1,8 @@
 #include "tools/soundreport/render.h"
 
-#include "engine/sound_engine.h"
+#include "engine/engine_host.h"
 #include "platform/clock/clock.h"
-#include "platform/post/message_queue.h"
+#include "platform/files/memory_sound_files.h"
 #include "platform/wave/observed_wave_out.h"
 #include "platform/wave/offline_wave_out.h"
 #include "settings/settings.h"
@@ -10,18 +10,6 @@
 namespace chv::report {
 
 namespace {
-
-class MemoryFile final : public SoundFiles {
- public:
-  explicit MemoryFile(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-  bool Read(const std::string&, std::vector<uint8_t>& out) override {
-    out = bytes_;
-    return true;
-  }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-};
 
 class Boxes final : public MessageBoxes {
  public:
@@ -84,23 +72,19 @@ class Collect final : public FrameConsumer {
 
 bool Render(const std::vector<uint8_t>& chv, const RenderParams& params, FrameConsumer& consumer,
             std::vector<Segment>* segments, uint32_t& rate, std::string& error) {
-  Settings.Tempo = params.tempo;
-  Settings.Volume = params.volume;
+  TSettings settings = DefaultSettings();
+  settings.Tempo = params.tempo;
+  settings.Volume = params.volume;
   Sink sink(consumer);
   OfflineWaveOut offline(&sink);
   Positions positions(segments);
   ObservedWaveOut out(offline, positions);
-  MessageQueue queue;
-  MemoryFile files(chv);
+  MemorySoundFiles files("sound.chv", chv);
   FixedClock clock(params.seed);
-  Random random;
-  PlainPanel panel("sound", kPlayButtonId);
   Boxes boxes;
-  NoScheduler scheduler;
-  BufferAllocator allocator;
-  SoundEngine engine(
-      EngineDeps{out, queue, files, clock, random, panel, boxes, scheduler, allocator});
-  if (!engine.initdat()) {
+  EngineHost host(out, files, clock, boxes, settings);
+  SoundEngine& engine = host.engine;
+  if (!engine.initdat("sound")) {
     error = boxes.last.empty() ? "the sound did not load" : boxes.last;
     return false;
   }
@@ -110,14 +94,7 @@ bool Render(const std::vector<uint8_t>& chv, const RenderParams& params, FrameCo
     return false;
   }
   rate = offline.SampleRate();
-  const auto total = static_cast<uint64_t>(params.seconds * rate);
-  uint64_t done = 0;
-  while (done < total && engine.Playing()) {
-    const uint64_t left = total - done;
-    done += offline.Advance(static_cast<uint32_t>(left > (1u << 30) ? (1u << 30) : left));
-    Message m;
-    while (queue.Take(m)) engine.HandleMessage(m);
-  }
+  PlayOfflineFrames(offline, host.queue, engine, static_cast<uint64_t>(params.seconds * rate));
   engine.bnstop();
   if (!boxes.last.empty()) {
     error = boxes.last;

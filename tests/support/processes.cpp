@@ -1,4 +1,4 @@
-#include "tests/e2e/processes.h"
+#include "tests/support/processes.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace chv::e2e {
+namespace chv::test {
 
 namespace {
 
@@ -178,6 +178,19 @@ int RunToEnd(const std::vector<std::string>& argv, const SpawnOptions& options,
   return child.Exited() ? child.ExitStatus() : -1;
 }
 
+ProcessResult RunCollecting(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
+                            SpawnOptions options) {
+  ProcessResult result;
+  TempDir dir("chirrava-run");
+  if (!dir.Ok()) return result;
+  options.stdoutPath = dir.Path() + "/out";
+  options.stderrPath = dir.Path() + "/err";
+  result.exitCode = RunToEnd(argv, options, timeout);
+  result.out = ReadText(options.stdoutPath);
+  result.err = ReadText(options.stderrPath);
+  return result;
+}
+
 TempDir::TempDir(const std::string& prefix) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
@@ -210,4 +223,4 @@ std::string ExecutableDir() {
   return ec ? std::string(".") : self.parent_path().string();
 }
 
-}  // namespace chv::e2e
+}  // namespace chv::test

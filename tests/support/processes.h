@@ -1,7 +1,7 @@
 #pragma once
-// Child processes for the end-to-end tests and the live benchmark: started with an
-// environment of our choosing, killed with the test process if it dies, waited for with a
-// timeout, and never left running.
+// Child processes for the tests and the live benchmark: started with an environment of our
+// choosing, killed with the test process if it dies, waited for with a timeout, and never
+// left running.
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace chv::e2e {
+namespace chv::test {
 
 // Changes to the inherited environment: a value replaces or adds a variable, nullopt removes it.
 using EnvChanges = std::map<std::string, std::optional<std::string>>;
@@ -64,6 +64,18 @@ class Child {
 int RunToEnd(const std::vector<std::string>& argv, const SpawnOptions& options,
              std::chrono::milliseconds timeout);
 
+struct ProcessResult {
+  int exitCode = -1;  // -1 when it did not start, did not exit normally or ran too long
+  std::string out;
+  std::string err;
+};
+
+// Runs a program to its end, as RunToEnd does, and collects what it wrote to standard output
+// and standard error.
+ProcessResult RunCollecting(const std::vector<std::string>& argv,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(120),
+                            SpawnOptions options = {});
+
 // A fresh directory under $TMPDIR (default /tmp), removed with everything in it on destruction.
 class TempDir {
  public:
@@ -83,4 +95,4 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // The directory that holds this test executable.
 std::string ExecutableDir();
 
-}  // namespace chv::e2e
+}  // namespace chv::test

@@ -1,0 +1,60 @@
+#pragma once
+// The main window: the panel as its client, the menu bar, a status bar with a message area
+// for menu hints and the three-character timer indicator, and "Toggle Play" in its context
+// menu (right button anywhere in the window; the window manager keeps the window menu). Its
+// size is fixed around the panel and the status bar; it cannot be maximised.
+#include <QMainWindow>
+#include <map>
+
+#include "app/commands.h"
+
+class QLabel;
+class QAction;
+
+namespace chv {
+
+class TAppDialog;
+
+class SDIDecFrame final : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Menu commands go to commands; the frame does not run any itself.
+  SDIDecFrame(CommandTable& commands, QWidget* parent = nullptr);
+
+  TAppDialog* Panel() const { return panel_; }
+  QLabel* TimerGadget() const { return timerGadget_; }
+  QAction* MenuAction(int command) const;
+
+  // The timer indicator and check mark from the timer's master switch, the panel's scheduler
+  // rebuilt from the timer settings, the always-on-top hint from OnTop.
+  void ApplyTimerSettings();
+  // Where another part hooks in what ApplyTimerSettings does to the panel's scheduler.
+  void SetTimerSettingsHandler(std::function<void()> handler) {
+    timerSettingsHandler_ = std::move(handler);
+  }
+
+  // Who decides whether the window may close (the application's shutdown).
+  void SetCloseHandler(std::function<bool()> canClose) { canClose_ = std::move(canClose); }
+
+ signals:
+  // The window has agreed to close: the program ends.
+  void Closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void BuildMenuBar();
+  void FitToPanel();
+  void SetOnTop(bool onTop);
+
+  CommandTable& commands_;
+  TAppDialog* panel_;
+  QLabel* timerGadget_;
+  std::map<int, QAction*> actions_;
+  std::function<void()> timerSettingsHandler_;
+  std::function<bool()> canClose_;
+};
+
+}  // namespace chv

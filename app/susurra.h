@@ -1,0 +1,70 @@
+#pragma once
+// The application object: lives for the whole run, owns the main window, the command table,
+// context help and the settings store. Start-up (Start) builds the window, reads the default
+// settings file and posts the start-up requests; CanClose is the one way out: every way of
+// closing the window (Exit, the close button, Ctrl+Q, Alt+F4, a stop signal, the session
+// ending) stops the sound, writes every setting and closes the help viewer if it was used.
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "app/commands.h"
+#include "app/help_viewer.h"
+#include "app/qt_messages.h"
+#include "platform/profile/profile_files.h"
+#include "platform/profile/profile_store.h"
+#include "settings/settings_io.h"
+
+namespace chv {
+
+class SDIDecFrame;
+
+class Susurra final : public QObject, public SettingsApp {
+  Q_OBJECT
+ public:
+  // profileFiles: where settings files live (the user's, or a test's folder).
+  explicit Susurra(std::unique_ptr<ProfileFiles> profileFiles,
+                   std::vector<std::string> soundSearchPath);
+  ~Susurra() override;
+
+  // InitMainWindow and the frame's set-up: the window with its panel, the settings read from
+  // "Chirrava.ini" and applied, the start-up requests posted. Then shows the window.
+  void Start();
+  bool CanClose();
+
+  SDIDecFrame* MainWindow() const { return frame_.get(); }
+  CommandTable& Commands() { return commands_; }
+  ContextHelp& Help() { return help_; }
+  HelpViewer& Viewer() { return viewer_; }
+
+  // Brings the window forward for a later copy of the program: restored if minimised, and a
+  // dialog it has open on top of it.
+  void ComeForward();
+
+  // SettingsApp.
+  ProfileStore& Profile() override { return store_; }
+  MessageBoxes& TaskBoxes() override { return taskBoxes_; }
+  void ApplySettings() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void InstallCommands();
+  void NotBuiltYet(const char* what);
+  void EnterHelpMode();
+  void LeaveHelpMode();
+
+  std::unique_ptr<ProfileFiles> profileFiles_;
+  ProfileStore store_;
+  QtMessageBoxes taskBoxes_;
+  std::vector<std::string> soundSearchPath_;
+  std::unique_ptr<SDIDecFrame> frame_;
+  HelpViewer viewer_;
+  ContextHelp help_;
+  CommandTable commands_;
+  bool helpCursorShown_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace chv

@@ -1,0 +1,40 @@
+#pragma once
+// Sound files held in memory, for the tests, the renderers and the fuzzer: the engine asks
+// for a file by name and gets the bytes put there under that name. Every name asked for is
+// kept, so that a test can see what the engine tried to open.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/files/sound_files.h"
+
+namespace chv {
+
+class MemorySoundFiles final : public SoundFiles {
+ public:
+  MemorySoundFiles() = default;
+  // One file, under fileName.
+  MemorySoundFiles(std::string fileName, std::vector<uint8_t> bytes) {
+    files_[std::move(fileName)] = std::move(bytes);
+  }
+
+  bool Read(const std::string& fileName, std::vector<uint8_t>& out) override {
+    requested_.push_back(fileName);
+    const auto it = files_.find(fileName);
+    if (it == files_.end()) return false;
+    out = it->second;
+    return true;
+  }
+
+  // The files by name; tests put files here.
+  std::map<std::string, std::vector<uint8_t>>& Files() { return files_; }
+  // Every name Read was asked for, in order.
+  const std::vector<std::string>& Requested() const { return requested_; }
+
+ private:
+  std::map<std::string, std::vector<uint8_t>> files_;
+  std::vector<std::string> requested_;
+};
+
+}  // namespace chv

@@ -230,7 +230,6 @@ TEST_P(EachOutput, SoundsLikeTheOfflineRendering) {
 INSTANTIATE_TEST_SUITE_P(Outputs, EachOutput, testing::ValuesIn(kOutputs), OutputName);
 
 // The engine in this process on a real output, driven by a message loop like chirrava-play's.
-// No latency hint for SDL here: libpulse would apply it to the pulse output's stream too.
 class InProcess : public LivePlayback {
  protected:
   class Boxes final : public MessageBoxes {
@@ -244,6 +243,9 @@ class InProcess : public LivePlayback {
   // After the daemon has started: the outputs read the environment it gives.
   void Start(LiveWaveOut::Choice choice) {
     daemon.ExportToThisProcess();
+    // As chirrava-play does: SDL's buffer hint only where SDL plays, since libpulse would
+    // apply it to the pulse output's stream as well. Each case runs in a process of its own.
+    if (choice == LiveWaveOut::Choice::kSdl) SdlWaveOut::SetLatencyHint();
     out = std::make_unique<LiveWaveOut>(choice);
     host = std::make_unique<EngineHost>(*out, files, clock, boxes, settings);
     engine = &host->engine;

@@ -50,7 +50,7 @@ sound-report: build
 	@scripts/sound-report.sh $(BUILD) build/sound-report
 
 # CPU time and wakeups of live playback against paplay, through a PulseAudio daemon of its
-# own: BENCH_SOUND (default: the default sound, or the test fixture until it exists) for
+# own: BENCH_SOUND (default: the default sound) for
 # BENCH_SECONDS (default 60) each.
 bench-live: build
 	@$(BUILD)/bin/live_cpu_bench $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60)

@@ -158,7 +158,6 @@ double Total(const Result& r) { return r.client.cpuMsPerMinute + r.server.cpuMsP
 int Main(int argc, char** argv) {
   const std::string build = ExecutableDir() + "/..";
   std::string sound = build + "/share/chirrava/sounds/cricket.chv";
-  if (!std::filesystem::exists(sound)) sound = build + "/fixtures/chirp.chv";
   double playSeconds = 60;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/no_case.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/memory_profile_files.h"
 #include "platform/profile/profile_store.h"

@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/files/no_case.h"
 #include "settings/settings.h"
 
 namespace chv {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](unsigned char a, unsigned char b) {
-           return std::tolower(a) == std::tolower(b);
-         });
-}
 
 int PositionOf(int16_t value) { return std::clamp(100 - value, 0, 100); }
 

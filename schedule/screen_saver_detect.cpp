@@ -14,6 +14,24 @@ bool TScreenSaverDetect::IsSaverCandidate(const SaverWindow& w, ScreenSize scree
   return w.valid && (!w.hasParent || IsTopmost(w) || IsFullScreen(w, screen));
 }
 
+bool TScreenSaverDetect::IsSaverRunning(const ScreenSnapshot& s) {
+  return s.xscreensaverActive || s.serverSaverOn || SaverClassWindowFound(s) ||
+         ActiveWindowIsSaver(s);
+}
+
+bool TScreenSaverDetect::SaverClassWindowFound(const ScreenSnapshot& s) {
+  for (const SaverWindow& w : s.saverClassWindows)
+    if (IsSaverCandidate(w, s.screen)) return true;
+  return false;
+}
+
+bool TScreenSaverDetect::ActiveWindowIsSaver(const ScreenSnapshot& s) {
+  if (!s.hasActive || !IsSaverCandidate(s.active, s.screen)) return false;
+  for (const std::string& program : s.activePrograms)
+    if (HasSaverExtension(program)) return true;
+  return false;
+}
+
 bool TScreenSaverDetect::IsFullScreen(const SaverWindow& w, ScreenSize screen) {
   if (!w.visible || w.minimized) return false;
   return w.left <= 0 && w.right >= screen.width && w.top <= 0 && w.bottom >= screen.height;

@@ -2,35 +2,13 @@
 // Screen-saver detection by polling. Each poll asks a probe whether a screen saver runs now and
 // reports the change since the previous poll, so that a start and an end are each reported by
 // exactly one poll.
-//
-// The probe answers at once from what it already knows: it must never wait for a server on the
-// caller's thread (the caller is the user-interface thread's timer tick).
 #include <cstdint>
 #include <string_view>
 
+#include "platform/saver/saver_probe.h"
+#include "platform/saver/screen_snapshot.h"
+
 namespace chv {
-
-class SaverProbe {
- public:
-  virtual ~SaverProbe() = default;
-  virtual bool IsSaverRunning() = 0;
-};
-
-// A window as the candidate tests see it, in screen coordinates; right and bottom are
-// exclusive.
-struct SaverWindow {
-  bool valid = false;
-  bool hasParent = false;  // a child window or a window owned by another
-  bool topmost = false;    // kept above all others
-  bool visible = false;
-  bool minimized = false;
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-struct ScreenSize {
-  int width = 0;
-  int height = 0;
-};
 
 class TScreenSaverDetect {
  public:
@@ -51,6 +29,11 @@ class TScreenSaverDetect {
   // or covers the screen. So a saver-class child window inside some program is not taken for a
   // running saver unless it is topmost or covers the screen.
   static bool IsSaverCandidate(const SaverWindow& w, ScreenSize screen);
+  // What an X screen shows: xscreensaver blanking, the server's saver on, a candidate window
+  // of a saver class, or an active candidate window whose program file ends in ".scr".
+  static bool IsSaverRunning(const ScreenSnapshot& s);
+  static bool SaverClassWindowFound(const ScreenSnapshot& s);
+  static bool ActiveWindowIsSaver(const ScreenSnapshot& s);
   static bool IsTopmost(const SaverWindow& w) { return w.topmost; }
   static bool IsFullScreen(const SaverWindow& w, ScreenSize screen);
   // Whether a program file's name ends in ".scr", in any case.

@@ -12,6 +12,7 @@ packages=(
   pulseaudio pulseaudio-utils sox graphviz hyperfine
   librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian
   qt6-base-dev qt6-wayland libgl-dev xvfb xdotool
+  libx11-dev libx11-xcb-dev libxcb1-dev libxss-dev x11-xserver-utils dbus-daemon
 )
 
 missing=()

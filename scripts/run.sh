@@ -9,11 +9,6 @@ play="$build/bin/chirrava-play"
 desktop="$build/bin/chirrava"
 sound=cricket
 label=cricket
-if [[ ! -f "$build/share/chirrava/sounds/cricket.chv" ]]; then
-  # Until the sound set is built, a fixture of the tests stands in for it.
-  sound="$build/fixtures/chirp.chv"
-  label=chirp
-fi
 
 if [[ -x "$desktop" && ( -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ) ]]; then
   exec "$desktop"

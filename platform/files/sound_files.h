@@ -2,7 +2,7 @@
 // Where sound files come from. The engine asks for a file by its name ("cricket.chv"); the
 // search-path implementation looks in the current directory, then the user's sound folder,
 // then the installed sounds. Only plain file names are opened: no path separators, no "..",
-// no control characters.
+// no control characters, not empty and not longer than a file name can be.
 #include <cstdint>
 #include <string>
 #include <string_view>

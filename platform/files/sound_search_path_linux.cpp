@@ -2,45 +2,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <set>
 
+#include "platform/files/no_case.h"
 #include "platform/files/sound_files.h"
 
 namespace chv {
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The entry of dir that names fileName, exactly or else without regard to case.
-std::string MatchInDirectory(const std::string& dir, const std::string& fileName) {
-  const std::string exact = dir + "/" + fileName;
-  if (::access(exact.c_str(), R_OK) == 0) return exact;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return {};
-  std::string found;
-  while (dirent* e = ::readdir(d)) {
-    if (EqualsNoCase(e->d_name, fileName)) {
-      found = dir + "/" + e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
-}
 
 std::string ExecutableDirectory() {
   char buf[PATH_MAX];
@@ -54,7 +25,8 @@ std::string ExecutableDirectory() {
 }  // namespace
 
 bool IsPlainFileName(std::string_view name) {
-  if (name.empty() || name.find("..") != std::string_view::npos) return false;
+  if (name.empty() || name.size() > NAME_MAX || name.find("..") != std::string_view::npos)
+    return false;
   return std::none_of(name.begin(), name.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
     return c == '/' || c == '\\' || u < 0x20 || u == 0x7F;
@@ -64,8 +36,8 @@ bool IsPlainFileName(std::string_view name) {
 std::string SearchPathSoundFiles::Find(const std::string& fileName) const {
   if (!IsPlainFileName(fileName)) return {};
   for (const std::string& dir : directories_) {
-    std::string path = MatchInDirectory(dir, fileName);
-    if (!path.empty()) return path;
+    const std::string match = FindNoCase(dir, fileName);
+    if (!match.empty()) return dir + "/" + match;
   }
   return {};
 }
@@ -87,7 +59,7 @@ std::vector<std::string> SearchPathSoundFiles::List() const {
       if (file.size() <= 4 || !EqualsNoCase(std::string_view(file).substr(file.size() - 4), ".chv"))
         continue;
       if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
-      std::string name = Lower(file.substr(0, file.size() - 4));
+      std::string name = LowerAscii(file.substr(0, file.size() - 4));
       if (IsPlainFileName(name) && seen.insert(name).second) here.push_back(std::move(name));
     }
     ::closedir(d);

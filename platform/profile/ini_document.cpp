@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/files/no_case.h"
+
 namespace chv {
 
 namespace {
@@ -10,10 +12,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Offsets of one line in the text: [begin, contentEnd) is its text, [contentEnd, end) its
@@ -97,12 +95,6 @@ std::string_view TrimBlanks(std::string_view text) {
   while (b < e && IsBlank(text[b])) ++b;
   while (e > b && IsBlank(text[e - 1])) --e;
   return text.substr(b, e - b);
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
 }
 
 bool IsStorableSectionName(std::string_view section) {

@@ -69,7 +69,4 @@ int16_t ProfileIntOfValue(std::string_view value);
 // The value with blanks (space, tab, CR, VT, FF) removed from both ends.
 std::string_view TrimBlanks(std::string_view text);
 
-// ASCII case-insensitive equality, as used for section, key and file names.
-bool EqualsNoCase(std::string_view a, std::string_view b);
-
 }  // namespace chv

@@ -1,6 +1,6 @@
 #include "platform/profile/memory_profile_files.h"
 
-#include "platform/profile/ini_document.h"
+#include "platform/files/no_case.h"
 
 namespace chv {
 
@@ -8,6 +8,8 @@ std::string MemoryProfileFiles::Resolve(std::string_view fileName, bool) {
   if (fileName.empty()) return {};
   if (fileName.find('/') != std::string_view::npos) return std::string(fileName);
   const std::string prefix = std::string(kDirectory) + "/";
+  // As on disk: the exact name first, else the byte-wise smallest match (the map's order).
+  if (files_.count(prefix + std::string(fileName)) != 0) return prefix + std::string(fileName);
   for (const auto& [path, text] : files_) {
     if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
         EqualsNoCase(std::string_view(path).substr(prefix.size()), fileName))

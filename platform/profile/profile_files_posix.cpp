@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files/no_case.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/profile_files.h"
 
@@ -161,20 +162,8 @@ std::string PosixProfileFiles::Resolve(std::string_view fileName, bool forWritin
   if (fileName == "." || fileName == ".." || directory_.empty()) return {};
   if (forWriting) MakeDirectories(directory_);  // a failure shows when the write fails
 
-  const std::string exact = directory_ + "/" + std::string(fileName);
-  struct stat st {};
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
-  // Of several names that differ only in case, the smallest byte-wise, so the choice does
-  // not depend on the directory's order.
-  std::string match;
-  if (DIR* d = ::opendir(directory_.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string_view name = e->d_name;
-      if (EqualsNoCase(name, fileName) && (match.empty() || name < match)) match = name;
-    }
-    ::closedir(d);
-  }
-  return match.empty() ? exact : directory_ + "/" + match;
+  const std::string match = FindNoCase(directory_, fileName);
+  return directory_ + "/" + (match.empty() ? std::string(fileName) : match);
 }
 
 ProfileRead PosixProfileFiles::Read(const std::string& path, std::string& text) {

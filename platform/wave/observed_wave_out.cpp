@@ -1,9 +1,5 @@
 #include "platform/wave/observed_wave_out.h"
 
-#include <zlib.h>
-
-#include <cinttypes>
-
 namespace chv {
 
 namespace {
@@ -39,25 +35,6 @@ MMRESULT ObservedWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t 
   const MMRESULT r = inner_.Open(inner, deviceId, format, notify);
   if (r == MMSYSERR_NOERROR) device = std::make_unique<ObservedDevice>(observer_, std::move(inner));
   return r;
-}
-
-void WaveTracer::Opened(const PCMWAVEFORMAT& format) {
-  if (!Printing()) return;
-  std::fprintf(out_, "open %" PRIu32 " %u %u\n", format.nSamplesPerSec,
-               static_cast<unsigned>(format.wBitsPerSample), static_cast<unsigned>(format.nChannels));
-}
-
-void WaveTracer::VolumeSet(uint32_t value) {
-  if (Printing()) std::fprintf(out_, "volume %08" PRIx32 "\n", value);
-}
-
-void WaveTracer::Written(const WAVEHDR& h) {
-  if (Printing()) {
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), h.lpData, h.lpData ? h.dwBufferLength : 0);
-    std::fprintf(out_, "write %" PRIuPTR " %" PRIu32 " %" PRIu32 " %08lx\n", h.dwUser,
-                 h.dwBufferLength, h.dwLoops, static_cast<unsigned long>(crc));
-  }
-  if (h.dwUser < 4) ++soundWrites_;
 }
 
 }  // namespace chv

@@ -1,8 +1,7 @@
 #pragma once
 // A wave output that tells an observer about the operations the engine makes (opening a
 // device, setting its volume, queueing descriptors) and passes each on to another wave output.
-// The terminal player's trace and the sound tests watch the engine through it.
-#include <cstdio>
+// The terminal player's trace (wave_tracer.h) and the sound tests watch the engine through it.
 #include <memory>
 
 #include "platform/wave/wave.h"
@@ -33,26 +32,6 @@ class ObservedWaveOut final : public WaveOut {
  private:
   WaveOut& inner_;
   WaveOutObserver& observer_;
-};
-
-// Prints the operations, one line each, until a given number of sound buffers (user tags
-// 0..3) have been written:
-//   open <samplesPerSec> <bitsPerSample> <channels>
-//   volume <value, 8 hex digits: right channel high 16 bits, left low 16 bits>
-//   write <user tag> <length in bytes> <loop count> <CRC-32 of the bytes played once>
-class WaveTracer final : public WaveOutObserver {
- public:
-  WaveTracer(std::FILE* out, uint64_t soundWriteLimit) : out_(out), limit_(soundWriteLimit) {}
-  void Opened(const PCMWAVEFORMAT& format) override;
-  void VolumeSet(uint32_t value) override;
-  void Written(const WAVEHDR& header) override;
-  uint64_t SoundWrites() const { return soundWrites_; }
-
- private:
-  bool Printing() const { return soundWrites_ < limit_; }
-  std::FILE* out_;
-  uint64_t limit_;
-  uint64_t soundWrites_ = 0;
 };
 
 }  // namespace chv

@@ -72,6 +72,9 @@ TEST_F(PlayCli, TracePrintsTheDocumentedLinesAndNothingElse) {
             r.out);
   EXPECT_NE(Play({kFixtures + "/chirp.chv", "--trace", "--buffers", "12", "--seed", "8"}).out,
             r.out);
+  // Only the seed's low 16 bits count, as --help says.
+  EXPECT_EQ(Play({kFixtures + "/chirp.chv", "--trace", "--buffers", "12", "--seed", "65543"}).out,
+            r.out);
 }
 
 TEST_F(PlayCli, TraceWriteLinesCarryLengthLoopsAndTheCrcOfTheBytes) {

@@ -106,6 +106,57 @@ INSTANTIATE_TEST_SUITE_P(
                       false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+struct SnapshotCase {
+  const char* name;
+  void (*fill)(ScreenSnapshot&);
+  bool running;
+};
+
+class JudgeTest : public ::testing::TestWithParam<SnapshotCase> {};
+
+TEST_P(JudgeTest, JudgesWhatTheScreenShows) {
+  ScreenSnapshot s;
+  s.screen = kScreen;
+  GetParam().fill(s);
+  EXPECT_EQ(TScreenSaverDetect::IsSaverRunning(s), GetParam().running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, JudgeTest,
+    ::testing::Values(
+        SnapshotCase{"Nothing", [](ScreenSnapshot&) {}, false},
+        SnapshotCase{"Xscreensaver", [](ScreenSnapshot& s) { s.xscreensaverActive = true; }, true},
+        SnapshotCase{"ServerSaver", [](ScreenSnapshot& s) { s.serverSaverOn = true; }, true},
+        SnapshotCase{"SaverClassChildOnly",
+                     [](ScreenSnapshot& s) { s.saverClassWindows = {kSmallChild}; }, false},
+        SnapshotCase{"SaverClassChildThenOwnWindow",
+                     [](ScreenSnapshot& s) {
+                       s.saverClassWindows = {kSmallChild, Window(0, 0, 10, 10)};
+                     },
+                     true},
+        SnapshotCase{"ActiveScrProgram",
+                     [](ScreenSnapshot& s) {
+                       s.hasActive = true;
+                       s.active = Window(10, 10, 50, 50);
+                       s.activePrograms = {"/usr/bin/wine64-preloader", "C:\\SAVER\\BUBBLES.SCR"};
+                     },
+                     true},
+        SnapshotCase{"ActiveFullScreenOrdinaryProgram",
+                     [](ScreenSnapshot& s) {
+                       s.hasActive = true;
+                       s.active = Window(0, 0, 1024, 768);
+                       s.activePrograms = {"/usr/bin/mpv", "mpv"};
+                     },
+                     false},
+        SnapshotCase{"ActiveScrProgramInAChild",
+                     [](ScreenSnapshot& s) {
+                       s.hasActive = true;
+                       s.active = kSmallChild;
+                       s.activePrograms = {"x.scr"};
+                     },
+                     false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST(HasSaverExtensionTest, ComparesTheLastFourCharactersInAnyCase) {
   const std::pair<const char*, bool> cases[] = {
       {"C:\\WINDOWS\\SSMYST.SCR", true},

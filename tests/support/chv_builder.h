@@ -9,7 +9,8 @@
 
 namespace chv::test {
 
-// A rule that plays sample 0 whole and always chains to itself.
+// A rule that plays sample `sampleNo` whole, once and without a pause, and always goes on to
+// rule 0 (nextA with pctA 100): to itself when it is rule 0.
 TRule PlainRule(int16_t sampleNo = 0);
 
 // An 8-bit sample of `len` bytes: a square-ish wave around 0x80 with an upward crossing every
@@ -25,9 +26,8 @@ std::vector<uint8_t> Bytes(const ChvFile& file);
 
 namespace chv::test {
 
-// A short, pleasant test sound used by the tests, as the stand-in sound of `make run` before
-// the sound set exists, and as a seed of the loader fuzzer: a chirp played whole with pans
-// and level steps, and a low hum cut into excerpts and grains.
+// A short test sound for the tests and a seed of the loader fuzzer: a chirp played whole with
+// pans and level steps, and a low hum cut into excerpts and grains.
 ChvFile ChirpSound();
 
 // Named files for the fuzzers' seed corpus: each exercises another part of the loader.

@@ -65,7 +65,8 @@ package: build
 	@cd $(BUILD) && cpack > cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@ls $(BUILD)/chirrava_*.deb
 
-# The main window at 100% and 200% scale under a private Xvfb, in build/screenshots/.
+# The main window, the Preferences pages and the About box at 100% and 200% scale under a
+# private Xvfb, in build/screenshots/.
 screenshots: build
 	@scripts/screenshots.sh $(BUILD) build/screenshots
 

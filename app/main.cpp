@@ -1,6 +1,7 @@
 // chirrava: the desktop program. One copy per user; a later copy brings the first forward and
 // ends with status 0 without a window or a write.
 #include <QApplication>
+#include <QSocketNotifier>
 #include <memory>
 
 #include "app/sdi_dec_frame.h"
@@ -8,14 +9,28 @@
 #include "app/stop_signals.h"
 #include "app/susurra.h"
 #include "platform/files/sound_files.h"
+#include "platform/wave/alsa_quiet_linux.h"
+#include "platform/wave/live_wave_out.h"
+#include "schedule/screen_saver_detect.h"
+
+namespace {
+
+// Until a screen-saver probe of this desktop is plugged in, the saver never seems to run.
+class NoSaverProbe final : public chv::SaverProbe {
+ public:
+  bool IsSaverRunning() override { return false; }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before any thread starts, Qt's own included.
   const int stopFd = chv::StopSignals::Block();
+  chv::QuietAlsaMessages();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chirrava"));
   QApplication::setDesktopFileName(QStringLiteral("chirrava"));
-  // The window closes the program, not the last window: the help viewer may outlive it
+  // The main window ends the program, not the last window: the help viewer may outlive it
   // for an instant.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -25,7 +40,16 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  chv::Susurra app(std::make_unique<chv::PosixProfileFiles>(), chv::DefaultSoundSearchPath());
+  // The live output wakes the event loop for every finished buffer and for a lost output; a
+  // stop signal ends its wait for a server that does not answer.
+  chv::LiveWaveOut output;
+  output.SetInterruptFd(stopFd);
+  QSocketNotifier outputWake(output.WakeFd(), QSocketNotifier::Read);
+  QObject::connect(&outputWake, &QSocketNotifier::activated, [&output] { output.Pump(); });
+
+  NoSaverProbe saverProbe;
+  chv::Susurra app(std::make_unique<chv::PosixProfileFiles>(), chv::DefaultSoundSearchPath(),
+                   output, saverProbe);
   QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
                    &chv::Susurra::ComeForward);
   chv::StopSignals stop(stopFd);

@@ -23,8 +23,8 @@ QString Text(std::string_view s) {
 }
 }  // namespace
 
-SDIDecFrame::SDIDecFrame(CommandTable& commands, QWidget* parent)
-    : QMainWindow(parent), commands_(commands), panel_(new TAppDialog(this)) {
+SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, QWidget* parent)
+    : QMainWindow(parent), commands_(commands), panel_(new TAppDialog(services, this)) {
   setWindowTitle(QStringLiteral("Chirrava"));
   setObjectName(QStringLiteral("Chirrava"));
   // Title, window menu, minimise and close: no maximise box.
@@ -37,6 +37,7 @@ SDIDecFrame::SDIDecFrame(CommandTable& commands, QWidget* parent)
 
   QStatusBar* bar = statusBar();
   bar->setSizeGripEnabled(false);
+  bar->setContentsMargins(0, 0, 2, 0);
   bar->setFont(DialogFont());
   timerGadget_ = new QLabel(QStringLiteral("   "), bar);
   timerGadget_->setObjectName(QStringLiteral("TimerGadget"));
@@ -94,7 +95,7 @@ void SDIDecFrame::ApplyTimerSettings() {
   const bool on = Settings.TimerData.Enable != 0;
   timerGadget_->setText(on ? QStringLiteral("Tmr") : QStringLiteral("   "));
   if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setChecked(on);
-  if (timerSettingsHandler_) timerSettingsHandler_();
+  panel_->Engine().ApplyTimerSettings();
   SetOnTop(Settings.OnTop != 0);
 }
 

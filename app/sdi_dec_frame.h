@@ -14,12 +14,13 @@ class QAction;
 namespace chv {
 
 class TAppDialog;
+struct PanelServices;
 
 class SDIDecFrame final : public QMainWindow {
   Q_OBJECT
  public:
   // Menu commands go to commands; the frame does not run any itself.
-  SDIDecFrame(CommandTable& commands, QWidget* parent = nullptr);
+  SDIDecFrame(CommandTable& commands, const PanelServices& services, QWidget* parent = nullptr);
 
   TAppDialog* Panel() const { return panel_; }
   QLabel* TimerGadget() const { return timerGadget_; }
@@ -28,10 +29,9 @@ class SDIDecFrame final : public QMainWindow {
   // The timer indicator and check mark from the timer's master switch, the panel's scheduler
   // rebuilt from the timer settings, the always-on-top hint from OnTop.
   void ApplyTimerSettings();
-  // Where another part hooks in what ApplyTimerSettings does to the panel's scheduler.
-  void SetTimerSettingsHandler(std::function<void()> handler) {
-    timerSettingsHandler_ = std::move(handler);
-  }
+
+  // Keeps the window above all others, or no longer, at once.
+  void SetOnTop(bool onTop);
 
   // Who decides whether the window may close (the application's shutdown).
   void SetCloseHandler(std::function<bool()> canClose) { canClose_ = std::move(canClose); }
@@ -47,13 +47,11 @@ class SDIDecFrame final : public QMainWindow {
  private:
   void BuildMenuBar();
   void FitToPanel();
-  void SetOnTop(bool onTop);
 
   CommandTable& commands_;
   TAppDialog* panel_;
   QLabel* timerGadget_;
   std::map<int, QAction*> actions_;
-  std::function<void()> timerSettingsHandler_;
   std::function<bool()> canClose_;
 };
 

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QTimer>
 
 #include "app/sdi_dec_frame.h"
+#include "app/settings_commands.h"
 #include "app/startup.h"
 #include "panel/app_dialog.h"
 #include "platform/files/sound_files.h"
@@ -21,17 +21,20 @@ static void InitResources() { Q_INIT_RESOURCE(chirrava); }
 namespace chv {
 
 Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
-                 std::vector<std::string> soundSearchPath)
+                 std::vector<std::string> soundSearchPath, WaveOut& waveOut,
+                 SaverProbe& saverProbe)
     : profileFiles_(std::move(profileFiles)),
       store_(*profileFiles_),
       taskBoxes_(nullptr),
-      soundSearchPath_(std::move(soundSearchPath)),
-      frame_(std::make_unique<SDIDecFrame>(commands_)),
-      viewer_(frame_.get()),
+      soundFiles_(std::move(soundSearchPath)),
+      services_{waveOut, soundFiles_, clock_, random_, saverProbe, allocator_},
+      viewer_(nullptr),
       help_(viewer_),
-      commands_(help_) {
+      commands_(help_),
+      frame_(std::make_unique<SDIDecFrame>(commands_, services_)) {
   InitResources();
   frame_->SetCloseHandler([this] { return CanClose(); });
+  settingsCommands_ = std::make_unique<SettingsCommands>(*this, *profileFiles_, *frame_);
   InstallCommands();
   qApp->installEventFilter(this);
 }
@@ -42,11 +45,7 @@ void Susurra::InstallCommands() {
   commands_.Set(CM_HELPCONTENTS, [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::Index, 0); });
   commands_.Set(CM_HELPUSING,
                 [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::HelpOnHelp, 0); });
-  commands_.Set(CM_HELPABOUT, [this] { NotBuiltYet("The About box"); });
-  commands_.Set(CM_FILEOPEN, [this] { NotBuiltYet("Opening a settings file"); });
-  commands_.Set(CM_FILESAVE, [this] { NotBuiltYet("Saving the settings"); });
-  commands_.Set(CM_FILESAVEAS, [this] { NotBuiltYet("Saving the settings to another file"); });
-  commands_.Set(CM_PREFERENCES, [this] { NotBuiltYet("The Preferences sheet"); });
+  settingsCommands_->Install(commands_);
   commands_.Set(CM_EXIT, [this] {
     QMetaObject::invokeMethod(frame_.get(), &QWidget::close, Qt::QueuedConnection);
   });
@@ -68,14 +67,9 @@ void Susurra::InstallCommands() {
   }
 }
 
-void Susurra::NotBuiltYet(const char* what) {
-  QMessageBox::information(frame_.get(), QStringLiteral("Chirrava"),
-                           QStringLiteral("%1 is not built yet.").arg(QString::fromUtf8(what)));
-}
-
 void Susurra::Start() {
   TAppDialog* panel = frame_->Panel();
-  panel->SetupWindow(SearchPathSoundFiles(soundSearchPath_).List());
+  panel->SetupWindow(soundFiles_.List());
   taskBoxes_.SetOwner(frame_.get());
   ReadSettings(*this, "Chirrava.ini");
   frame_->ApplyTimerSettings();

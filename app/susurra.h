@@ -11,6 +11,10 @@
 #include "app/commands.h"
 #include "app/help_viewer.h"
 #include "app/qt_messages.h"
+#include "engine/random.h"
+#include "panel/app_dialog.h"
+#include "platform/clock/clock.h"
+#include "platform/files/sound_files.h"
 #include "platform/profile/profile_files.h"
 #include "platform/profile/profile_store.h"
 #include "settings/settings_io.h"
@@ -18,13 +22,15 @@
 namespace chv {
 
 class SDIDecFrame;
+class SettingsCommands;
 
 class Susurra final : public QObject, public SettingsApp {
   Q_OBJECT
  public:
-  // profileFiles: where settings files live (the user's, or a test's folder).
-  explicit Susurra(std::unique_ptr<ProfileFiles> profileFiles,
-                   std::vector<std::string> soundSearchPath);
+  // profileFiles: where settings files live (the user's, or a test's folder); the sounds are
+  // listed and loaded from soundSearchPath; waveOut and saverProbe outlive the object.
+  Susurra(std::unique_ptr<ProfileFiles> profileFiles, std::vector<std::string> soundSearchPath,
+          WaveOut& waveOut, SaverProbe& saverProbe);
   ~Susurra() override;
 
   // InitMainWindow and the frame's set-up: the window with its panel, the settings read from
@@ -51,18 +57,23 @@ class Susurra final : public QObject, public SettingsApp {
 
  private:
   void InstallCommands();
-  void NotBuiltYet(const char* what);
   void EnterHelpMode();
   void LeaveHelpMode();
 
   std::unique_ptr<ProfileFiles> profileFiles_;
   ProfileStore store_;
   QtMessageBoxes taskBoxes_;
-  std::vector<std::string> soundSearchPath_;
-  std::unique_ptr<SDIDecFrame> frame_;
+  SearchPathSoundFiles soundFiles_;
+  SystemClock clock_;
+  Random random_;  // the program's one generator: the synthesis and the scheduler draw from it
+  BufferAllocator allocator_;
+  PanelServices services_;
   HelpViewer viewer_;
   ContextHelp help_;
   CommandTable commands_;
+  std::unique_ptr<SDIDecFrame> frame_;
+  // The settings-file dialogs' data lives here for the whole run.
+  std::unique_ptr<SettingsCommands> settingsCommands_;
   bool helpCursorShown_ = false;
   bool closed_ = false;
 };

@@ -1,5 +1,7 @@
 // chirrava-play: plays a sound from a terminal, renders it to a WAV file (--render), or prints
 // the device operations of its first buffers (--trace).
+#include <poll.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,6 +10,7 @@
 #include "cli/play_options.h"
 #include "cli/terminal_panel.h"
 #include "engine/engine_host.h"
+#include "platform/process/file_size_signal.h"
 #include "platform/profile/profile_files.h"
 #include "platform/profile/profile_store.h"
 #include "platform/wave/live_wave_out.h"
@@ -91,9 +94,13 @@ int Live(Session& s, LiveWaveOut& device, int stopFd) {
     std::perror("chirrava-play: cannot take the stop signals");
     return kExitLoadFailed;
   }
+  // Ctrl+C while the server is being reached ends the wait for it.
+  device.SetInterruptFd(stopFd);
   s.engine.bnplay();
   if (!s.engine.Playing()) {
     if (s.host.reports.lastFailure != StartFailure::NoDevice) return kExitLoadFailed;
+    pollfd stop{stopFd, POLLIN, 0};
+    if (poll(&stop, 1, 0) == 1) return kExitOk;  // the user stopped it before it played
     if (!device.LastError().empty())
       std::fprintf(stderr, "chirrava-play: the sound output said: %s\n",
                    device.LastError().c_str());
@@ -117,6 +124,7 @@ int Trace(Session& s, OfflineWaveOut& device, const WaveTracer& trace, const Pla
 }
 
 int Main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
   PlayOptions o;
   std::string error;
   if (!ParsePlayOptions(argc, argv, o, error)) {
@@ -167,11 +175,25 @@ int Main(int argc, char** argv) {
                  : o.trace ? static_cast<WaveOut&>(trace)
                            : offline;
   Session s(std::move(files), std::move(clock), out);
-  if (!s.engine.initdat(soundName)) return kExitLoadFailed;
+  if (!s.engine.initdat(soundName)) {
+    // A sound of a newer format loads nothing and says nothing: Play says why, as the
+    // desktop program's Play button does.
+    if (s.engine.TooNew()) s.engine.bnplay();
+    return kExitLoadFailed;
+  }
   if (live) return Live(s, output, stopFd);
   if (o.trace) return Trace(s, offline, tracer, o);
 
-  if (!wav.Open(*o.renderPath, s.engine.WaveFormat().nSamplesPerSec, error)) {
+  const uint32_t rate = s.engine.WaveFormat().nSamplesPerSec;
+  if (o.seconds * rate + 0.5 > static_cast<double>(WavFileWriter::kMaxFrames)) {
+    std::fprintf(stderr,
+                 "chirrava-play: --seconds %g is more than a WAV file can hold at %u Hz "
+                 "(at most %llu s)\n",
+                 o.seconds, rate,
+                 static_cast<unsigned long long>(WavFileWriter::kMaxFrames / rate));
+    return kExitUsage;
+  }
+  if (!wav.Open(*o.renderPath, rate, error)) {
     std::fprintf(stderr, "chirrava-play: cannot write the rendering: %s\n", error.c_str());
     return kExitLoadFailed;
   }

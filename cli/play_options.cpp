@@ -45,6 +45,7 @@ bool ParseInt(std::string_view text, long long lo, long long hi, long long& out)
 
 bool ParsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& error) {
   out = PlayOptions{};
+  bool soundGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string_view& v) {
@@ -62,7 +63,8 @@ bool ParsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& erro
     } else if (arg == "--tempo" || arg == "--volume") {
       if (!value(v)) return false;
       if (!ParseInt(v, 0, 127, n)) {
-        error = std::string(arg) + " takes a whole number from 0 to 127, not '" + std::string(v) + "'";
+        error =
+            std::string(arg) + " takes a whole number from 0 to 127, not '" + std::string(v) + "'";
         return false;
       }
       (arg == "--tempo" ? out.tempo : out.volume) = static_cast<int16_t>(n);
@@ -102,11 +104,15 @@ bool ParsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& erro
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option " + std::string(arg);
       return false;
-    } else if (!out.sound.empty()) {
+    } else if (soundGiven) {
       error = "only one sound can be played at a time ('" + out.sound + "' and '" +
               std::string(arg) + "')";
       return false;
+    } else if (arg.empty()) {
+      error = "the sound name is empty";
+      return false;
     } else {
+      soundGiven = true;
       out.sound = std::string(arg);
     }
   }

@@ -13,10 +13,10 @@ void StderrMessageBoxes::Show(std::string_view text, std::string_view caption, M
                caption.data(), line.c_str());
 }
 
-bool SingleSoundFile::Read(const std::string&, std::vector<uint8_t>& out) {
-  // The engine asks by the name the panel shows (cut to its list's width); there is only
-  // one file to give.
-  return ReadWholeFile(path_, kMaxSoundFileBytes, out);
+bool SingleSoundFile::Read(const std::string&, std::vector<uint8_t>& out, SoundFileReport& report) {
+  // The engine asks by the name the panel shows; there is only one file to give.
+  report = {path_, {}};
+  return ReadWholeFile(path_, kMaxSoundFileBytes, out, &report.reason);
 }
 
 bool IsSoundPath(const std::string& a) {

@@ -18,7 +18,9 @@ class StderrMessageBoxes final : public MessageBoxes {
 class SingleSoundFile final : public SoundFiles {
  public:
   explicit SingleSoundFile(std::string path) : path_(std::move(path)) {}
-  bool Read(const std::string& fileName, std::vector<uint8_t>& out) override;
+  using SoundFiles::Read;
+  bool Read(const std::string& fileName, std::vector<uint8_t>& out,
+            SoundFileReport& report) override;
 
  private:
   std::string path_;

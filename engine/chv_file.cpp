@@ -1,5 +1,7 @@
 #include "engine/chv_file.h"
 
+#include <algorithm>
+
 #include "platform/riff/riff_reader.h"
 #include "platform/riff/riff_writer.h"
 
@@ -7,13 +9,91 @@ namespace chv {
 
 namespace {
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | static_cast<uint32_t>(Le16(p + 2)) << 16; }
+uint16_t Le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+uint32_t Le32(const uint8_t* p) {
+  return Le16(p) | static_cast<uint32_t>(Le16(p + 2)) << 16;
+}
 
-bool Fault(ChvFault& fault, const char* text, const char* caption) {
+bool Fault(ChvFault& fault, const char* text, const char* caption, std::string detail) {
   fault.text = text;
   fault.caption = caption;
+  fault.detail = std::move(detail);
   return false;
+}
+
+// Four bytes as a quoted chunk identifier; bytes that are not printable as \xNN.
+std::string Quoted(std::span<const uint8_t> bytes, size_t at) {
+  static const char* const kHex = "0123456789abcdef";
+  std::string s = "\"";
+  for (size_t i = at; i < at + 4 && i < bytes.size(); ++i) {
+    const uint8_t c = bytes[i];
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      s += static_cast<char>(c);
+    } else {
+      s += "\\x";
+      s += kHex[c >> 4];
+      s += kHex[c & 15];
+    }
+  }
+  return s + "\"";
+}
+
+// Why no RIFF form "chv_" starts the file.
+std::string RiffProblem(std::span<const uint8_t> b) {
+  if (b.empty()) return "the file is empty";
+  if (b.size() < 12)
+    return "only " + std::to_string(b.size()) + " bytes, too few for a RIFF header";
+  if (Quoted(b, 0) != "\"RIFF\"") return "not a RIFF file: it starts with " + Quoted(b, 0);
+  if (Quoted(b, 8) != "\"chv_\"") return "a RIFF file of form " + Quoted(b, 8) + ", not \"chv_\"";
+  const uint64_t claimed = Le32(b.data() + 4);
+  if (claimed > b.size() - 8)
+    return "cut short: its RIFF chunk claims " + std::to_string(claimed) + " bytes, " +
+           std::to_string(b.size() - 8) + " follow";
+  return "no RIFF form \"chv_\" where one is searched";
+}
+
+// The chunks of the form in file order, as far as their headers can be read.
+struct SeenChunk {
+  std::string id;
+  size_t at = 0;
+  uint32_t size = 0;
+  size_t available = 0;  // body bytes there before the form (or the file) ends
+};
+
+std::vector<SeenChunk> FormChunks(std::span<const uint8_t> b, const RiffChunk& form) {
+  std::vector<SeenChunk> seen;
+  const size_t end = std::min(form.bodyEnd, b.size());
+  for (size_t at = form.dataOffset; at + 8 <= end;) {
+    SeenChunk c{Quoted(b, at), at, Le32(b.data() + at + 4), 0};
+    c.available = std::min<size_t>(c.size, end - at - 8);
+    seen.push_back(c);
+    if (c.available < c.size) break;
+    at += 8 + size_t{c.size} + (c.size & 1);
+  }
+  return seen;
+}
+
+std::string Where(const SeenChunk& c) {
+  return c.id + " at byte " + std::to_string(c.at);
+}
+
+std::string CutShort(const SeenChunk& c) {
+  return Where(c) + " claims " + std::to_string(c.size) + " bytes, " + std::to_string(c.available) +
+         " follow";
+}
+
+// Why a chunk the loader needs was not found: a chunk cut short on the way, or the list of
+// what the form holds.
+std::string MissingChunk(std::span<const uint8_t> b, const RiffChunk& form, const char* id) {
+  const std::vector<SeenChunk> seen = FormChunks(b, form);
+  for (const SeenChunk& c : seen)
+    if (c.available < c.size) return CutShort(c);
+  std::string detail = std::string("no \"") + id + "\" chunk where it is searched; the form holds ";
+  if (seen.empty()) return detail + "nothing";
+  for (size_t i = 0; i < seen.size(); ++i) detail += (i ? ", " : "") + Where(seen[i]);
+  return detail;
 }
 
 // The format fields the engine uses, from a body that may be shorter than 16 bytes (the
@@ -39,7 +119,7 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault) {
   RiffReader riff(bytes);
   RiffChunk form, chunk;
   if (!riff.DescendRiff(StringToFourCC("chv_"), form))
-    return Fault(fault, "can't descend riff", "Chirrava initdat");
+    return Fault(fault, "can't descend riff", "Chirrava initdat", RiffProblem(bytes));
   fault.enteredForm = true;
 
   if (riff.Descend(StringToFourCC("vers"), form, chunk)) {
@@ -52,11 +132,12 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault) {
       fault.tooNew = true;
       return false;
     }
-    if (!riff.Ascend(chunk)) return Fault(fault, "can't ascend vers", "bnplay");
+    if (!riff.Ascend(chunk))
+      return Fault(fault, "can't ascend vers", "bnplay", "\"vers\" runs past the end of the form");
   }
 
   if (!riff.Descend(StringToFourCC("rule"), form, chunk))
-    return Fault(fault, "can't descend rule", "bnplay");
+    return Fault(fault, "can't descend rule", "bnplay", MissingChunk(bytes, form, "rule"));
   const size_t records = chunk.cksize / kRuleRecordBytes;
   out.rules.resize(records);
   out.reserved.resize(records);
@@ -68,23 +149,39 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault) {
     for (int w = kRuleWordsUsed; w < kRuleWords; ++w)
       out.reserved[i][w - kRuleWordsUsed] = static_cast<int16_t>(Le16(record + 2 * w));
   }
-  if (!riff.Ascend(chunk)) return Fault(fault, "can't ascend rule", "bnplay");
+  if (!riff.Ascend(chunk))
+    return Fault(fault, "can't ascend rule", "bnplay", "\"rule\" runs past the end of the form");
 
   if (!riff.Descend(StringToFourCC("fmt "), form, chunk))
-    return Fault(fault, "can't descend fmt_", "bnplay");
+    return Fault(fault, "can't descend fmt_", "bnplay", MissingChunk(bytes, form, "fmt "));
+  const size_t fmtAt = chunk.dataOffset - 8;
   out.fmtBody.resize(chunk.cksize);
   riff.Read(chunk, out.fmtBody.data(), out.fmtBody.size());
-  if (!riff.Ascend(chunk)) return Fault(fault, "can't ascend fmt_", "bnplay");
+  if (!riff.Ascend(chunk))
+    return Fault(fault, "can't ascend fmt_", "bnplay", "\"fmt \" runs past the end of the form");
   out.format = FormatFromBody(out.fmtBody);
   if (out.format.nChannels == 0 || out.format.nChannels > 2)
-    return Fault(fault, "Unrecognized fmt_: nChannels", "bnplay");
+    return Fault(fault, "Unrecognized fmt_: nChannels", "bnplay",
+                 "nChannels is " + std::to_string(out.format.nChannels) + "; a sound has 1 or 2");
 
   while (out.samples.size() < kMaxSamples && riff.Descend(StringToFourCC("data"), form, chunk)) {
     std::vector<uint8_t> sample(chunk.cksize);
     if (sample.empty() || riff.Read(chunk, sample.data(), sample.size()) == 0)
-      return Fault(fault, "can't read data", "bnplay");
-    if (!riff.Ascend(chunk)) return Fault(fault, "can't ascend data", "bnplay");
+      return Fault(fault, "can't read data", "bnplay",
+                   "\"data\" at byte " + std::to_string(chunk.dataOffset - 8) + " is empty");
+    if (!riff.Ascend(chunk))
+      return Fault(fault, "can't ascend data", "bnplay", "\"data\" runs past the end of the form");
     out.samples.push_back(std::move(sample));
+  }
+  // What the search passed over: a sample cut short ends it (the file is truncated), and a
+  // sample before "fmt " is never read (the rules that play it then fail their check).
+  const std::vector<SeenChunk> seen = FormChunks(bytes, form);
+  for (const SeenChunk& c : seen) {
+    if (c.id != "\"data\"") continue;
+    if (c.at >= riff.Position() && c.available < c.size && out.samples.size() < kMaxSamples)
+      return Fault(fault, "can't read data", "bnplay", CutShort(c));
+    if (c.at < fmtAt && fault.detail.empty())
+      fault.detail = Where(c) + " comes before \"fmt \" and is not read";
   }
   return true;
 }

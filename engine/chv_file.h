@@ -35,13 +35,16 @@ struct ChvFile {
   std::vector<std::vector<uint8_t>> samples;
 };
 
-// A structural fault: the loader's text and the caption of its message box. A version above
-// the supported one is reported with tooNew and no text.
+// A structural fault: the loader's text and the caption of its message box, and what exactly
+// is wrong (the chunk, its offset, the size it claims) for the line below the text. A version
+// above the supported one is reported with tooNew and no text. After a successful parse,
+// detail may still note chunks that were not read ("data" before "fmt ").
 struct ChvFault {
   bool enteredForm = false;  // the RIFF form was found (a version check happened or may)
   bool tooNew = false;
   std::string text;
   std::string caption;
+  std::string detail;
 };
 
 bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault);

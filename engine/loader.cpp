@@ -16,7 +16,9 @@ SoundEngine::SoundEngine(const EngineDeps& deps)
       allocator_(deps.allocator),
       settings_(deps.settings) {}
 
-SoundEngine::~SoundEngine() { freedat(); }
+SoundEngine::~SoundEngine() {
+  freedat();
+}
 
 bool SoundEngine::Fail(const char* text, const char* caption) {
   boxes_.Show(text, caption);
@@ -33,18 +35,34 @@ bool SoundEngine::initdat(std::string_view soundName) {
   stream_.repeatCount = 0;
   random_.srand(static_cast<uint16_t>(clock_.SecondsSinceEpoch() & 0xFFFF));
 
-  const std::string name(soundName.substr(0, kSoundNameMax));
+  // Each message keeps its own text as the first line; the second names the file and what
+  // exactly is wrong with it.
+  auto failWith = [&](const std::string& text, const char* caption, const std::string& file,
+                      const std::string& reason) {
+    return Fail((text + "\n" + file + ": " + reason).c_str(), caption);
+  };
+  // A longer name would be cut to another sound's name (and play that one instead).
+  const std::string name(soundName);
+  if (name.empty() || name.size() > kSoundNameMax)
+    return failWith(
+        "can't open .chv file", "Chirrava initdat", name + ".chv",
+        name.empty() ? "the sound has no name"
+                     : "a sound name has at most " + std::to_string(kSoundNameMax) + " characters");
   std::vector<uint8_t> bytes;
-  if (!files_.Read(name + ".chv", bytes)) return Fail("can't open .chv file", "Chirrava initdat");
+  SoundFileReport report;
+  if (!files_.Read(name + ".chv", bytes, report))
+    return failWith("can't open .chv file", "Chirrava initdat", report.file, report.reason);
 
   ChvFile file;
   ChvFault fault;
   const bool parsed = ParseChv(bytes, file, fault);
   if (fault.enteredForm) sound_.tooNew = fault.tooNew;
   if (fault.tooNew) return false;  // reported by bnplay
-  if (!parsed) return Fail(fault.text.c_str(), fault.caption.c_str());
+  if (!parsed) return failWith(fault.text, fault.caption.c_str(), report.file, fault.detail);
   const std::vector<std::string> problems = ValidateChv(file);
-  if (!problems.empty()) return Fail(problems.front().c_str(), "Chirrava initdat");
+  if (!problems.empty())
+    return failWith(problems.front(), "Chirrava initdat", report.file,
+                    fault.detail.empty() ? "a limit of the format is broken" : fault.detail);
 
   for (int s = 0; s < kSlots; ++s) {
     stream_.dataHdr[s] = WAVEHDR{};

@@ -41,8 +41,8 @@ struct EngineDeps {
 };
 
 // What initdat loads: the sound's format, its rules and samples, and the buffers it plays
-// from. A sample buffer holds one byte more than the largest sample, so that an excerpt whose
-// end search runs off the sample can still end on its midpoint byte.
+// from. A sample buffer holds one byte more than the largest sample: a zero byte that nothing
+// plays, so no read of a sample's neighbourhood ever leaves its buffer.
 struct LoadedSound {
   static constexpr size_t kSampleBufferBytes = kSampleCapacity + 1;
 
@@ -117,7 +117,7 @@ class SoundEngine {
   // reset or the close failed (reported); the device then stays open.
   bool StopDevice();
   void ResetSlots();
-  void MakeExcerpt(WAVEHDR& header, uint8_t* d, int32_t len);
+  void MakeExcerpt(WAVEHDR& header, int slot, const uint8_t* d, int32_t len);
   void MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_t len, int16_t grainLen);
   int Percent() { return random_.rand() * 100 / 32768; }
   int Coin() { return random_.rand() * 2 / 32768; }
@@ -137,6 +137,8 @@ class SoundEngine {
   LoadedSound sound_;
   StreamState stream_;
   bool loaded_ = false;
+  // MakeGrains' list of a sample's upward crossings (at most one in two bytes).
+  std::array<uint16_t, kSampleCapacity / 2 + 1> upCrossings_{};
 };
 
 }  // namespace chv

@@ -77,7 +77,7 @@ void SoundEngine::nextdat(WAVEHDR& header) {
   uint8_t* d = sound_.sampleData[n.sampleNo].get();
   const int32_t len = sound_.sampleLen[n.sampleNo];
   if (n.excerpt != 0) {
-    MakeExcerpt(header, d, len);
+    MakeExcerpt(header, s, d, len);
   } else if (n.grainLen != 0) {
     MakeGrains(header, s, d, len, n.grainLen);
   } else {
@@ -143,19 +143,23 @@ void SoundEngine::nextdat(WAVEHDR& header) {
 }
 
 // An excerpt of an 8-bit sample: it starts at an upward crossing of the midpoint and ends on
-// a midpoint byte written just after a later upward crossing, so it starts and ends quietly.
-// The sample buffer has one spare byte past the longest sample for an end search that finds
-// no crossing.
-void SoundEngine::MakeExcerpt(WAVEHDR& header, uint8_t* d, int32_t len) {
+// a midpoint byte just after a later upward crossing, so it starts and ends quietly. It is
+// copied into the slot's grain buffer and the midpoint byte is written there: the loaded
+// sample is only ever read, so every excerpt is cut from the same bytes, and the audio thread
+// may go on reading the sample for another slot while this one is made.
+void SoundEngine::MakeExcerpt(WAVEHDR& header, int slot, const uint8_t* d, int32_t len) {
   const int32_t n = len - kExcerptMin;
   int32_t start = Scaled(n) + 1;
   while (start < n && !(d[start] > kMid && d[start - 1] <= kMid)) ++start;
-  header.lpData = d + start;
 
   const int32_t m = len - start - kExcerptMin;
   int32_t end = Scaled(m) + kExcerptMin;
   while (end < len - start && !(d[start + end] >= kMid && d[start + end - 1] < kMid)) ++end;
-  d[start + end] = kMid;
+  // start >= 1 and end <= len - start, so end + 1 <= len bytes: it fits the grain buffer.
+  uint8_t* mix = sound_.mixBuf[slot].get();
+  std::memcpy(mix, d + start, static_cast<size_t>(end));
+  mix[end] = kMid;
+  header.lpData = mix;
   header.dwBufferLength = static_cast<uint32_t>(end + 1);
 }
 
@@ -163,16 +167,30 @@ void SoundEngine::MakeExcerpt(WAVEHDR& header, uint8_t* d, int32_t len) {
 // each starts at an upward crossing and, after its first 200 bytes, runs to just before the
 // next downward crossing. What would lie past the sample is written as midpoint bytes, and
 // nothing is written past the grain buffer.
+//
+// The work is one grain buffer's worth whatever the sample holds: the upward crossings are
+// listed once per buffer, so each grain finds its start in the list instead of scanning up
+// to the whole sample (a flat sample has few crossings and would cost each of up to 80
+// grains a scan of 16 KB), and the search for a grain's end stops where the buffer is full.
 void SoundEngine::MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_t len,
                              int16_t grainLen) {
+  size_t crossings = 0;
+  for (int32_t i = 1; i < len; ++i)
+    if (d[i] > kMid && d[i - 1] <= kMid) upCrossings_[crossings++] = static_cast<uint16_t>(i);
+  const uint16_t* up = upCrossings_.data();
+  // The first upward crossing at or after from, or len when there is none.
+  auto nextUp = [&](int32_t from) {
+    const uint16_t* at = std::lower_bound(up, up + crossings, from);
+    return at == up + crossings ? len : int32_t{*at};
+  };
+
   uint8_t* mix = sound_.mixBuf[slot].get();
   constexpr int32_t kCap = static_cast<int32_t>(kSampleCapacity);
   const int32_t target = int32_t{grainLen} * 1000;
   const int32_t n = len - kGrainStartMargin;
   int32_t w = 0;
   while (w < target && w < kCap) {
-    int32_t src = Scaled(n) + 1;
-    while (src < len && !(d[src] > kMid && d[src - 1] <= kMid)) ++src;
+    int32_t src = nextUp(Scaled(n) + 1);
     // The head of the grain, midpoint bytes for whatever of it lies past the sample.
     const int32_t head = std::min(kGrainHead, kCap - w);
     const int32_t fromSample = std::clamp(len - src, 0, head);
@@ -181,9 +199,11 @@ void SoundEngine::MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_
     w += head;
     src += head;
     // The rest up to the next downward crossing; the crossing byte itself is written but not
-    // counted, so the next grain overwrites it.
+    // counted, so the next grain overwrites it. Past what the buffer can take, nothing is
+    // copied, so the search need not go further either.
+    const int32_t limit = std::min(len, src + (kCap - w));
     int32_t end = src;
-    while (end < len && !(d[end - 1] > kMid && d[end] <= kMid)) ++end;
+    while (end < limit && !(d[end - 1] > kMid && d[end] <= kMid)) ++end;
     if (end > src) {
       const int32_t tail = std::min(end - src, kCap - w);
       std::memcpy(mix + w, d + src, static_cast<size_t>(tail));

@@ -6,11 +6,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
+#include <QTimerEvent>
 
 #include "app/dialog_units.h"
 #include "panel/od_button.h"
 #include "panel/v_slider.h"
 #include "resources/bitmaps.h"
+#include "settings/settings.h"
 
 namespace chv {
 
@@ -44,7 +46,14 @@ void PlaceOver(TVSlider* slider, const QFrame* frame) {
 
 }  // namespace
 
-TAppDialog::TAppDialog(QWidget* parent) : QWidget(parent), logic_(*this), poster_(this) {
+TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
+    : QWidget(parent),
+      logic_(*this),
+      poster_(this),
+      boxes_(this),
+      engine_(logic_, PanelEngineDeps{services.waveOut, poster_, services.files, services.clock,
+                                      services.random, boxes_, services.allocator, Settings,
+                                      services.saverProbe}) {
   setFont(DialogFont());
   setObjectName(QStringLiteral("IDD_TAPP"));
   const DialogUnits du(font());
@@ -109,7 +118,26 @@ TAppDialog::TAppDialog(QWidget* parent) : QWidget(parent), logic_(*this), poster
 TAppDialog::~TAppDialog() = default;
 
 void TAppDialog::SetupWindow(const std::vector<std::string>& soundNames) {
+  engine_.SpinTimer();
   logic_.SetupWindow(soundNames, poster_);
+}
+
+bool TAppDialog::SetTimer(uint16_t id, uint32_t intervalMs) {
+  if (id != kTickTimerId) return false;
+  tick_.start(static_cast<int>(intervalMs), this);
+  return true;
+}
+
+void TAppDialog::KillTimer(uint16_t id) {
+  if (id == kTickTimerId) tick_.stop();
+}
+
+void TAppDialog::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != tick_.timerId()) {
+    QWidget::timerEvent(event);
+    return;
+  }
+  engine_.EvTimer(kTickTimerId);
 }
 
 void TAppDialog::SetSliderPosition(int sliderId, int position) {
@@ -149,8 +177,7 @@ void TAppDialog::ProcessWaitingMessages() { QCoreApplication::processEvents(); }
 
 bool TAppDialog::event(QEvent* event) {
   if (event->type() == MessageEvent::kType) {
-    const Message& m = static_cast<MessageEvent*>(event)->message;
-    if (!logic_.HandleMessage(m) && otherMessages_) otherMessages_(m);
+    engine_.HandleMessage(static_cast<MessageEvent*>(event)->message);
     return true;
   }
   return QWidget::event(event);

@@ -2,12 +2,14 @@
 // The main sound panel as the user sees it: the sound list, Play and Stop, the Volume and
 // Tempo sliders with their value labels, placed in dialog units from the 8-point dialog font.
 // The widget only forwards what the user does to SoundPanel and shows what it says.
+#include <QBasicTimer>
 #include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/qt_messages.h"
+#include "panel/panel_engine.h"
 #include "panel/sound_panel.h"
 
 class QComboBox;
@@ -20,16 +22,28 @@ namespace chv {
 class TODButton;
 class TVSlider;
 
+// What the panel plays through and loads from; the program's, or a test's fakes.
+struct PanelServices {
+  WaveOut& waveOut;
+  SoundFiles& files;
+  const Clock& clock;
+  Random& random;
+  SaverProbe& saverProbe;
+  BufferAllocator& allocator;
+};
+
 class TAppDialog final : public QWidget, public PanelView {
   Q_OBJECT
  public:
-  explicit TAppDialog(QWidget* parent = nullptr);
+  TAppDialog(const PanelServices& services, QWidget* parent = nullptr);
   ~TAppDialog() override;
 
-  // Fills the list with the sounds found and posts UM_FITFRAME to itself.
+  // Fills the list with the sounds found, arms the tick when something needs it and posts
+  // UM_FITFRAME to itself.
   void SetupWindow(const std::vector<std::string>& soundNames);
 
   SoundPanel& Logic() { return logic_; }
+  PanelEngine& Engine() { return engine_; }
   MessagePoster& Poster() { return poster_; }
 
   // PanelView.
@@ -41,11 +55,9 @@ class TAppDialog final : public QWidget, public PanelView {
   void RepaintButtons() override;
   void ProcessWaitingMessages() override;
   void FitFrame() override { emit FitFrameRequested(); }
-
-  // Messages posted to the panel that are not its own (the engine's) go here.
-  void SetMessageHandler(std::function<bool(const Message&)> handler) {
-    otherMessages_ = std::move(handler);
-  }
+  bool SetTimer(uint16_t id, uint32_t intervalMs) override;
+  void KillTimer(uint16_t id) override;
+  bool TickArmed() const { return tick_.isActive(); }
 
   TODButton* PlayButton = nullptr;
   TODButton* StopButton = nullptr;
@@ -60,12 +72,14 @@ class TAppDialog final : public QWidget, public PanelView {
 
  protected:
   bool event(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   SoundPanel logic_;
   QtMessagePoster poster_;
-  std::function<bool(const Message&)> otherMessages_;
-  bool filling_ = false;
+  QtMessageBoxes boxes_;
+  PanelEngine engine_;
+  QBasicTimer tick_;  // the panel's timer 42
 };
 
 }  // namespace chv

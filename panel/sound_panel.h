@@ -38,6 +38,10 @@ class PanelView {
   virtual void ProcessWaitingMessages() = 0;
   // Makes the frame take its fixed size around the panel again.
   virtual void FitFrame() = 0;
+  // The panel window's timer: (re)arms timer id to fire every intervalMs; false when it
+  // cannot. KillTimer stops it; a timer that is not running is left alone.
+  virtual bool SetTimer(uint16_t id, uint32_t intervalMs) = 0;
+  virtual void KillTimer(uint16_t id) = 0;
 };
 
 // The sound engine as the panel drives it.
@@ -93,6 +97,8 @@ class SoundPanel final : public EngineObserver {
 
   int16_t Pressed() const { return pressed_; }
   void SetPressed(int16_t id) { pressed_ = id; }
+  void RepaintButtons() { view_.RepaintButtons(); }
+  PanelView& View() { return view_; }
   // The shared latched id, for the buttons that set it when pressed.
   int16_t* PressedVar() { return &pressed_; }
 

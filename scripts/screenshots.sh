@@ -29,10 +29,66 @@ shoot() {  # scale name
   local win
   win=$(xdotool search --sync --onlyvisible --name '^Chirrava$' | head -n1)
   sleep 0.5  # let the first paint finish
-  "$build/bin/window_grab" "$out/chirrava-$2.png" "$win"
+  XDG_RUNTIME_DIR="$home/run" "$build/bin/window_grab" "$out/chirrava-$2.png" "$win"
   kill -TERM "$pid"
   wait "$pid" || true
   echo "screenshots: $out/chirrava-$2.png"
 }
+# Opens a menu of the main window by its key (alt+o). A key can be lost while the window is
+# still settling, so it is pressed again until the menu's popup, a window of its own, exists.
+open_menu() {
+  local i
+  for i in $(seq 10); do
+    xdotool key "$1"
+    for _ in $(seq 10); do
+      (( $(xdotool search --class '^chirrava$' | wc -l) > 1 )) && return 0
+      sleep 0.1
+    done
+  done
+  return 1
+}
+
+# The Preferences sheet's three pages and the About box, opened from the menus with the keys a
+# user would press, over settings that give every page something to show.
+shoot_dialogs() {  # scale name
+  local home="$tmp/dialogs-$2"
+  mkdir -p "$home/config/chirrava" "$home/data" "$home/run"
+  chmod 700 "$home/run"
+  printf '%s\n' '[Setup]' 'OnTop=1' '[Timer]' 'Timer Enable=1' \
+    'Fixed Length CheckBox=1' 'Fixed Length=45' 'Random Play=20' 'Random Sleep=10' \
+    'Time CheckBox=1' 'Time Start=7:30 am' 'Time Stop=11:00 pm' \
+    '[ScreenSaver]' 'ScreenActive=1' 'ScreenInactive=-1' > "$home/config/chirrava/chirrava.ini"
+  env -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$1" \
+    "$build/bin/chirrava" > "$tmp/dialogs-$2.log" 2>&1 &
+  local pid=$!
+  local win dialog page
+  win=$(xdotool search --sync --onlyvisible --name '^Chirrava$' | head -n1)
+  sleep 0.5
+  # Without a window manager, nothing gives the window the keyboard unless asked to.
+  xdotool windowfocus --sync "$win"
+  open_menu alt+o || { echo "screenshots: the Options menu did not open"; return 1; }
+  xdotool key p
+  dialog=$(xdotool search --sync --onlyvisible --name '^Options$' | head -n1)
+  for page in general timer screen-saver; do
+    sleep 0.5
+    "$build/bin/window_grab" "$out/options-$page-$2.png" "$dialog"
+    echo "screenshots: $out/options-$page-$2.png"
+    xdotool key ctrl+Tab
+  done
+  xdotool key Escape sleep 0.5 windowfocus --sync "$win"
+  open_menu alt+h || { echo "screenshots: the Help menu did not open"; return 1; }
+  xdotool key a
+  dialog=$(xdotool search --sync --onlyvisible --name '^About Chirrava$' | head -n1)
+  sleep 0.5
+  "$build/bin/window_grab" "$out/about-$2.png" "$dialog"
+  echo "screenshots: $out/about-$2.png"
+  xdotool key Escape
+  kill -TERM "$pid"
+  wait "$pid" || true
+}
+
 shoot 1 100
 shoot 2 200
+shoot_dialogs 1 100
+shoot_dialogs 2 200

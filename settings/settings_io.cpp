@@ -59,39 +59,34 @@ void ReadSettings(SettingsApp& app, std::string_view file) {
 }
 
 void WriteSettings(SettingsApp& app, std::string_view file) {
-  ProfileStore& p = app.Profile();
   const TSettings& s = Settings;
   const TimerSettings& t = s.TimerData;
-  bool ok = true;
-  // Not short-circuited: a key that fails does not keep the others from being saved.
-  auto put = [&](std::string_view section, std::string_view key, std::string_view value) {
-    ok = p.WritePrivateProfileString(section, key, value, file) && ok;
+  auto num = [](int value) { return std::to_string(value); };
+  // One document, one replacement of the file: a failure leaves the old file whole, and a
+  // key that cannot be stored does not keep the others from being saved.
+  const ProfileEntry entries[] = {
+      {"Version", "Version", "1.0"},
+      {"Setup", "Volume", num(s.Volume)},
+      {"Setup", "Tempo", num(s.Tempo)},
+      {"Setup", "Sound", s.Sound},
+      {"Setup", "Play On Start-up", num(s.PlayOnStartup)},
+      {"Setup", "Minimize On Start-up", num(s.MinimizeOnStartup)},
+      {"Setup", "TrayIcon", num(s.TrayIcon)},
+      {"Setup", "OnTop", num(s.OnTop)},
+      {"Timer", "Fixed Length CheckBox", num(t.FixedLengthOn)},
+      {"Timer", "Fixed Length", t.FixedMinutes},
+      {"Timer", "Random CheckBox", num(t.RandomOn)},
+      {"Timer", "Random Play", t.PlayMinutes},
+      {"Timer", "Random Sleep", t.SleepMinutes},
+      {"Timer", "Time CheckBox", num(t.FixedTimeOn)},
+      {"Timer", "Time Start", t.StartText},
+      {"Timer", "Time Stop", t.StopText},
+      {"Timer", "Timer Enable", num(t.Enable)},
+      {"ScreenSaver", "ScreenActive", num(s.ScreenActive)},
+      {"ScreenSaver", "ScreenInactive", num(s.ScreenInactive)},
   };
-  auto putInt = [&](std::string_view section, std::string_view key, int value) {
-    put(section, key, std::to_string(value));
-  };
-
-  put("Version", "Version", "1.0");
-  putInt("Setup", "Volume", s.Volume);
-  putInt("Setup", "Tempo", s.Tempo);
-  put("Setup", "Sound", s.Sound);
-  putInt("Setup", "Play On Start-up", s.PlayOnStartup);
-  putInt("Setup", "Minimize On Start-up", s.MinimizeOnStartup);
-  putInt("Setup", "TrayIcon", s.TrayIcon);
-  putInt("Setup", "OnTop", s.OnTop);
-  putInt("Timer", "Fixed Length CheckBox", t.FixedLengthOn);
-  put("Timer", "Fixed Length", t.FixedMinutes);
-  putInt("Timer", "Random CheckBox", t.RandomOn);
-  put("Timer", "Random Play", t.PlayMinutes);
-  put("Timer", "Random Sleep", t.SleepMinutes);
-  putInt("Timer", "Time CheckBox", t.FixedTimeOn);
-  put("Timer", "Time Start", t.StartText);
-  put("Timer", "Time Stop", t.StopText);
-  putInt("Timer", "Timer Enable", t.Enable);
-  putInt("ScreenSaver", "ScreenActive", s.ScreenActive);
-  putInt("ScreenSaver", "ScreenInactive", s.ScreenInactive);
-
-  if (!ok) app.TaskBoxes().Show("File write not successful.", "File Error", MessageIcon::Warning);
+  if (!app.Profile().WritePrivateProfileStrings(entries, file))
+    app.TaskBoxes().Show("File write not successful.", "File Error", MessageIcon::Warning);
 }
 
 }  // namespace chv

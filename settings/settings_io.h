@@ -24,8 +24,9 @@ class SettingsApp {
 // read takes its default.
 void ReadSettings(SettingsApp& app, std::string_view fileName);
 
-// Every field of Settings, and the format version, to fileName. Every key is attempted even
-// after one has failed; any failure is reported once, as "File write not successful.".
+// Every field of Settings, and the format version, to fileName, in one replacement of the file
+// under its update lock. A key that cannot be stored does not keep the others from being
+// saved; any failure is reported once, as "File write not successful.".
 void WriteSettings(SettingsApp& app, std::string_view fileName);
 
 }  // namespace chv

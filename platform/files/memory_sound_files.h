@@ -19,10 +19,16 @@ class MemorySoundFiles final : public SoundFiles {
     files_[std::move(fileName)] = std::move(bytes);
   }
 
-  bool Read(const std::string& fileName, std::vector<uint8_t>& out) override {
+  using SoundFiles::Read;
+  bool Read(const std::string& fileName, std::vector<uint8_t>& out,
+            SoundFileReport& report) override {
     requested_.push_back(fileName);
+    report = {fileName, {}};
     const auto it = files_.find(fileName);
-    if (it == files_.end()) return false;
+    if (it == files_.end()) {
+      report.reason = "No such file or directory";
+      return false;
+    }
     out = it->second;
     return true;
   }

@@ -4,10 +4,28 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/files/sound_files.h"
 
 namespace chv {
+
+int OpenRegularFile(const std::string& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (error) *error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
 
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
                    std::string* error) {
@@ -15,17 +33,18 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
     if (error) *error = std::strerror(err);
     return false;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno);
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = errno ? errno : EISDIR;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
     ::close(fd);
-    return fail(S_ISREG(st.st_mode) ? err : EISDIR);
+    return fail(err);
   }
   if (static_cast<uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
-    return fail(EFBIG);
+    if (error) *error = "larger than " + std::to_string(maxBytes) + " bytes";
+    return false;
   }
   out.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;

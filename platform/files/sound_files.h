@@ -10,27 +10,46 @@
 
 namespace chv {
 
+// What a read of a sound file says for the user's messages.
+struct SoundFileReport {
+  std::string file;    // the path read or tried; the name asked for when none was found
+  std::string reason;  // why the read failed (the OS error, a limit); empty after a success
+};
+
 class SoundFiles {
  public:
   virtual ~SoundFiles() = default;
-  // Reads the whole file; false when it cannot be found or read.
-  virtual bool Read(const std::string& fileName, std::vector<uint8_t>& out) = 0;
+  // Reads the whole file; false when it cannot be found or read. report says which file it
+  // was and, on failure, why.
+  virtual bool Read(const std::string& fileName, std::vector<uint8_t>& out,
+                    SoundFileReport& report) = 0;
+  bool Read(const std::string& fileName, std::vector<uint8_t>& out) {
+    SoundFileReport ignored;
+    return Read(fileName, out, ignored);
+  }
 };
 
 inline constexpr size_t kMaxSoundFileBytes = 8u << 20;
 
 bool IsPlainFileName(std::string_view name);
 
-// Reads a whole file of at most maxBytes; false (with errno-style reason) otherwise.
+// Reads a whole regular file of at most maxBytes; false (with the reason) otherwise.
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
                    std::string* error = nullptr);
+
+// Opens path for reading when it is a regular file, and -1 (with the reason) otherwise. The
+// open itself never waits: a FIFO or a device under a sound's or a sample's name is refused,
+// not waited on. The descriptor is blocking again when it is returned.
+int OpenRegularFile(const std::string& path, std::string* error = nullptr);
 
 class SearchPathSoundFiles final : public SoundFiles {
  public:
   explicit SearchPathSoundFiles(std::vector<std::string> directories)
       : directories_(std::move(directories)) {}
 
-  bool Read(const std::string& fileName, std::vector<uint8_t>& out) override;
+  using SoundFiles::Read;
+  bool Read(const std::string& fileName, std::vector<uint8_t>& out,
+            SoundFileReport& report) override;
   // Full path of the file that Read would open, or "" when there is none.
   std::string Find(const std::string& fileName) const;
   // Sound names (file names without ".chv", lower case) in search order; a name found in

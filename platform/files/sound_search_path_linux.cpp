@@ -42,9 +42,22 @@ std::string SearchPathSoundFiles::Find(const std::string& fileName) const {
   return {};
 }
 
-bool SearchPathSoundFiles::Read(const std::string& fileName, std::vector<uint8_t>& out) {
+bool SearchPathSoundFiles::Read(const std::string& fileName, std::vector<uint8_t>& out,
+                                SoundFileReport& report) {
+  report = {fileName, {}};
+  if (!IsPlainFileName(fileName)) {
+    report.reason = "not a plain file name (no folders, no \"..\", no control characters)";
+    return false;
+  }
   const std::string path = Find(fileName);
-  return !path.empty() && ReadWholeFile(path, kMaxSoundFileBytes, out);
+  if (path.empty()) {
+    report.reason = "not found in";
+    for (size_t i = 0; i < directories_.size(); ++i)
+      report.reason += (i == 0 ? " " : ", ") + directories_[i];
+    return false;
+  }
+  report.file = path;
+  return ReadWholeFile(path, kMaxSoundFileBytes, out, &report.reason);
 }
 
 std::vector<std::string> SearchPathSoundFiles::List() const {

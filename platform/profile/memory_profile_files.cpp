@@ -36,4 +36,8 @@ bool MemoryProfileFiles::WriteAtomically(const std::string& path, std::string_vi
   return true;
 }
 
+std::unique_ptr<ProfileLock> MemoryProfileFiles::LockForUpdate(const std::string&) {
+  return std::make_unique<ProfileLock>();
+}
+
 }  // namespace chv

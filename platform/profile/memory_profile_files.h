@@ -17,6 +17,8 @@ class MemoryProfileFiles final : public ProfileFiles {
   std::string Resolve(std::string_view fileName, bool forWriting) override;
   ProfileRead Read(const std::string& path, std::string& text) override;
   bool WriteAtomically(const std::string& path, std::string_view text) override;
+  // Always granted: one thread reaches these files at a time.
+  std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path) override;
 
   // The files by full path; tests put files here and look at what was written.
   std::map<std::string, std::string>& Files() { return files_; }

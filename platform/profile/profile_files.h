@@ -3,6 +3,7 @@
 // whole texts: it reads a file, edits the text, and hands the result back to be written in one
 // step that either replaces the file completely or leaves it as it was.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ enum class ProfileRead {
   Missing,  // no such file: reads give defaults, a write creates it
   Failed,   // there, but not readable as a profile (no permission, not a file, too large):
             // reads give defaults, writes fail so that the file is never destroyed
+};
+
+// Held from the read to the replacement of one update of a file: while one holder has it,
+// every other update of that file, in this process or another, waits for it. So two
+// read-modify-write cycles never lose each other's changes.
+class ProfileLock {
+ public:
+  virtual ~ProfileLock() = default;
 };
 
 class ProfileFiles {
@@ -34,6 +43,10 @@ class ProfileFiles {
   // Replaces the file at path with text, or creates it. On failure the old file (or its
   // absence) is as it was.
   virtual bool WriteAtomically(const std::string& path, std::string_view text) = 0;
+
+  // The update lock of the file at path (as Resolve gave it), or null when it cannot be had:
+  // nothing may then be written.
+  virtual std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path) = 0;
 };
 
 // The files themselves. Bare names resolve in $XDG_CONFIG_HOME/chirrava (default
@@ -53,6 +66,16 @@ class PosixProfileFiles final : public ProfileFiles {
   // file without any write bit in its mode, or that this user may not write, counts as
   // read-only and is not replaced.
   bool WriteAtomically(const std::string& path, std::string_view text) override;
+  // An advisory lock (flock) on ".<name>.lock" beside the file a symbolic link finally names,
+  // so that every name of one file shares one lock. The holder removes the lock file when it
+  // lets go; a waiter that then holds a removed file's lock tries again on the new one, so
+  // two writers never hold two different locks. A holder keeps it for milliseconds (read,
+  // edit, sync, rename); a lock that stays taken for kLockWaitMs is given up, so a stuck
+  // writer elsewhere costs a failed write, not a hang. Null, without creating anything, for
+  // a file that WriteAtomically would refuse to replace.
+  std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path) override;
+
+  static constexpr int kLockWaitMs = 3000;
 
  private:
   std::string directory_;

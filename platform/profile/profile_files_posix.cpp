@@ -1,9 +1,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files/replacement_file.h"
 #include "platform/files/no_case.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/profile_files.h"
@@ -36,24 +39,6 @@ std::string DirectoryOf(const std::string& path) {
 std::string BaseNameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The process's umask, read without changing it (umask() can only be read by setting it,
-// which would race with other threads creating files).
-mode_t CurrentUmask() {
-  mode_t mask = 077;  // unknown: keep new files private
-  if (FILE* f = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-      unsigned value = 0;
-      if (std::sscanf(line, "Umask: %o", &value) == 1) {
-        mask = static_cast<mode_t>(value & 0777);
-        break;
-      }
-    }
-    std::fclose(f);
-  }
-  return mask;
 }
 
 // The file that path finally names once every symbolic link on it is followed; the last
@@ -135,6 +120,56 @@ bool SyncDirectory(const std::string& directory) {
   return ok;
 }
 
+// Whether the file at target (links already followed) may be replaced: absent, or a regular
+// file with a write bit that this user may write. exists and st describe what is there.
+bool Replaceable(const std::string& target, bool& exists, struct stat& st) {
+  exists = ::stat(target.c_str(), &st) == 0;
+  if (!exists) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode)) return false;
+  // Root may write anything; a file whose mode has no write bit is still meant to stay.
+  if ((st.st_mode & 0222) == 0) return false;
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+std::string HiddenSibling(const std::string& target, const char* suffix) {
+  std::string base = BaseNameOf(target);
+  if (base.size() > kMaxTempBaseLength) base.resize(kMaxTempBaseLength);
+  return DirectoryOf(target) + "/." + base + suffix;
+}
+
+class FileLock final : public ProfileLock {
+ public:
+  FileLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~FileLock() override {
+    // Removed while still held: whoever waits on this file finds it gone and starts over.
+    ::unlink(path_.c_str());
+    ::close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+// The lock file at path, created when missing; -1 when it cannot be opened.
+int OpenLockFile(const std::string& path) {
+  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0600);
+  // Another user's lock file (root editing someone's settings) can be locked read-only.
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | flags);
+  return fd;
+}
+
+// True when fd is still the file at path (the last holder has not removed it).
+bool StillThere(int fd, const std::string& path) {
+  struct stat held {
+  }, named{};
+  return ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 std::string DefaultProfileDirectory() {
@@ -208,18 +243,10 @@ bool PosixProfileFiles::WriteAtomically(const std::string& path, std::string_vie
   if (target.empty()) return false;
 
   struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return false;
-  mode_t mode = 0;
-  if (exists) {
-    if (!S_ISREG(st.st_mode)) return false;
-    // Root may write anything; a file whose mode has no write bit is still meant to stay.
-    if ((st.st_mode & 0222) == 0) return false;
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
-    mode = st.st_mode & 07777;
-  } else {
-    mode = 0666 & ~CurrentUmask();  // as open(O_CREAT) would make it
-  }
+  bool exists = false;
+  if (!Replaceable(target, exists, st)) return false;
+  const mode_t mode =
+      exists ? st.st_mode & 07777 : 0666 & ~CurrentUmask();  // as open(O_CREAT) would make it
 
   TempFile temp(target);
   if (temp.Fd() < 0) return false;
@@ -237,6 +264,39 @@ bool PosixProfileFiles::WriteAtomically(const std::string& path, std::string_vie
   // Without this the rename itself may be lost in a crash; the caller is told the write did
   // not reach the disk, although the new text is in place.
   return SyncDirectory(DirectoryOf(target));
+}
+
+std::unique_ptr<ProfileLock> PosixProfileFiles::LockForUpdate(const std::string& path) {
+  if (path.empty()) return nullptr;
+  const std::string target = FollowLinks(path);
+  if (target.empty()) return nullptr;
+  struct stat st {};
+  bool exists = false;
+  if (!Replaceable(target, exists, st)) return nullptr;
+  const std::string lockPath = HiddenSibling(target, ".lock");
+
+  int waitedMs = 0;
+  int stepMs = 1;
+  // Each round but the last finds the lock file removed by a holder that let go meanwhile.
+  for (int round = 0; round < 64; ++round) {
+    const int fd = OpenLockFile(lockPath);
+    if (fd < 0) return nullptr;
+    int r = 0;
+    while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK &&
+           waitedMs < kLockWaitMs) {
+      // The holder is between its read and its rename; a few milliseconds as a rule.
+      ::usleep(static_cast<useconds_t>(stepMs) * 1000);
+      waitedMs += stepMs;
+      stepMs = std::min(stepMs * 2, 20);
+    }
+    if (r != 0) {
+      ::close(fd);
+      return nullptr;
+    }
+    if (StillThere(fd, lockPath)) return std::make_unique<FileLock>(fd, lockPath);
+    ::close(fd);  // locked a file its holder had already removed: take the new one
+  }
+  return nullptr;
 }
 
 }  // namespace chv

@@ -44,16 +44,32 @@ std::string ProfileStore::GetPrivateProfileString(std::string_view section, std:
 
 bool ProfileStore::WritePrivateProfileString(std::string_view section, std::string_view key,
                                              std::string_view value, std::string_view file) {
+  const ProfileEntry entry{section, key, std::string(value)};
+  return WritePrivateProfileStrings(std::span(&entry, 1), file);
+}
+
+bool ProfileStore::WritePrivateProfileStrings(std::span<const ProfileEntry> entries,
+                                              std::string_view file) {
   const std::string path = files_.Resolve(file, true);
   if (path.empty()) return false;
+  const std::unique_ptr<ProfileLock> lock = files_.LockForUpdate(path);
+  if (!lock) return false;
   std::string text;
   const ProfileRead read = files_.Read(path, text);
-  // A file that exists but cannot be read is never replaced by one holding a single key.
+  // A file that exists but cannot be read is never replaced by one holding only these keys.
   if (read == ProfileRead::Failed) return false;
   IniDocument doc(std::move(text));
-  if (!doc.Set(section, key, value)) return false;
+  bool all = true;
+  size_t stored = 0;
+  for (const ProfileEntry& e : entries) {
+    if (doc.Set(e.section, e.key, e.value))
+      ++stored;
+    else
+      all = false;
+  }
+  if (stored == 0) return false;
   if (doc.Text().size() > kMaxProfileFileBytes) return false;
-  return files_.WriteAtomically(path, doc.Text());
+  return files_.WriteAtomically(path, doc.Text()) && all;
 }
 
 }  // namespace chv

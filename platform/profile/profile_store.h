@@ -3,12 +3,20 @@
 // file. Every call reads the file afresh, and every write replaces it whole and atomically, so
 // two calls never see half of one another and other programs' edits are picked up.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/profile/profile_files.h"
 
 namespace chv {
+
+// One value to store under a section and a key.
+struct ProfileEntry {
+  std::string_view section;
+  std::string_view key;
+  std::string value;
+};
 
 class ProfileStore {
  public:
@@ -30,6 +38,12 @@ class ProfileStore {
   // holds what the format cannot keep (line breaks, NUL, '=' in a key, ']' in a section).
   bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                  std::string_view value, std::string_view file);
+
+  // Stores every entry, in order, as WritePrivateProfileString would one after another, but
+  // reads and replaces the file once: the file then holds all of them or, when the write
+  // fails, none. An entry the format cannot keep is skipped and the others are still
+  // stored. True when every entry was stored.
+  bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, std::string_view file);
 
  private:
   ProfileFiles& files_;

@@ -28,6 +28,12 @@ class LiveWaveOut final : public WaveOut {
   MMRESULT SetVolume(uint32_t deviceId, uint32_t value) override;
   MMRESULT GetDevCaps(uint32_t deviceId) override;
 
+  // Ends the waits of Open for a server when readable (the program's stop signals); -1: none.
+  void SetInterruptFd(int fd) {
+    pulse_.SetInterruptFd(fd);
+    sdl_.SetInterruptFd(fd);
+  }
+
   // Readable when either output has something for the UI thread; call Pump then.
   int WakeFd() const { return epollFd_; }
   void Pump();

@@ -143,9 +143,12 @@ uint32_t OfflineWaveOut::Advance(uint32_t frames) {
   if (!open_) return 0;
   uint32_t played = 0;
   while (played < frames) {
-    const uint32_t chunk = std::min(frames - played, kScratchFrames);
+    // Frames go through the scratch buffer only on their way to a sink. Without one, time
+    // passes in one step, so the mixer can skip whole passes of a long loop at once.
+    const uint32_t chunk = sink_ ? std::min(frames - played, kScratchFrames) : frames - played;
     const size_t before = open_->QueuedHeaders();
     const uint32_t n = open_->Play(scratch_.data(), chunk, sink_);
+    ++steps_;
     played += n;
     framesPlayed_ += n;
     if (!open_ || open_->QueuedHeaders() < before) break;  // a descriptor finished
@@ -157,7 +160,9 @@ void OfflineWaveOut::SimulateDeviceLoss() {
   if (open_) open_->Lose();
 }
 
-size_t OfflineWaveOut::QueuedHeaders() const { return open_ ? open_->QueuedHeaders() : 0; }
+size_t OfflineWaveOut::QueuedHeaders() const {
+  return open_ ? open_->QueuedHeaders() : 0;
+}
 
 void OfflineWaveOut::Detach(OfflineDevice* device) {
   if (open_ == device) open_ = nullptr;

@@ -18,8 +18,18 @@ class OfflineDevice;
 
 class OfflineWaveOut final : public WaveOut {
  public:
-  enum class Op { Open, GetDevCaps, Prepare, Unprepare, Write, BreakLoop, Reset, Close, GetID,
-                  SetVolume };
+  enum class Op {
+    Open,
+    GetDevCaps,
+    Prepare,
+    Unprepare,
+    Write,
+    BreakLoop,
+    Reset,
+    Close,
+    GetID,
+    SetVolume
+  };
   // Returns the error an operation should fail with, or MMSYSERR_NOERROR to let it run.
   // The descriptor is null for operations without one.
   using FaultHook = std::function<MMRESULT(Op, const WAVEHDR*)>;
@@ -49,6 +59,10 @@ class OfflineWaveOut final : public WaveOut {
   // Frames played by the device open now, or by the last one.
   uint64_t FramesPlayed() const { return framesPlayed_; }
   uint32_t SampleRate() const { return rate_; }
+  // Slices of work Advance has handed to the mixer so far: what time passing has cost. A
+  // sink takes the frames in slices of a few thousand; without one, a call costs a slice per
+  // descriptor finished however long its loops run.
+  uint64_t Steps() const { return steps_; }
   size_t QueuedHeaders() const;
 
  private:
@@ -64,6 +78,7 @@ class OfflineWaveOut final : public WaveOut {
   uintptr_t nextHandle_ = 1;
   uint32_t volume_ = 0xFFFFFFFFu;
   uint64_t framesPlayed_ = 0;
+  uint64_t steps_ = 0;
   uint32_t rate_ = 0;
   std::vector<int16_t> scratch_;
 };

@@ -35,10 +35,11 @@ uint32_t FramesOfMs(uint32_t rate, uint32_t ms) {
   return static_cast<uint32_t>(uint64_t{rate} * ms / 1000);
 }
 
-// Main loop lock held: waits until done() holds or `ms` have passed; the main loop's thread
-// signals at every state change, and a timer of its own ends the wait.
+// Main loop lock held: waits until done() holds, `ms` have passed or `interruptFd` (when not
+// -1) becomes readable; the main loop's thread signals at every state change, and a timer and
+// a watch of the descriptor of its own end the wait. The descriptor is not read.
 template <typename Pred>
-bool WaitLocked(pa_threaded_mainloop* loop, int ms, Pred done) {
+bool WaitLocked(pa_threaded_mainloop* loop, int ms, int interruptFd, Pred done) {
   struct Deadline {
     pa_threaded_mainloop* loop;
     bool passed;
@@ -55,7 +56,20 @@ bool WaitLocked(pa_threaded_mainloop* loop, int ms, Pred done) {
         pa_threaded_mainloop_signal(d->loop, 0);
       },
       &deadline);
+  pa_io_event* interrupt =
+      interruptFd < 0
+          ? nullptr
+          : api->io_new(
+                api, interruptFd, PA_IO_EVENT_INPUT,
+                [](pa_mainloop_api* a, pa_io_event* e, int, pa_io_event_flags_t, void* user) {
+                  auto* d = static_cast<Deadline*>(user);
+                  d->passed = true;
+                  a->io_enable(e, PA_IO_EVENT_NULL);  // it stays readable: once is enough
+                  pa_threaded_mainloop_signal(d->loop, 0);
+                },
+                &deadline);
   while (!done() && !deadline.passed) pa_threaded_mainloop_wait(loop);
+  if (interrupt) api->io_free(interrupt);
   api->time_free(timer);
   return done();
 }
@@ -125,7 +139,8 @@ class PulseDevice final : public WaveDeviceBase {
       Retire(false);
       return MMSYSERR_ALLOCATED;
     }
-    WaitLocked(loop_, PulseWaveOut::kOpenTimeoutMs, [&] { return ready_ || failed_; });
+    WaitLocked(loop_, PulseWaveOut::kOpenTimeoutMs, owner_->interruptFd_,
+               [&] { return ready_ || failed_; });
     if (!ready_) {
       error = failed_ ? pa_strerror(pa_context_errno(context))
                       : "the sound server did not answer in time";
@@ -331,7 +346,7 @@ class PulseDevice final : public WaveDeviceBase {
         },
         &reply);
     if (!op) return;
-    if (!WaitLocked(loop_, PulseWaveOut::kTimingWaitMs, [&] { return reply.done; }))
+    if (!WaitLocked(loop_, PulseWaveOut::kTimingWaitMs, -1, [&] { return reply.done; }))
       pa_operation_cancel(op);  // the reply, if it ever comes, finds no one waiting
     pa_operation_unref(op);
   }
@@ -520,7 +535,7 @@ MMRESULT PulseWaveOut::Connect() {
     return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
   };
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-      (WaitLocked(loop_, kOpenTimeoutMs, settled) && state() != PA_CONTEXT_READY)) {
+      (WaitLocked(loop_, kOpenTimeoutMs, interruptFd_, settled) && state() != PA_CONTEXT_READY)) {
     lastError_ = pa_strerror(pa_context_errno(context_));
     pa_context_disconnect(context_);
     pa_context_unref(context_);
@@ -531,6 +546,10 @@ MMRESULT PulseWaveOut::Connect() {
     // Something listens but does not answer (a frozen server): not a reason to try another
     // output, which would find the same server.
     lastError_ = "the sound server did not answer in time";
+    if (interruptFd_ >= 0) {
+      pollfd p{interruptFd_, POLLIN, 0};
+      if (poll(&p, 1, 0) == 1) lastError_ = "interrupted while waiting for the sound server";
+    }
     pa_context_disconnect(context_);
     pa_context_unref(context_);
     context_ = nullptr;

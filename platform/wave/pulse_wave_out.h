@@ -32,7 +32,8 @@
 // server holds less than half its buffer: the mixer goes on, so the server never runs dry,
 // and a volume that comes later applies from where the mixer then is.
 //
-// Bounds. Open waits for the server at most kOpenTimeoutMs, and a stop at most kTimingWaitMs
+// Bounds. Open waits for the server at most kOpenTimeoutMs (less when the interrupt
+// descriptor becomes readable), and a stop at most kTimingWaitMs
 // for the play position (a healthy server answers in well under a millisecond); nothing else
 // waits for it. A closed stream is disconnected once its fade has been heard,
 // in the background; the destructor gives that at most kRetireWaitMs. A frozen server costs a
@@ -80,6 +81,10 @@ class PulseWaveOut final : public WaveOut {
   // Always succeeds: whether a server answers is only known at Open.
   MMRESULT GetDevCaps(uint32_t deviceId) override;
 
+  // A descriptor that ends the waits of Open when it becomes readable (the program's stop
+  // signals), or -1. It is never read.
+  void SetInterruptFd(int fd) { interruptFd_ = fd; }
+
   // Readable when the open device has something for the UI thread; call Pump then.
   int WakeFd() const { return wakeFd_; }
   // Delivers every finished descriptor, lets the mixer go on, reports a lost device.
@@ -99,6 +104,7 @@ class PulseWaveOut final : public WaveOut {
 
   int wakeFd_ = -1;
   int retireFd_ = -1;  // signalled whenever a retired stream is gone
+  int interruptFd_ = -1;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   PulseDevice* open_ = nullptr;

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
+#include "platform/wave/bounded_call.h"
 #include "platform/wave/header_mixer.h"
 #include "platform/wave/spsc_ring.h"
 #include "platform/wave/volume_curve.h"
@@ -48,6 +50,15 @@ void DrainFd(int fd) {
   [[maybe_unused]] const ssize_t n = read(fd, &count, sizeof count);
 }
 
+// A call for a helper thread of BoundedCalls: SDL keeps per-thread data (its error text) that
+// it frees only for threads it started itself, so the call frees it before the thread ends.
+template <typename F>
+std::function<void()> OnHelperThread(F f) {
+  return [f = std::move(f)] {
+    f();
+    SDL_TLSCleanup();
+  };
+}
 
 }  // namespace
 
@@ -72,30 +83,29 @@ class SdlDevice final : public WaveDeviceBase {
     if (owner_) owner_->Detach(this);
   }
 
-  // Opens the SDL device, paused until the first descriptor arrives.
-  MMRESULT Start(uint32_t sampleRate, std::string& error) {
+  // What Open needs before it asks SDL for the device: the wake descriptor of Reset and
+  // Close, and the format to ask for.
+  bool Prepare(uint32_t sampleRate, SDL_AudioSpec& want, std::string& error) {
     ackFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (ackFd_ < 0) {
       error = std::strerror(errno);
-      return MMSYSERR_NOMEM;
+      return false;
     }
-    SDL_AudioSpec want{};
+    want = SDL_AudioSpec{};
     want.freq = static_cast<int>(sampleRate);
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = static_cast<Uint16>(SdlWaveOut::CallbackFrames(sampleRate));
     want.callback = &SdlDevice::Callback;
     want.userdata = this;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the server takes, and the callback always
-    // renders 16-bit stereo at the sound's own rate, as the offline device does.
-    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (dev_ == 0) {
-      error = SDL_GetError();
-      return MMSYSERR_ALLOCATED;
-    }
+    return true;
+  }
+
+  // Takes the SDL device that Open got for this object (paused until the first descriptor
+  // arrives).
+  void Adopt(SDL_AudioDeviceID dev, const SDL_AudioSpec& have, uint32_t sampleRate) {
+    dev_ = dev;
     periodMs_ = static_cast<int>(1000u * have.samples / sampleRate) + 1;
-    return MMSYSERR_NOERROR;
   }
 
   MMRESULT BreakLoop() override {
@@ -276,10 +286,14 @@ class SdlDevice final : public WaveDeviceBase {
 
   void ShutDownAudio() {
     if (dev_ == 0) return;
-    // Pausing returns only when no callback runs, and none runs after it.
+    // Pausing returns only when no callback runs, and none runs after it: from here on SDL
+    // never calls into this object, even if the close below is abandoned.
     SDL_PauseAudioDevice(dev_, 1);
-    SDL_CloseAudioDevice(dev_);
+    const SDL_AudioDeviceID dev = dev_;
     dev_ = 0;
+    // Closing joins SDL's audio thread, which a stopped server can hold for good.
+    owner_->Calls().Run(OnHelperThread([dev] { SDL_CloseAudioDevice(dev); }), {},
+                        SdlWaveOut::kCloseTimeoutMs);
   }
 
   SdlWaveOut* owner_;
@@ -336,24 +350,70 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
   if (!IsPlayableFormat(format)) return WAVERR_BADFORMAT;
   if (open_) return MMSYSERR_ALLOCATED;
   if (wakeFd_ < 0) return MMSYSERR_NOMEM;
-  if (!audioUp_) {
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Chirrava");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
-      lastError_ = SDL_GetError();
+  if (calls_.Stuck()) {
+    lastError_ = "the sound server has not answered since it was given up; try again later";
+    return MMSYSERR_ALLOCATED;
+  }
+  if (!audioUp_) SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Chirrava");
+  auto created = std::make_unique<SdlDevice>(*this, notify, nextHandle_++, format, volume_);
+
+  // Starting SDL's audio connects to the server, and so does opening a device: both wait
+  // for its answer, so both run with a bound. The state lives in a shared block because an
+  // abandoned call goes on using it.
+  struct OpenCall {
+    bool init = false;
+    bool initOk = true;
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID dev = 0;
+    std::string error;
+  };
+  auto call = std::make_shared<OpenCall>();
+  call->init = !audioUp_;
+  if (!created->Prepare(format.nSamplesPerSec, call->want, lastError_)) return MMSYSERR_NOMEM;
+  auto work = [call] {
+    if (call->init && SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
+      call->initOk = false;
+      call->error = SDL_GetError();
+      return;
+    }
+    // No changes allowed: SDL converts to whatever the server takes, and the callback
+    // always renders 16-bit stereo at the sound's own rate, as the offline device does.
+    call->dev = SDL_OpenAudioDevice(nullptr, 0, &call->want, &call->have, 0);
+    if (call->dev == 0) call->error = SDL_GetError();
+  };
+  // An abandoned open releases what it got once the server lets it return. The device was
+  // opened paused, so SDL never calls the (by then freed) device object.
+  auto cleanUp = [call] {
+    if (call->dev != 0) SDL_CloseAudioDevice(call->dev);
+    if (call->init && call->initOk) SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+  };
+  const BoundedResult result =
+      calls_.Run(OnHelperThread(work), OnHelperThread(cleanUp), kOpenTimeoutMs, interruptFd_);
+  if (result != BoundedResult::kDone) {
+    lastError_ = result == BoundedResult::kInterrupted
+                     ? "interrupted while connecting to the sound server"
+                     : "the sound server did not answer within " +
+                           std::to_string(kOpenTimeoutMs / 1000) + " s; it was given up";
+    return MMSYSERR_ALLOCATED;
+  }
+  if (call->init) {
+    if (!call->initOk) {
+      lastError_ = call->error;
       return MMSYSERR_NODRIVER;
     }
     audioUp_ = true;
   }
-  auto created = std::make_unique<SdlDevice>(*this, notify, nextHandle_++, format, volume_);
-  const MMRESULT r = created->Start(format.nSamplesPerSec, lastError_);
-  if (r != MMSYSERR_NOERROR) {
+  if (call->dev == 0) {
+    lastError_ = call->error;
     created.reset();
     // SDL settles on a driver at init. Without a server it may have fallen back to one that
     // cannot play (ALSA without a card): start afresh next time, when the server may be back.
     // Nothing is open, so this is not the re-init under a live device that stalls SDL.
     QuitAudio();
-    return r;
+    return MMSYSERR_ALLOCATED;
   }
+  created->Adopt(call->dev, call->have, format.nSamplesPerSec);
   lastError_.clear();
   open_ = created.get();
   device = std::move(created);
@@ -395,9 +455,11 @@ void SdlWaveOut::Detach(SdlDevice* device) {
 }
 
 void SdlWaveOut::QuitAudio() {
-  if (!audioUp_) return;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+  // While an abandoned call is inside SDL, SDL stays as it is; the process may still exit.
+  if (!audioUp_ || calls_.Stuck()) return;
   audioUp_ = false;
+  calls_.Run(OnHelperThread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS); }), {},
+             kCloseTimeoutMs);
 }
 
 }  // namespace chv

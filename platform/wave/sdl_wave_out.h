@@ -26,6 +26,16 @@
 // audio thread holds no descriptor and reads no buffer of the engine: the buffers may be freed at
 // once.
 //
+// Bounds on the sound server. Starting SDL's audio, opening and closing a device all wait for
+// the server's answer, and a stopped (SIGSTOP) or hung server never gives one. They therefore
+// run through BoundedCalls (bounded_call.h): Open waits at most kOpenTimeoutMs, or until the
+// interrupt descriptor (SetInterruptFd) becomes readable, and fails then; a close waits at
+// most kCloseTimeoutMs and then counts as done. An abandoned call finishes on its own thread
+// whenever the server lets it, and releases what it got; until then Open fails at once with
+// a message rather than call into SDL while it is stuck. So, with the fade and drain bounds
+// above, a stop returns within about 2.5 s and an Open within 5 s whatever the server does,
+// and a process can always exit.
+//
 // Finished descriptors are delivered (flags set, MM_WOM_DONE posted) by Pump, which the UI
 // thread's event loop calls whenever WakeFd() becomes readable (a QSocketNotifier in a Qt
 // program, poll() in chirrava-play): no timer, no polling. When SDL reports the device
@@ -46,6 +56,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/wave/bounded_call.h"
 #include "platform/wave/wave.h"
 
 namespace chv {
@@ -56,6 +67,8 @@ class SdlWaveOut final : public WaveOut {
  public:
   static constexpr uint32_t kTargetPeriodMs = 12;
   static constexpr uint32_t kServerLatencyMs = 30;
+  static constexpr int kOpenTimeoutMs = 5000;
+  static constexpr int kCloseTimeoutMs = 2000;
 
   // Asks libpulse for kServerLatencyMs of server buffer for the streams this process opens,
   // unless PULSE_LATENCY_MSEC is set already (the user's choice is kept). It changes the
@@ -76,6 +89,10 @@ class SdlWaveOut final : public WaveOut {
   // known at Open, and a server may come and go while the program runs.
   MMRESULT GetDevCaps(uint32_t deviceId) override;
 
+  // Open gives up as soon as fd becomes readable (chirrava-play: its stop signals); -1 for
+  // none. The descriptor is only polled, never read.
+  void SetInterruptFd(int fd) { interruptFd_ = fd; }
+
   // Readable when the open device has something for the UI thread; call Pump then.
   int WakeFd() const { return wakeFd_; }
   // Delivers every finished descriptor and reports a lost device (UI thread).
@@ -90,7 +107,10 @@ class SdlWaveOut final : public WaveOut {
   friend class SdlDevice;
   void Detach(SdlDevice* device);
   void QuitAudio();
+  BoundedCalls& Calls() { return calls_; }
 
+  BoundedCalls calls_;
+  int interruptFd_ = -1;
   int wakeFd_ = -1;
   bool audioUp_ = false;
   SdlDevice* open_ = nullptr;

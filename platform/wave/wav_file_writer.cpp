@@ -23,8 +23,8 @@ void MakeHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
   Put32(h + 4, 36 + dataBytes);
   std::memcpy(h + 8, "WAVEfmt ", 8);
   Put32(h + 16, 16);
-  Put16(h + 20, 1);         // PCM
-  Put16(h + 22, 2);         // channels
+  Put16(h + 20, 1);  // PCM
+  Put16(h + 22, 2);  // channels
   Put32(h + 24, rate);
   Put32(h + 28, rate * 4);  // bytes per second
   Put16(h + 32, 4);         // block align
@@ -34,16 +34,11 @@ void MakeHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
 }
 }  // namespace
 
-WavFileWriter::~WavFileWriter() {
-  if (file_) std::fclose(file_);
-}
+WavFileWriter::~WavFileWriter() = default;
 
 bool WavFileWriter::Open(const std::string& path, uint32_t sampleRate, std::string& error) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!out_.Open(path, error)) return false;
+  file_ = out_.Stream();
   path_ = path;
   rate_ = sampleRate;
   buffer_.resize(kBufferBytes);
@@ -98,7 +93,7 @@ bool WavFileWriter::Finish(std::string& error) {
     return false;
   }
   Flush();
-  if (!failed_ && dataBytes_ > 0xFFFFFFFFull - 36) {
+  if (!failed_ && dataBytes_ > kMaxFrames * 4) {
     failed_ = true;
     errno_ = EFBIG;
   }
@@ -111,16 +106,12 @@ bool WavFileWriter::Finish(std::string& error) {
       errno_ = errno;
     }
   }
-  if (std::fclose(file_) != 0 && !failed_) {
-    failed_ = true;
-    errno_ = errno;
-  }
   file_ = nullptr;
   if (failed_) {
     error = path_ + ": " + std::strerror(errno_ ? errno_ : EIO);
-    return false;
+    return false;  // the temporary file goes with out_
   }
-  return true;
+  return out_.Commit(error);
 }
 
 }  // namespace chv

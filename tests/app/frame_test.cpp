@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
@@ -16,31 +18,69 @@
 #include "panel/app_dialog.h"
 #include "panel/od_button.h"
 #include "panel/v_slider.h"
+#include "platform/wave/offline_wave_out.h"
 #include "settings/settings.h"
 
 namespace chv::test {
 namespace {
 
+class NoSaver final : public SaverProbe {
+ public:
+  bool IsSaverRunning() override { return false; }
+};
+
+// Answers every message box that opens (they are modal) and keeps their texts.
+class BoxWatcher {
+ public:
+  BoxWatcher() {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
+        box->accept();
+      }
+    });
+    timer_.start();
+  }
+  std::vector<std::string> shown;
+
+ private:
+  QTimer timer_;
+};
+
+// The program with its settings in a folder of the test's own, the test fixtures and the
+// shipped sounds as its sounds, and the offline device as its output.
 class FrameTest : public ::testing::Test {
  protected:
-  FrameTest() {
-    Settings = TSettings{};
-    app = std::make_unique<Susurra>(
-        std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
-        std::vector<std::string>{});
+  FrameTest() { Settings = TSettings{}; }
+  void Start(const std::string& ini = {}) {
+    if (!ini.empty()) {
+      std::ofstream out(dir.filePath(QStringLiteral("chirrava.ini")).toStdString());
+      out << ini;
+    }
+    app = std::make_unique<Susurra>(std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
+                                    std::vector<std::string>{CHIRRAVA_FIXTURES_DIR, CHIRRAVA_SOUNDS_BUILD_DIR},
+                                    device,
+                                    saver);
     app->Start();
     frame = app->MainWindow();
+    panel = frame->Panel();
     QCoreApplication::processEvents();
   }
+  void SetUp() override { Start(); }
   std::string Ini() const {
     std::ifstream in(dir.filePath(QStringLiteral("chirrava.ini")).toStdString());
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
+  BoxWatcher boxes;
   QTemporaryDir dir;
+  OfflineWaveOut device;
+  NoSaver saver;
   std::unique_ptr<Susurra> app;
   SDIDecFrame* frame = nullptr;
+  TAppDialog* panel = nullptr;
 };
 
 TEST_F(FrameTest, CtrlTTogglesTheIndicatorAndTheCheckMark) {
@@ -110,7 +150,6 @@ TEST_F(FrameTest, ClosingWritesEveryKeyWithItsCurrentValue) {
 }
 
 TEST_F(FrameTest, ThePanelIsLaidOutInDialogUnits) {
-  TAppDialog* panel = frame->Panel();
   const DialogUnits du(panel->font());
   EXPECT_EQ(panel->PlayButton->geometry(), du.Rect(23, 97, 37, 15));
   EXPECT_EQ(panel->StopButton->geometry(), du.Rect(60, 97, 37, 15));
@@ -119,6 +158,79 @@ TEST_F(FrameTest, ThePanelIsLaidOutInDialogUnits) {
   const QRect volume = du.Rect(44, 40, 3, 35);
   EXPECT_EQ(panel->VolumeSlider->geometry(),
             QRect(volume.x() + volume.width() / 2 - 12, volume.y() - 5, 24, volume.height() + 10));
+}
+
+TEST_F(FrameTest, PlayPlaysAndLatchesStopStops) {
+  ASSERT_FALSE(panel->Logic().Entries().empty());
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  EXPECT_TRUE(device.IsOpen());
+  EXPECT_GT(device.QueuedHeaders(), 0u);
+  EXPECT_TRUE(panel->PlayButton->Latched());
+  EXPECT_FALSE(panel->StopButton->Latched());
+  device.Advance(4000);  // buffers finish and are refilled through the panel's messages
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(device.IsOpen());
+  QTest::keyClick(panel, Qt::Key_S, Qt::AltModifier);
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_TRUE(panel->StopButton->Latched());
+}
+
+TEST_F(FrameTest, ReleasedOutsidePlayLatchesWithoutStarting) {
+  QTest::mousePress(panel->PlayButton, Qt::LeftButton);
+  QTest::mouseRelease(panel->PlayButton, Qt::LeftButton, {}, QPoint(-50, -50));
+  EXPECT_TRUE(panel->PlayButton->Latched());
+  EXPECT_FALSE(device.IsOpen());
+}
+
+TEST_F(FrameTest, ToggleFromTheContextMenuAndClosingStopsTheSound) {
+  panel->Poster().PostMessage({UM_TOGGLEPLAY, 0, 0});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(device.IsOpen());
+  ASSERT_TRUE(frame->close());
+  EXPECT_FALSE(device.IsOpen());
+}
+
+TEST_F(FrameTest, EnterAndEscInThePanelDoNothing) {
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  QTest::keyClick(panel->PlayButton, Qt::Key_Return);
+  QTest::keyClick(panel->PlayButton, Qt::Key_Escape);
+  EXPECT_TRUE(device.IsOpen());
+  EXPECT_TRUE(frame->isVisible());
+}
+
+class StartupFrameTest : public FrameTest {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(StartupFrameTest, SettingsFileSelectsTheSoundAndPlaysAtStartUp) {
+  Start("[Setup]\nVolume=30\nTempo=80\nSound=chirp\nPlay On Start-up=1\n");
+  EXPECT_EQ(panel->SelectedSound(), "chirp");
+  EXPECT_EQ(panel->VolumeSlider->value(), 70);
+  EXPECT_EQ(panel->TempoSlider->value(), 20);
+  EXPECT_TRUE(device.IsOpen());  // the posted UM_PLAYSOUND has run
+  EXPECT_TRUE(panel->PlayButton->Latched());
+  // The labels are filled by the sliders' first movement, not by the settings.
+  EXPECT_EQ(panel->VolumeText->text(), QStringLiteral(" "));
+  QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);
+  EXPECT_EQ(panel->VolumeText->text(), QStringLiteral("31"));
+  EXPECT_EQ(Settings.Volume, 31);
+  EXPECT_TRUE(device.IsOpen());  // the end of scroll restarted it
+}
+
+TEST_F(StartupFrameTest, GarbageSettingsGiveTheDefaults) {
+  Start(std::string("\x01\xff[[[\nVolume==\n", 16));
+  EXPECT_EQ(Settings.Volume, 50);
+  EXPECT_EQ(Settings.Sound, "cricket");
+  EXPECT_FALSE(device.IsOpen());
+}
+
+TEST_F(FrameTest, ComingForwardRestoresAMinimisedWindow) {
+  frame->showMinimized();
+  QCoreApplication::processEvents();
+  app->ComeForward();
+  EXPECT_FALSE(frame->isMinimized());
+  EXPECT_TRUE(frame->isVisible());
 }
 
 }  // namespace

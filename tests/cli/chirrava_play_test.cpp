@@ -1,6 +1,8 @@
 // chirrava-play as a user and the tests of other tools run it: the trace format, rendering,
 // and its errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -35,8 +37,9 @@ class PlayCli : public ::testing::Test {
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   ProcessResult Play(std::vector<std::string> args) {
@@ -123,11 +126,12 @@ TEST_F(PlayCli, LoadFailuresPrintTheLoaderMessageAndExitOne) {
       {{Write("bad.chv", {'R', 'I', 'F', 'F'}), "--trace"}, "can't descend riff"},
       {{"no-such-sound", "--trace"}, "can't open .chv file"},
       {{"..", "--trace"}, "can't open .chv file"},
-      {{Write("rules.chv", [] {
-          ChvFile f = SimpleSound();
-          f.rules[0].nextA = 9;
-          return WriteChv(f);
-        }()),
+      {{Write("rules.chv",
+              [] {
+                ChvFile f = SimpleSound();
+                f.rules[0].nextA = 9;
+                return WriteChv(f);
+              }()),
         "--render", dir_ + "/x.wav"},
        "nextA 9 is not a rule"},
   };
@@ -139,10 +143,98 @@ TEST_F(PlayCli, LoadFailuresPrintTheLoaderMessageAndExitOne) {
   }
 }
 
+// What a failed rendering leaves: the target as it was, and nothing else in its folder.
+TEST_F(PlayCli, FailedRendersLeaveTheTargetAsItWas) {
+  const std::string chirp = kFixtures + "/chirp.chv";
+  const struct {
+    const char* what;
+    std::string shell;  // runs in dir_, with $PLAY and $CHIRP set
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      // More than the 4 GiB a WAV file's sizes can count: refused before anything is written.
+      {"past the format's limit", "exec \"$PLAY\" \"$CHIRP\" --render out.wav --seconds 1000000", 2,
+       "more than a WAV file can hold"},
+      // A write past the file-size limit fails with EFBIG instead of killing the player.
+      {"file-size limit", "ulimit -f 64; exec \"$PLAY\" \"$CHIRP\" --render out.wav --seconds 60",
+       1, "File too large"},
+      {"a folder as the target",
+       "rm out.wav; mkdir out.wav; exec \"$PLAY\" \"$CHIRP\" --render out.wav", 1,
+       "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    const std::string old = Write("out.wav", {'o', 'l', 'd'});
+    const auto r = RunCollecting({"/bin/sh", "-c",
+                                  "cd '" + dir_ + "' && PLAY='" + kPlay + "' CHIRP='" + chirp +
+                                      "' && export PLAY CHIRP && " + c.shell});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"out.wav"}) << c.what;
+    if (std::filesystem::is_regular_file(old)) {
+      std::ifstream in(old, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << c.what;
+    }
+  }
+}
+
+// A FIFO where a sound is expected is refused at once, whether named by path or found by
+// name in the current folder (searched first); opening it must not wait for a writer.
+TEST_F(PlayCli, FifoAsASoundIsRefusedWithoutWaiting) {
+  std::filesystem::remove(dir_ + "/cricket.chv");  // left by an earlier run
+  ASSERT_EQ(::mkfifo((dir_ + "/cricket.chv").c_str(), 0600), 0);
+  for (const std::string& sound : {dir_ + "/cricket.chv", std::string("cricket")}) {
+    const auto r = RunCollecting(
+        {"/bin/sh", "-c", "cd '" + dir_ + "' && exec '" + kPlay + "' '" + sound + "' --trace"});
+    EXPECT_EQ(r.exitCode, 1) << sound;
+    EXPECT_NE(r.err.find("can't open .chv file"), std::string::npos) << r.err;
+  }
+}
+
+// Every way a sound cannot be opened says so with the loader's text, then which file it was
+// and why; a sound of a newer format says what Play says.
+TEST_F(PlayCli, LoadFailuresNameTheFileAndTheReason) {
+  std::filesystem::create_directories(dir_ + "/folder.chv");
+  const std::string big = Write("big.chv", std::vector<uint8_t>(9u << 20, 0));
+  const std::string locked = Write("locked.chv", WriteChv(SimpleSound()));
+  ::chmod(locked.c_str(), 0);
+  const bool root = ::geteuid() == 0;  // reads anything: the permission case says nothing
+  const struct {
+    std::string sound;
+    std::string said;
+  } cases[] = {
+      {"no-such-sound", "can't open .chv file no-such-sound.chv: not found in ."},
+      {big, "can't open .chv file " + big + ": larger than 8388608 bytes"},
+      {dir_ + "/folder.chv", "can't open .chv file " + dir_ + "/folder.chv: Is a directory"},
+      {locked, root ? "" : "can't open .chv file " + locked + ": Permission denied"},
+      {"..", "can't open .chv file ...chv: not a plain file name"},
+      {std::string(40, 'a'), "can't open .chv file " + std::string(40, 'a') +
+                                 ".chv: a sound name has at most 39 characters"},
+      {kFixtures + "/newer.chv", "This sound requires an updated version of Chirrava."},
+  };
+  for (const auto& c : cases) {
+    if (c.said.empty()) continue;
+    const auto r = Play({c.sound, "--render", dir_ + "/out.wav"});
+    EXPECT_EQ(r.exitCode, 1) << c.sound;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+  }
+  const auto empty = Play({"", "--trace"});
+  EXPECT_EQ(empty.exitCode, 2);
+  EXPECT_NE(empty.err.find("the sound name is empty"), std::string::npos) << empty.err;
+}
+
 TEST_F(PlayCli, BadOptionsExitTwoAndHelpExitsZero) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--tempo", "128"}, {"--volume", "-1"}, {"--bogus"}, {"--seconds", "0", "--render", "x"},
-           {"--trace", "--render", "x.wav"}, {"a", "b", "--trace"}, {"--seed"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--tempo", "128"},
+                                                                {"--volume", "-1"},
+                                                                {"--bogus"},
+                                                                {"--seconds", "0", "--render", "x"},
+                                                                {"--trace", "--render", "x.wav"},
+                                                                {"a", "b", "--trace"},
+                                                                {"--seed"}}) {
     const auto r = Play(args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_NE(r.err.find("chirrava-play: "), std::string::npos);

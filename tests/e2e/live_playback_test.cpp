@@ -400,26 +400,69 @@ TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
 // reconnection to this daemon right after a close fails now and then on a loaded machine.
 INSTANTIATE_TEST_SUITE_P(Outputs, SliderRelease, testing::Values(kOutputs[0]), OutputName);
 
-// A server that hangs while playing holds up neither Ctrl+C nor the player's exit.
-TEST_F(LivePlayback, AFrozenServerDoesNotHoldUpCtrlC) {
-  START_DAEMON_OR_SKIP(daemon);
-  Child player;
-  SpawnOptions live;
-  live.env = daemon.ClientEnv();
-  live.env["CHIRRAVA_AUDIO"] = "pulse";
-  live.stderrPath = work.Path() + "/player.err";
-  std::string why;
-  ASSERT_TRUE(player.Start(PlayArgs(), live, why)) << why;
-  ASSERT_TRUE(WaitForListed(daemon, "sink-inputs", work.Path() + "/list.txt", seconds(30)))
-      << "nothing plays: " << ReadText(live.stderrPath);
-  daemon.Freeze();
-  player.Signal(SIGINT);
-  const bool ended = player.Wait(seconds(20));
-  daemon.Thaw();
-  ASSERT_TRUE(ended) << "chirrava-play hung on a frozen server";
-  EXPECT_TRUE(player.Exited());
-  EXPECT_EQ(player.ExitStatus(), 0) << ReadText(live.stderrPath);
+// The number of threads of a running process, from /proc.
+int ThreadsOf(pid_t pid) {
+  const std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\nThreads:");
+  return at == std::string::npos ? 0 : std::atoi(status.c_str() + at + 9);
 }
+
+// A stopped server (SIGSTOP) answers nothing, and keeps every connection open. The player must
+// still stop when told: the waits on the server are bounded (about 2.5 s for a stop, 5 s for
+// an open, sdl_wave_out.h), so it ends well within the generous limit here.
+class FrozenServer : public LivePlayback,
+                     public testing::WithParamInterface<std::tuple<Output, int>> {
+ protected:
+  void TearDown() override { daemon.Freeze(false); }
+  SpawnOptions PlayerOptions() {
+    SpawnOptions o;
+    o.env = daemon.ClientEnv();
+    o.env["CHIRRAVA_AUDIO"] = std::get<0>(GetParam()).env;
+    o.stderrPath = work.Path() + "/player.err";
+    return o;
+  }
+};
+
+TEST_P(FrozenServer, StopsThePlayerWhilePlaying) {
+  START_DAEMON_OR_SKIP(daemon);
+  const SpawnOptions o = PlayerOptions();
+  Child player;
+  std::string why;
+  ASSERT_TRUE(player.Start(PlayArgs(), o, why)) << why;
+  ASSERT_TRUE(WaitForListed(daemon, "sink-inputs", work.Path() + "/list.txt", seconds(30)))
+      << "nothing plays: " << ReadText(o.stderrPath);
+  daemon.Freeze(true);
+  player.Signal(std::get<1>(GetParam()));
+  ASSERT_TRUE(player.Wait(seconds(20))) << "the player hangs on the stopped server";
+  EXPECT_TRUE(player.Exited());
+  EXPECT_EQ(player.ExitStatus(), 0) << ReadText(o.stderrPath);
+}
+
+TEST_P(FrozenServer, StopsThePlayerWhileItOpensTheOutput) {
+  START_DAEMON_OR_SKIP(daemon);
+  daemon.Freeze(true);
+  const SpawnOptions o = PlayerOptions();
+  Child player;
+  std::string why;
+  ASSERT_TRUE(player.Start(PlayArgs(), o, why)) << why;
+  // The player reaches the server from a helper thread: once there is one, it is waiting on
+  // the stopped server.
+  for (int i = 0; i < 2000 && player.Running() && ThreadsOf(player.Pid()) < 2; ++i)
+    std::this_thread::sleep_for(milliseconds(10));
+  ASSERT_TRUE(player.Running()) << ReadText(o.stderrPath);
+  player.Signal(std::get<1>(GetParam()));
+  ASSERT_TRUE(player.Wait(seconds(20))) << "the player hangs on the stopped server";
+  EXPECT_TRUE(player.Exited());
+  EXPECT_EQ(player.ExitStatus(), 0) << ReadText(o.stderrPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FrozenServer,
+                         testing::Combine(testing::ValuesIn(kOutputs),
+                                          testing::Values(SIGINT, SIGTERM)),
+                         [](const testing::TestParamInfo<std::tuple<Output, int>>& p) {
+                           return std::string(std::get<0>(p.param).name) +
+                                  (std::get<1>(p.param) == SIGINT ? "CtrlC" : "Terminated");
+                         });
 
 // Without any server the player says what the engine says and gives up at once.
 TEST_F(LivePlayback, WithoutAServerTheOpenFailureIsReported) {

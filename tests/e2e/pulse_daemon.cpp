@@ -109,9 +109,14 @@ bool PulseDaemon::Start(std::string& why) {
   return false;
 }
 
+void PulseDaemon::Freeze(bool frozen) {
+  if (daemon_.Running()) daemon_.Signal(frozen ? SIGSTOP : SIGCONT);
+}
+
 void PulseDaemon::Kill(int signal) {
   if (!daemon_.Running()) return;
   daemon_.Signal(signal);
+  daemon_.Signal(SIGCONT);  // a frozen daemon takes the signal only once it runs again
   if (!daemon_.Wait(std::chrono::seconds(5))) daemon_.Stop(std::chrono::milliseconds(0));
 }
 

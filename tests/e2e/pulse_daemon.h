@@ -3,7 +3,6 @@
 // folder, a null sink "chirrava_test" whose monitor can be recorded, no other modules. It is
 // stopped when the object goes, however the test ends, and killed with the test process.
 #include <chrono>
-#include <csignal>
 #include <string>
 
 #include "tests/support/processes.h"
@@ -23,11 +22,11 @@ class PulseDaemon {
   bool Start(std::string& why);
   // Kills it as a crash would (SIGKILL) or stops it politely (SIGTERM); waits for the end.
   void Kill(int signal);
-  // Stops it where it is (SIGSTOP), as a hung server; Thaw lets it go on.
-  void Freeze() { daemon_.Signal(SIGSTOP); }
-  void Thaw() { daemon_.Signal(SIGCONT); }
   bool Running() { return daemon_.Running(); }
   pid_t Pid() const { return daemon_.Pid(); }
+  // Stops the daemon (SIGSTOP) or lets it go on (SIGCONT): a stopped server keeps its
+  // clients' connections and never answers them.
+  void Freeze(bool frozen);
 
   // The environment under which clients reach this daemon and nothing else.
   EnvChanges ClientEnv() const;

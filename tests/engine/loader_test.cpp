@@ -19,7 +19,9 @@ struct FailureCase {
   const char* caption;
 };
 
-ChvFile Eight(size_t bytes = 4000) { return SimpleSound(bytes); }
+ChvFile Eight(size_t bytes = 4000) {
+  return SimpleSound(bytes);
+}
 
 ChvFile WithFmt(ChvFile f, uint16_t channels, uint32_t rate, uint16_t bits) {
   f.fmtBody = MakeFmtBody(channels, rate, bits);
@@ -48,39 +50,38 @@ TEST_P(LoaderFailure, RefusesWithItsMessageOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LoaderFailure,
     ::testing::Values(
-        FailureCase{"NoRuleChunk", [](ChvFile& f) { f.rules.clear(); }, "the rule chunk holds no rule",
-                    "Chirrava initdat"},
+        FailureCase{"NoRuleChunk", [](ChvFile& f) { f.rules.clear(); },
+                    "the rule chunk holds no rule", "Chirrava initdat"},
         FailureCase{"ThreeChannels", [](ChvFile& f) { f = WithFmt(f, 3, 11025, 8); },
                     "Unrecognized fmt_: nChannels", "bnplay"},
         FailureCase{"NoChannels", [](ChvFile& f) { f = WithFmt(f, 0, 11025, 8); },
                     "Unrecognized fmt_: nChannels", "bnplay"},
         FailureCase{"EmptyData", [](ChvFile& f) { f.samples.push_back({}); }, "can't read data",
                     "bnplay"},
-        FailureCase{"SixteenRules",
-                    [](ChvFile& f) { f.rules.assign(16, PlainRule()); }, "16 rules; at most 15",
-                    "Chirrava initdat"},
-        FailureCase{"NextOutOfRange",
-                    [](ChvFile& f) { f.rules[0].nextB = 1; }, "rule 0: nextB 1 is not a rule",
-                    "Chirrava initdat"},
-        FailureCase{"NegativeNext",
-                    [](ChvFile& f) { f.rules[0].nextC = -1; }, "rule 0: nextC -1 is not a rule",
-                    "Chirrava initdat"},
-        FailureCase{"SampleOutOfRange",
-                    [](ChvFile& f) { f.rules[0].sampleNo = 1; }, "rule 0: sampleNo 1 is not a sample",
-                    "Chirrava initdat"},
+        FailureCase{"SixteenRules", [](ChvFile& f) { f.rules.assign(16, PlainRule()); },
+                    "16 rules; at most 15", "Chirrava initdat"},
+        FailureCase{"NextOutOfRange", [](ChvFile& f) { f.rules[0].nextB = 1; },
+                    "rule 0: nextB 1 is not a rule", "Chirrava initdat"},
+        FailureCase{"NegativeNext", [](ChvFile& f) { f.rules[0].nextC = -1; },
+                    "rule 0: nextC -1 is not a rule", "Chirrava initdat"},
+        FailureCase{"SampleOutOfRange", [](ChvFile& f) { f.rules[0].sampleNo = 1; },
+                    "rule 0: sampleNo 1 is not a sample", "Chirrava initdat"},
         FailureCase{"NoSampleAtAll", [](ChvFile& f) { f.samples.clear(); },
                     "rule 0: sampleNo 0 but the file has no sample", "Chirrava initdat"},
         FailureCase{"SampleTooLarge", [](ChvFile& f) { f.samples[0] = Wave8(16385); },
                     "sample 0 is 16385 bytes; at most 16384", "Chirrava initdat"},
         FailureCase{"SampleOfOneFrame",
-                    [](ChvFile& f) { f = WithFmt(f, 2, 11025, 16); f.samples[0].resize(4); },
+                    [](ChvFile& f) {
+                      f = WithFmt(f, 2, 11025, 16);
+                      f.samples[0].resize(4);
+                    },
                     "sample 0 is 4 bytes; it needs more than one frame", "Chirrava initdat"},
-        FailureCase{"ShortFmt", [](ChvFile& f) { f.fmtBody.resize(14); },
-                    "fmt_ chunk is 14 bytes", "Chirrava initdat"},
+        FailureCase{"ShortFmt", [](ChvFile& f) { f.fmtBody.resize(14); }, "fmt_ chunk is 14 bytes",
+                    "Chirrava initdat"},
         FailureCase{"TwelveBits", [](ChvFile& f) { f = WithFmt(f, 1, 11025, 12); },
                     "wBitsPerSample 12", "Chirrava initdat"},
-        FailureCase{"RateZero", [](ChvFile& f) { f = WithFmt(f, 1, 0, 8); },
-                    "nSamplesPerSec 0", "Chirrava initdat"},
+        FailureCase{"RateZero", [](ChvFile& f) { f = WithFmt(f, 1, 0, 8); }, "nSamplesPerSec 0",
+                    "Chirrava initdat"},
         FailureCase{"RateAbsurd", [](ChvFile& f) { f = WithFmt(f, 1, 4000000000u, 8); },
                     "nSamplesPerSec 4000000000", "Chirrava initdat"},
         FailureCase{"ExcerptOnSixteenBits",
@@ -108,15 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "grainLen -2 is outside 1 to 16", "Chirrava initdat"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// Failures that the chunk structure or the machine causes.
+// Failures that the chunk structure causes: the loader's text, then a line naming the file
+// and what exactly is wrong.
 struct RawCase {
   const char* name;
   std::function<std::vector<uint8_t>()> bytes;
   const char* text;
   const char* caption;
+  const char* reason;  // the second line after "cricket.chv: "
 };
 
-std::vector<uint8_t> Fmt8() { return MakeFmtBody(1, 11025, 8); }
+std::vector<uint8_t> Fmt8() {
+  return MakeFmtBody(1, 11025, 8);
+}
 std::vector<uint8_t> OneRule() {
   ChvFile f = SimpleSound();
   std::vector<uint8_t> bytes = WriteChv(f);
@@ -134,43 +139,61 @@ TEST_P(LoaderStructure, RefusesWithItsMessageOnce) {
   Provide(GetParam().bytes());
   EXPECT_FALSE(engine.initdat(sound));
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text, GetParam().text);
+  EXPECT_EQ(boxes.shown[0].text,
+            std::string(GetParam().text) + "\ncricket.chv: " + GetParam().reason);
   EXPECT_EQ(boxes.shown[0].caption, GetParam().caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LoaderStructure,
     ::testing::Values(
-        RawCase{"Garbage", [] { return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}; },
-                "can't descend riff", "Chirrava initdat"},
+        RawCase{"Garbage",
+                [] {
+                  return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'};
+                },
+                "can't descend riff", "Chirrava initdat",
+                "only 5 bytes, too few for a RIFF header"},
         RawCase{"Empty", [] { return std::vector<uint8_t>{}; }, "can't descend riff",
-                "Chirrava initdat"},
-        RawCase{"OtherForm",
-                [] { return RiffWriter("WAVE").Chunk("rule", OneRule()).Finish(); },
-                "can't descend riff", "Chirrava initdat"},
+                "Chirrava initdat", "the file is empty"},
+        RawCase{"NotRiff",
+                [] {
+                  auto b = WriteChv(SimpleSound());
+                  b[0] = 0x89;
+                  return b;
+                },
+                "can't descend riff", "Chirrava initdat",
+                "not a RIFF file: it starts with \"\\x89IFF\""},
+        RawCase{"OtherForm", [] { return RiffWriter("WAVE").Chunk("rule", OneRule()).Finish(); },
+                "can't descend riff", "Chirrava initdat",
+                "a RIFF file of form \"WAVE\", not \"chv_\""},
         RawCase{"FormLongerThanFile",
                 [] {
                   auto b = WriteChv(SimpleSound());
                   SetLe32(b, 4, 0xFFFFFFF0u);
                   return b;
                 },
-                "can't descend riff", "Chirrava initdat"},
+                "can't descend riff", "Chirrava initdat",
+                "cut short: its RIFF chunk claims 4294967280 bytes, 4104 follow"},
         RawCase{"TruncatedFile",
                 [] {
                   auto b = WriteChv(SimpleSound());
                   b.resize(b.size() - 100);
                   return b;
                 },
-                "can't descend riff", "Chirrava initdat"},
+                "can't descend riff", "Chirrava initdat",
+                "cut short: its RIFF chunk claims 4104 bytes, 4004 follow"},
         RawCase{"RuleSizePastItsParent",
                 [] {
-                  auto b = RiffWriter("chv_").Chunk("rule", OneRule()).Chunk("fmt ", Fmt8()).Finish();
+                  auto b =
+                      RiffWriter("chv_").Chunk("rule", OneRule()).Chunk("fmt ", Fmt8()).Finish();
                   SetLe32(b, 16, 0x7FFFFFFFu);  // the rule chunk's size
                   return b;
                 },
-                "can't descend rule", "bnplay"},
+                "can't descend rule", "bnplay",
+                "\"rule\" at byte 12 claims 2147483647 bytes, 84 follow"},
         RawCase{"NoFmt", [] { return RiffWriter("chv_").Chunk("rule", OneRule()).Finish(); },
-                "can't descend fmt_", "bnplay"},
+                "can't descend fmt_", "bnplay",
+                "no \"fmt \" chunk where it is searched; the form holds \"rule\" at byte 12"},
         // Chunks are searched forward only: a "rule" before "vers" is never seen.
         RawCase{"RuleBeforeVers",
                 [] {
@@ -182,13 +205,35 @@ INSTANTIATE_TEST_SUITE_P(
                       .Chunk("data", Wave8(4000))
                       .Finish();
                 },
-                "can't descend rule", "bnplay"}),
+                "can't descend rule", "bnplay",
+                "no \"rule\" chunk where it is searched; the form holds \"rule\" at byte 12, "
+                "\"vers\" at byte 80, \"fmt \" at byte 90, \"data\" at byte 114"},
+        // A sample claiming more bytes than the file has: the file was cut inside it.
+        RawCase{"DataLongerThanTheForm",
+                [] {
+                  auto b = WriteChv(SimpleSound());
+                  SetLe32(b, 108, 9000);  // the data chunk's size
+                  return b;
+                },
+                "can't read data", "bnplay", "\"data\" at byte 104 claims 9000 bytes, 4000 follow"},
+        // Samples come after "fmt "; one before it is skipped by the search, and the rule that
+        // plays it then names a sample the file does not have.
+        RawCase{"DataBeforeRule",
+                [] {
+                  return RiffWriter("chv_")
+                      .Chunk("data", Wave8(4000))
+                      .Chunk("rule", OneRule())
+                      .Chunk("fmt ", Fmt8())
+                      .Finish();
+                },
+                "rule 0: sampleNo 0 but the file has no sample", "Chirrava initdat",
+                "\"data\" at byte 12 comes before \"fmt \" and is not read"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(EngineTest, MissingFileAndUnsafeNamesAreNotOpened) {
+TEST_F(EngineTest, MissingFileIsNamedWithTheReason) {
   EXPECT_FALSE(engine.initdat(sound));
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text, "can't open .chv file");
+  EXPECT_EQ(boxes.shown[0].text, "can't open .chv file\ncricket.chv: No such file or directory");
   EXPECT_EQ(boxes.shown[0].caption, "Chirrava initdat");
 }
 
@@ -325,11 +370,23 @@ TEST_F(EngineTest, SixteenBitStereoPausesAreZeroBytesOfOneSecond) {
     for (uint32_t i = 0; i < 88200; ++i) ASSERT_EQ(engine.Sound().pauseBuf[s][i], 0);
 }
 
-TEST_F(EngineTest, SoundNameIsCutTo39CharactersBeforeTheExtension) {
-  sound = std::string(45, 'n');
+// A name of 39 characters opens its file of 43; a longer one is refused rather than cut,
+// since the cut name may be another sound's.
+TEST_F(EngineTest, SoundNamesOfUpTo39CharactersOpenAndLongerOnesAreRefused) {
   files.Files()[std::string(39, 'n') + ".chv"] = WriteChv(SimpleSound());
+  sound = std::string(39, 'n');
   EXPECT_TRUE(engine.initdat(sound));
   EXPECT_EQ(files.Requested().back().size(), 43u);
+  for (const std::string& name : {std::string(40, 'n'), std::string()}) {
+    boxes.shown.clear();
+    const size_t asked = files.Requested().size();
+    EXPECT_FALSE(engine.initdat(name)) << name.size();
+    EXPECT_EQ(files.Requested().size(), asked) << "a refused name was looked up";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.substr(0, boxes.shown[0].text.find('\n')),
+              "can't open .chv file");
+  }
+  EXPECT_EQ(boxes.shown[0].text, "can't open .chv file\n.chv: the sound has no name");
 }
 
 TEST_F(EngineTest, LoadingWhilePlayingStopsAndFreesTheOldSoundFirst) {

@@ -2,6 +2,7 @@
 // 16-bit arithmetic of levels, pans, pauses and loops, and the cuts of excerpts and grains.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/int16.h"
@@ -51,7 +52,9 @@ class SynthTest : public EngineTest {
   }
 };
 
-TRule Self(int16_t sample = 0) { return PlainRule(sample); }
+TRule Self(int16_t sample = 0) {
+  return PlainRule(sample);
+}
 
 TEST_F(SynthTest, FirstBufferOfEachPlaybackIsRuleZeroWithoutADraw) {
   TRule first = Self();
@@ -76,9 +79,7 @@ TEST_F(SynthTest, FirstBufferOfEachPlaybackIsRuleZeroWithoutADraw) {
 }
 
 TEST_F(SynthTest, TransitionsFollowThePercentBands) {
-  const struct {
-    int16_t pctA, pctB;
-  } bands[] = {{100, 0}, {0, 0}, {60, 39}, {30, 20}, {-5, 50}};
+  const struct { int16_t pctA, pctB; } bands[] = {{100, 0}, {0, 0}, {60, 39}, {30, 20}, {-5, 50}};
   for (const auto& band : bands) {
     TRule hub = Self();
     hub.nextA = 1;
@@ -291,7 +292,7 @@ TEST_F(SynthTest, PauseLengths) {
     uint32_t loops;
     bool marks;
   } cases[] = {
-      {50, false, 0, 0, false},    {51, true, 561, 1, false},   {999, true, 10989, 1, false},
+      {50, false, 0, 0, false},      {51, true, 561, 1, false},    {999, true, 10989, 1, false},
       {1000, true, 11025, 1, false}, {2500, true, 11025, 2, true}, {-300, false, 0, 0, false},
   };
   for (const auto& c : cases) {
@@ -351,6 +352,14 @@ TEST_F(SynthTest, WholeSampleLeavesOutItsLastByte) {
   EXPECT_EQ(engine.Stream().dataHdr[0].dwBufferLength, 999u);
 }
 
+// Where the excerpt in a slot's buffer was cut from: the offset in the sample of its bytes
+// before the final midpoint byte, or -1 when they are no run of the sample.
+int ExcerptStart(const std::vector<uint8_t>& sample, const WAVEHDR& h) {
+  const auto* body = reinterpret_cast<const uint8_t*>(h.lpData);
+  const auto at = std::search(sample.begin(), sample.end(), body, body + h.dwBufferLength - 1);
+  return at == sample.end() ? -1 : static_cast<int>(at - sample.begin());
+}
+
 TEST_F(SynthTest, ExcerptsStartAtAnUpwardCrossingAndEndOnAMidpointByte) {
   TRule r = Self();
   r.excerpt = 1;
@@ -358,35 +367,59 @@ TEST_F(SynthTest, ExcerptsStartAtAnUpwardCrossingAndEndOnAMidpointByte) {
   for (size_t i = 0; i < sample.size(); ++i)
     sample[i] = static_cast<uint8_t>(128 + 90 * std::sin(static_cast<double>(i) * 0.37));
   Start({r}, sample);
-  const uint8_t* d = engine.Sound().sampleData[0].get();
   for (int i = 0; i < 200; ++i) {
     const int slot = RefillOne();
     const WAVEHDR& h = engine.Stream().dataHdr[slot];
-    const auto start = static_cast<size_t>(h.lpData - d);
+    ASSERT_EQ(h.lpData, engine.Sound().mixBuf[slot].get());  // a copy, not the sample itself
     ASSERT_GE(h.dwBufferLength, 2204u);
-    ASSERT_LE(start + h.dwBufferLength, sample.size() + 1);
     EXPECT_EQ(h.lpData[h.dwBufferLength - 1], 0x80);
-    const size_t n = sample.size() - 2203;
-    if (start < n) {
-      EXPECT_GT(d[start], 0x80);
-      EXPECT_LE(d[start - 1], 0x80);
+    const int start = ExcerptStart(sample, h);
+    ASSERT_GE(start, 1);
+    ASSERT_LE(start + h.dwBufferLength, sample.size() + 1);
+    if (start < static_cast<int>(sample.size()) - 2203) {
+      EXPECT_GT(sample[start], 0x80);
+      EXPECT_LE(sample[start - 1], 0x80);
     }
   }
 }
 
-TEST_F(SynthTest, ExcerptWithoutAnEndCrossingEndsOnTheSpareByte) {
+// Cutting excerpts never writes into the loaded sample: after many of them it is as loaded,
+// up to and including the spare byte behind it.
+TEST_F(SynthTest, ExcerptsLeaveTheLoadedSampleAsItWas) {
   TRule r = Self();
   r.excerpt = 1;
-  // No upward crossing anywhere after the first few bytes, and the sample fills its buffer.
-  std::vector<uint8_t> sample(kSampleCapacity, 0x40);
+  std::vector<uint8_t> sample(6000);
+  for (size_t i = 0; i < sample.size(); ++i)
+    sample[i] = static_cast<uint8_t>(128 + 100 * std::sin(static_cast<double>(i) * 0.11) +
+                                     20 * std::sin(static_cast<double>(i) * 1.7));
+  Start({r}, sample);
+  const std::vector<uint8_t> loaded(engine.Sound().sampleData[0].get(),
+                                    engine.Sound().sampleData[0].get() + sample.size() + 1);
+  ASSERT_EQ(loaded.back(), 0);
+  for (int i = 0; i < 10000; ++i) RefillOne();
+  const std::vector<uint8_t> after(engine.Sound().sampleData[0].get(),
+                                   engine.Sound().sampleData[0].get() + sample.size() + 1);
+  EXPECT_EQ(after, loaded);
+}
+
+TEST_F(SynthTest, ExcerptWithoutAnEndCrossingEndsOnAMidpointBytePastTheSample) {
+  TRule r = Self();
+  r.excerpt = 1;
+  // No upward crossing anywhere after the first few bytes (every byte below the midpoint, in
+  // no repeating order), and the sample fills its buffer.
+  std::vector<uint8_t> sample(kSampleCapacity);
+  Sequence noise{1};
+  for (uint8_t& b : sample) b = static_cast<uint8_t>(0x10 + noise.Next() % 0x60);
   sample[1] = 0xC0;
   Start({r}, sample);
   for (int i = 0; i < 40; ++i) {
     const int slot = RefillOne();
     const WAVEHDR& h = engine.Stream().dataHdr[slot];
-    const auto start = static_cast<size_t>(h.lpData - engine.Sound().sampleData[0].get());
+    const int start = ExcerptStart(sample, h);
+    ASSERT_GE(start, 1);
+    // Everything from the start to the sample's end, then the midpoint byte.
     EXPECT_EQ(start + h.dwBufferLength, kSampleCapacity + 1);
-    EXPECT_EQ(engine.Sound().sampleData[0][kSampleCapacity], 0x80);
+    EXPECT_EQ(h.lpData[h.dwBufferLength - 1], 0x80);
   }
 }
 

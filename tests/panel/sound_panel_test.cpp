@@ -31,6 +31,11 @@ class FakeView final : public PanelView {
   void RepaintButtons() override { log_.push_back("repaint"); }
   void ProcessWaitingMessages() override { log_.push_back("drain"); }
   void FitFrame() override { log_.push_back("fit"); }
+  bool SetTimer(uint16_t id, uint32_t ms) override {
+    log_.push_back("timer " + std::to_string(id) + " " + std::to_string(ms));
+    return true;
+  }
+  void KillTimer(uint16_t id) override { log_.push_back("kill " + std::to_string(id)); }
   std::vector<std::string> entries;
   int selected = -1;
 

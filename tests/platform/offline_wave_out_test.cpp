@@ -214,7 +214,10 @@ TEST_F(DeviceTest, EveryLayoutConvertsToStereoSixteenBits) {
   } cases[] = {
       {1, 8, {0x00, 0x80, 0xFF}, {-32768, 0, 32512}, {-32768, 0, 32512}},
       {2, 8, {0x00, 0xFF, 0x90, 0x70}, {-32768, 4096}, {32512, -4096}},
-      {1, 16, {0x01, 0x80, 0xFF, 0x7F, 0x34, 0x12}, {-32767, 32767, 0x1234},
+      {1,
+       16,
+       {0x01, 0x80, 0xFF, 0x7F, 0x34, 0x12},
+       {-32767, 32767, 0x1234},
        {-32767, 32767, 0x1234}},
       {2, 16, {0x00, 0x80, 0xFF, 0x7F, 0x02, 0x00, 0xFE, 0xFF}, {-32768, 2}, {32767, -2}},
   };
@@ -272,6 +275,23 @@ TEST(OfflineWaveOut, TimeAloneFinishesDescriptorsWhenRenderingWould) {
   const auto rendered = finishes(&capture);
   EXPECT_EQ(rendered, (std::vector<uint64_t>{7000, 7003}));
   EXPECT_EQ(finishes(nullptr), rendered);
+}
+
+// The longest loops a sound can ask for (a whole 16 KB sample, about 98,000 passes: half an
+// hour and more) pass in a few steps when nothing is rendered, as in a trace.
+TEST(OfflineWaveOut, LongLoopsPassInAFewStepsWithoutASink) {
+  OfflineWaveOut out;
+  MessageQueue queue;
+  std::unique_ptr<WaveOutDevice> device;
+  ASSERT_EQ(out.Open(device, 0, Format(1, 8), queue), MMSYSERR_NOERROR);
+  std::vector<uint8_t> sample(16383, 0x90);
+  WAVEHDR h{sample.data(), 16383, 0, 0, WHDR_BEGINLOOP | WHDR_ENDLOOP, 98301};
+  device->PrepareHeader(h);
+  device->Write(h);
+  while (out.QueuedHeaders() > 0 && out.Steps() < 100) out.Advance(1u << 30);
+  EXPECT_EQ(out.QueuedHeaders(), 0u);
+  EXPECT_EQ(out.FramesPlayed(), uint64_t{16383} * 98301);
+  EXPECT_LE(out.Steps(), 3u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,43 @@ TEST_F(PosixProfileTest, OddFilesReadAsMissing) {
   for (const char* name : {"fifo.ini", "dir.ini", "absent.ini"})
     EXPECT_EQ(store.GetPrivateProfileInt("Setup", "Volume", 50, (root / name).string()), 50)
         << name;
+}
+
+// Two processes updating one file at once: each read-modify-write holds the file's lock, so
+// neither loses a key the other wrote, and no lock or temporary file is left behind.
+TEST_F(PosixProfileTest, TwoWritersLoseNoKey) {
+  const std::string file = (root / "shared.ini").string();
+  constexpr int kKeysEach = 40;
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      PosixProfileFiles files;
+      ProfileStore store(files);
+      bool ok = true;
+      for (int k = 0; k < kKeysEach; ++k) {
+        const std::string key = std::string(1, static_cast<char>('a' + w)) + std::to_string(k);
+        ok = store.WritePrivateProfileString("Setup", key, std::to_string(k), file) && ok;
+      }
+      std::_Exit(ok ? 0 : 1);
+    }
+  }
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write reported failure";
+  }
+  PosixProfileFiles files;
+  ProfileStore store(files);
+  int missing = 0;
+  for (const char* w : {"a", "b"})
+    for (int k = 0; k < kKeysEach; ++k)
+      missing += store.GetPrivateProfileInt("Setup", w + std::to_string(k), -1, file) != k;
+  EXPECT_EQ(missing, 0);
+  const auto entries = Snapshot(root);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries.begin()->first, "shared.ini");
 }
 
 TEST(DefaultProfileDirectory, FollowsXdgConfigHomeThenHome) {

@@ -259,38 +259,41 @@ TEST_F(SettingsIoTest, WritingUpdatesInPlaceAndKeepsEverythingForeign) {
             "Timer Enable=0\r\n");
 }
 
-TEST_F(SettingsIoTest, WriteFailuresWarnOnceAndKeepTryingTheOtherKeys) {
+TEST_F(SettingsIoTest, WriteFailuresWarnOnceAndWriteTheFileOnceOrNotAtAll) {
   struct Case {
     const char* what;
-    void (*prepare)(MemoryProfileFiles&);
+    void (*prepare)(MemoryProfileFiles&, TSettings&);
     bool fileAfter;
   };
   const Case cases[] = {
-      {"read-only file", [](MemoryProfileFiles& f) { f.MarkReadOnly(kIni); }, true},
-      {"every write fails", [](MemoryProfileFiles& f) { f.FailAllWrites(true); }, false},
-      // Write 5 is "Play On Start-up"; the keys after it must still be written.
-      {"one write fails", [](MemoryProfileFiles& f) { f.FailWriteNumber(5); }, true},
+      {"read-only file", [](MemoryProfileFiles& f, TSettings&) { f.MarkReadOnly(kIni); }, true},
+      {"every write fails", [](MemoryProfileFiles& f, TSettings&) { f.FailAllWrites(true); },
+       false},
+      // A value the format cannot keep; the keys after it must still be written.
+      {"one key cannot be stored",
+       [](MemoryProfileFiles&, TSettings& s) { s.TimerData.StartText = "9\n[Setup]"; }, true},
   };
   for (const auto& c : cases) {
     MemoryProfileFiles f;
     TestApp a(f);
     if (std::string(c.what) == "read-only file") f.Files()[kIni] = "[Setup]\nVolume=1\n";
-    c.prepare(f);
     Settings = Scrambled();
+    c.prepare(f, Settings);
     const TSettings before = Settings;
     const auto filesBefore = f.Files();
     WriteSettings(a, "chirrava.ini");
 
-    EXPECT_EQ(f.WriteAttempts(), 19) << c.what;  // the version and all 18 settings
+    EXPECT_EQ(f.WriteAttempts(), 1) << c.what;  // all 19 keys in one document
     ASSERT_EQ(a.boxes.shown.size(), 1u) << c.what;
     EXPECT_EQ(a.boxes.shown[0].text, "File write not successful.");
     EXPECT_EQ(a.boxes.shown[0].caption, "File Error");
     EXPECT_EQ(a.boxes.shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(Settings, before) << c.what;
-    if (std::string(c.what) == "one write fails") {
+    if (std::string(c.what) == "one key cannot be stored") {
       const std::string& text = f.Files()[kIni];
-      EXPECT_EQ(text.find("Play On Start-up"), std::string::npos);
+      EXPECT_EQ(text.find("Time Start"), std::string::npos);
       EXPECT_NE(text.find("\nTempo=98\n"), std::string::npos);
+      EXPECT_NE(text.find("\nTime Stop=e\n"), std::string::npos);
       EXPECT_NE(text.find("\nScreenInactive=8\n"), std::string::npos);
     } else {
       EXPECT_EQ(f.Files(), filesBefore) << c.what;

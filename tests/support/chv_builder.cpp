@@ -28,7 +28,9 @@ ChvFile SimpleSound(size_t sampleBytes) {
   return f;
 }
 
-std::vector<uint8_t> Bytes(const ChvFile& file) { return WriteChv(file); }
+std::vector<uint8_t> Bytes(const ChvFile& file) {
+  return WriteChv(file);
+}
 
 }  // namespace chv::test
 
@@ -121,6 +123,78 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SeedFiles() {
   newer.version = 2;
   seeds.emplace_back("newer.chv", WriteChv(newer));
   return seeds;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> RuleKindFiles() {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  auto add = [&](const char* name, auto edit) {
+    ChvFile f = SimpleSound(6000);
+    edit(f, f.rules[0]);
+    files.emplace_back(name, WriteChv(f));
+  };
+  add("kind-excerpt.chv", [](ChvFile&, TRule& r) { r.excerpt = 1; });
+  add("kind-grains.chv", [](ChvFile&, TRule& r) { r.grainLen = 4; });
+  add("kind-level.chv", [](ChvFile&, TRule& r) {
+    r.setLevel = 80;
+    r.levelScale = 95;
+    r.levelPct = 70;
+    r.levelMax = 30;
+    r.boostTempo = 40;
+  });
+  add("kind-pan.chv", [](ChvFile&, TRule& r) {
+    r.panPct = 90;
+    r.panMax = 60;
+  });
+  add("kind-pause.chv", [](ChvFile&, TRule& r) {
+    r.pauseTempo = 30000;
+    r.pausePct = 60;
+    r.pauseMax = 1500;
+  });
+  add("kind-loops.chv", [](ChvFile&, TRule& r) {
+    r.loopsTempo = 400;
+    r.loopsFixed = 3;
+    r.loopsPct = 50;
+    r.loopsMax = 6;
+  });
+  // The largest loop counts a rule can ask for: the device repeats the buffer for ages.
+  add("kind-maximal-loops.chv", [](ChvFile&, TRule& r) {
+    r.loopsTempo = 32767;
+    r.loopsFixed = 32767;
+    r.loopsPct = 100;
+    r.loopsMax = 32767;
+  });
+  // A flat sample with a single crossing near its start: nearly every grain search finds
+  // nothing and runs to the end.
+  add("kind-flat-grains.chv", [](ChvFile& f, TRule& r) {
+    f.samples[0].assign(16000, 0x60);
+    f.samples[0][2] = 0xA0;
+    r.grainLen = 16;
+  });
+  add("kind-counter.chv", [](ChvFile& f, TRule& r) {
+    r.countDown = 1;
+    r.countSet = 3;
+    r.countTempo = 200;
+    r.exitOnCount = 1;
+    r.nextC = 1;
+    TRule other = PlainRule(1);
+    other.nextA = 0;
+    f.rules.push_back(other);
+    f.samples.push_back(Wave8(3000, 30));
+  });
+  add("kind-transitions.chv", [](ChvFile& f, TRule& r) {
+    r.nextA = 1;
+    r.pctA = 40;
+    r.nextB = 2;
+    r.pctB = 30;
+    r.nextC = 0;
+    for (int16_t k = 1; k <= 2; ++k) {
+      TRule next = PlainRule(k);
+      next.nextA = 0;
+      f.rules.push_back(next);
+      f.samples.push_back(Wave8(2500 + 500 * static_cast<size_t>(k), 16));
+    }
+  });
+  return files;
 }
 
 }  // namespace chv::test

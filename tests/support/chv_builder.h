@@ -33,4 +33,8 @@ ChvFile ChirpSound();
 // Named files for the fuzzers' seed corpus: each exercises another part of the loader.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SeedFiles();
 
+// One small sound for each kind of rule (excerpt, grains, level, pan, pause, loops, counter,
+// transitions), each kind alone, for the loader fuzzer's seeds.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> RuleKindFiles();
+
 }  // namespace chv::test

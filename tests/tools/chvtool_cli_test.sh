@@ -25,6 +25,37 @@ grep -q "bad.toml:8:9: error: rule label \"nowhere\" does not exist" "$work/err"
 "$tool" build "$work/frogs.toml" -o "$work/frogs.chv"
 cmp "$sounds/frogs.chv" "$work/frogs.chv" || fail "dump and build changed frogs.chv"
 
+# nothing the author wrote is overwritten without --force: not the recipe by a dump into its
+# folder, not the input by a build onto itself; the refusal names the file and writes nothing.
+printf '# my comments\n' >> "$work/frogs.toml"
+cp "$work/frogs.toml" "$work/frogs.toml.mine"
+if "$tool" dump "$work/frogs.chv" -d "$work" 2> "$work/err"; then fail "dump overwrote the recipe"; fi
+grep -q "frogs.toml: error: exists; not overwritten" "$work/err" || fail "dump said: $(cat "$work/err")"
+cmp "$work/frogs.toml" "$work/frogs.toml.mine" || fail "a refused dump changed the recipe"
+if "$tool" build "$work/frogs.toml" -o "$work/frogs.toml" 2> "$work/err"; then fail "build replaced its input"; fi
+grep -q "frogs.toml: error: is the input" "$work/err" || fail "build said: $(cat "$work/err")"
+cmp "$work/frogs.toml" "$work/frogs.toml.mine" || fail "a refused build changed the recipe"
+"$tool" dump "$work/frogs.chv" -d "$work" --force || fail "dump --force refused"
+"$tool" build "$work/frogs.toml" -o "$work/frogs.chv" --force || fail "build --force refused"
+cmp "$sounds/frogs.chv" "$work/frogs.chv" || fail "dump --force and build --force changed frogs.chv"
+
+# a file-size limit fails the write (exit 1, the reason said) instead of killing the tool, and
+# leaves neither a partial file nor a temporary one.
+mkdir "$work/small"
+set +e
+(ulimit -f 1; exec "$tool" dump "$sounds/frogs.chv" -d "$work/small") 2> "$work/err"; rc=$?
+set -e
+[[ $rc -eq 1 ]] || fail "dump under a file-size limit exited $rc"
+grep -q "File too large" "$work/err" || fail "dump under a file-size limit said: $(cat "$work/err")"
+[[ -z $(ls -A "$work/small" | grep -v '^frogs.toml$') ]] || fail "left behind: $(ls -A "$work/small")"
+
+# a FIFO as an input is refused at once, not waited on.
+mkfifo "$work/fifo.toml" "$work/fifo.chv"
+if "$tool" build "$work/fifo.toml" -o "$work/x.chv" 2> "$work/err"; then fail "built from a FIFO"; fi
+grep -q "not a regular file" "$work/err" || fail "build of a FIFO said: $(cat "$work/err")"
+if "$tool" check "$work/fifo.chv" 2> "$work/err"; then fail "checked a FIFO"; fi
+grep -q "not a regular file" "$work/err" || fail "check of a FIFO said: $(cat "$work/err")"
+
 # graph: valid Graphviz, from a sound and from a recipe.
 "$tool" graph "$sounds/cricket.chv" -o "$work/cricket.dot"
 grep -q -- '-> r' "$work/cricket.dot" || fail "no edges in the graph"

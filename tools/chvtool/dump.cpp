@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files/replacement_file.h"
 #include "tools/chvtool/wav_io.h"
 
 namespace chv::tool {
@@ -81,27 +82,27 @@ bool DumpSound(const ChvFile& file, const std::string& stem, DumpedSound& out, s
   return true;
 }
 
+std::vector<std::string> DumpedPaths(const DumpedSound& sound, const std::string& dir,
+                                     const std::string& stem) {
+  const std::string base = dir.empty() ? std::string(".") : dir;
+  std::vector<std::string> paths{base + "/" + stem + ".toml"};
+  for (const auto& [name, pcm] : sound.wavs) paths.push_back(base + "/" + name);
+  return paths;
+}
+
 bool WriteDumpedSound(const DumpedSound& sound, const std::string& dir, const std::string& stem,
                       std::string& error) {
-  const std::string base = dir.empty() ? std::string(".") : dir;
-  const std::string recipe = base + "/" + stem + ".toml";
-  std::FILE* f = std::fopen(recipe.c_str(), "wb");
-  if (!f) {
-    error = recipe + ": " + std::strerror(errno);
+  const std::vector<std::string> paths = DumpedPaths(sound, dir, stem);
+  ReplacementFile recipe;
+  if (!recipe.Open(paths[0], error)) return false;
+  if (std::fwrite(sound.recipe.data(), 1, sound.recipe.size(), recipe.Stream()) !=
+      sound.recipe.size()) {
+    error = paths[0] + ": " + std::strerror(errno);
     return false;
   }
-  const bool written =
-      std::fwrite(sound.recipe.data(), 1, sound.recipe.size(), f) == sound.recipe.size();
-  if (std::fclose(f) != 0 || !written) {
-    error = recipe + ": " + std::strerror(errno);
-    return false;
-  }
-  for (const auto& [name, pcm] : sound.wavs) {
-    std::string why;
-    if (!WriteWavFile(base + "/" + name, sound.format, pcm, why)) {
-      error = base + "/" + name + ": " + why;
-      return false;
-    }
+  if (!recipe.Commit(error)) return false;
+  for (size_t i = 0; i < sound.wavs.size(); ++i) {
+    if (!WriteWavFile(paths[i + 1], sound.format, sound.wavs[i].second, error)) return false;
   }
   return true;
 }

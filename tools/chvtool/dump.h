@@ -21,7 +21,12 @@ struct DumpedSound {
 // 16, channels other than 1 or 2, an unusable rate).
 bool DumpSound(const ChvFile& file, const std::string& stem, DumpedSound& out, std::string& error);
 
-// Writes STEM.toml and the WAV files into `dir`.
+// The files WriteDumpedSound writes: STEM.toml, then the WAV files, all in `dir`.
+std::vector<std::string> DumpedPaths(const DumpedSound& sound, const std::string& dir,
+                                     const std::string& stem);
+
+// Writes STEM.toml and the WAV files into `dir`, each under a temporary name until it is
+// complete, replacing files of the same names.
 bool WriteDumpedSound(const DumpedSound& sound, const std::string& dir, const std::string& stem,
                       std::string& error);
 

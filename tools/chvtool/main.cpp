@@ -1,6 +1,7 @@
 // chvtool: makes sounds from recipes and looks into sound files.
 //   chvtool build RECIPE.toml -o NAME.chv     build a sound
 //   chvtool dump NAME.chv [-d DIR]            write its recipe and samples (as WAV) back
+//   (build, dump and graph -o replace an existing file only with --force)
 //   chvtool check NAME.chv                    every problem of the file, one per line
 //   chvtool graph NAME.chv|RECIPE.toml [-o OUT.dot]   the rule chain for Graphviz
 //   chvtool generators                        the sample generators and their parameters
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/replacement_file.h"
 #include "platform/files/sound_files.h"
+#include "platform/process/file_size_signal.h"
 #include "tools/chvtool/analysis.h"
 #include "tools/chvtool/dump.h"
 #include "tools/chvtool/graph.h"
@@ -31,7 +34,8 @@ constexpr const char* kUsage =
     "  chvtool check NAME.chv                  list every problem; exit 1 when there is one\n"
     "  chvtool graph NAME.chv|RECIPE.toml [-o OUT.dot]\n"
     "                                          the rule chain as a Graphviz graph\n"
-    "  chvtool generators                      the sample generators and their parameters\n";
+    "  chvtool generators                      the sample generators and their parameters\n"
+    "An existing file is never replaced unless --force is given.\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "chvtool: %s\n%s", problem, kUsage);
@@ -50,23 +54,48 @@ std::string Stem(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-bool WriteBytes(const std::string& path, const void* data, size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
+bool WriteBytes(const std::string& path, const void* data, size_t size, std::string& error) {
+  ReplacementFile out;
+  if (!out.Open(path, error)) return false;
+  if (std::fwrite(data, 1, size, out.Stream()) != size) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return out.Commit(error);
 }
 
 // Arguments after the command: one input and at most one option with a value.
 struct Args {
   std::string input;
   std::string option;  // the value of -o or -d
+  bool force = false;  // existing files may be replaced
 };
+
+// Whether the files a command is about to write may be written: none of them may exist (or
+// be the input) unless --force was given. Says which ones stand in the way.
+bool MayWrite(const Args& a, const std::vector<std::string>& outputs) {
+  if (a.force) return true;
+  bool ok = true;
+  for (const std::string& path : outputs) {
+    if (SameFile(path, a.input)) {
+      std::fprintf(stderr, "%s: error: is the input; not overwritten (--force replaces it)\n",
+                   path.c_str());
+      ok = false;
+    } else if (PathExists(path)) {
+      std::fprintf(stderr, "%s: error: exists; not overwritten (--force replaces it)\n",
+                   path.c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
 
 bool ParseArgs(int argc, char** argv, const char* flag, Args& out, std::string& error) {
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
-    if (flag && a == flag) {
+    if (a == "--force") {
+      out.force = true;
+    } else if (flag && a == flag) {
       if (i + 1 >= argc) {
         error = std::string(flag) + " needs a value";
         return false;
@@ -102,9 +131,10 @@ int Build(const Args& a) {
   Diagnostics diags;
   const bool ok = BuildRecipeFile(a.input, sound, diags);
   std::fputs(diags.Text().c_str(), stderr);
-  if (!ok) return kExitFailed;
-  if (!WriteBytes(a.option, sound.bytes.data(), sound.bytes.size())) {
-    std::fprintf(stderr, "%s: error: cannot write: %s\n", a.option.c_str(), std::strerror(errno));
+  if (!ok || !MayWrite(a, {a.option})) return kExitFailed;
+  std::string error;
+  if (!WriteBytes(a.option, sound.bytes.data(), sound.bytes.size(), error)) {
+    std::fprintf(stderr, "error: cannot write %s\n", error.c_str());
     return kExitFailed;
   }
   return kExitOk;
@@ -125,10 +155,15 @@ int Dump(const Args& a) {
     std::fprintf(stderr, "%s: warning: %s (the recipe will not build until it is fixed)\n",
                  a.input.c_str(), p.c_str());
   const std::string stem = Stem(a.input);
+  const std::string dir = a.option.empty() ? "." : a.option;
   DumpedSound dumped;
   std::string error;
-  if (!DumpSound(file, stem, dumped, error) ||
-      !WriteDumpedSound(dumped, a.option.empty() ? "." : a.option, stem, error)) {
+  if (!DumpSound(file, stem, dumped, error)) {
+    std::fprintf(stderr, "%s: error: %s\n", a.input.c_str(), error.c_str());
+    return kExitFailed;
+  }
+  if (!MayWrite(a, DumpedPaths(dumped, dir, stem))) return kExitFailed;
+  if (!WriteDumpedSound(dumped, dir, stem, error)) {
     std::fprintf(stderr, "%s: error: %s\n", a.input.c_str(), error.c_str());
     return kExitFailed;
   }
@@ -170,9 +205,13 @@ int Graph(const Args& a) {
   const std::string dot = RuleGraphDot(file, Stem(a.input), labels, samples);
   if (a.option.empty()) {
     std::fputs(dot.c_str(), stdout);
-  } else if (!WriteBytes(a.option, dot.data(), dot.size())) {
-    std::fprintf(stderr, "%s: error: cannot write: %s\n", a.option.c_str(), std::strerror(errno));
-    return kExitFailed;
+  } else {
+    std::string error;
+    if (!MayWrite(a, {a.option})) return kExitFailed;
+    if (!WriteBytes(a.option, dot.data(), dot.size(), error)) {
+      std::fprintf(stderr, "error: cannot write %s\n", error.c_str());
+      return kExitFailed;
+    }
   }
   return kExitOk;
 }
@@ -187,6 +226,7 @@ int ListGenerators() {
 }
 
 int Main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
   if (argc < 2) return Usage("no command given");
   const std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {

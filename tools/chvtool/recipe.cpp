@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/files/sound_files.h"
 #include "tools/chvtool/convert.h"
 #include "tools/chvtool/wav_io.h"
 #include "tools/synth/generators.h"
@@ -20,6 +21,8 @@ namespace chv::tool {
 namespace {
 
 constexpr double kDefaultPeak = 0.9;
+// A recipe is a page of text; anything far larger is not one.
+constexpr size_t kMaxRecipeBytes = 1u << 20;
 constexpr double kTrimFadeMs = 5.0;
 
 // A reference to a rule or sample that may be written as an index or as a name.
@@ -704,14 +707,14 @@ bool BuildRecipeText(std::string_view text, const std::string& name, const std::
 }
 
 bool BuildRecipeFile(const std::string& path, BuiltSound& out, Diagnostics& diags) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    diags.Error(Where{path, 0, 0}, "cannot open the recipe");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadWholeFile(path, kMaxRecipeBytes, bytes, &error)) {
+    diags.Error(Where{path, 0, 0}, "cannot open the recipe: " + error);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return BuildRecipeText(text.str(), path, DirectoryOf(path), out, diags);
+  const std::string text(bytes.begin(), bytes.end());
+  return BuildRecipeText(text, path, DirectoryOf(path), out, diags);
 }
 
 }  // namespace chv::tool

@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "platform/files/replacement_file.h"
+#include "platform/files/sound_files.h"
+
 namespace chv::tool {
 
 namespace {
@@ -33,7 +36,9 @@ int IntegerBits(int format) {
 
 bool ReadAudioFile(const std::string& path, Pcm& out, std::string& error) {
   SF_INFO info{};
-  File f(sf_open(path.c_str(), SFM_READ, &info));
+  const int fd = OpenRegularFile(path, &error);
+  if (fd < 0) return false;
+  File f(sf_open_fd(fd, SFM_READ, &info, SF_TRUE));
   if (!f) {
     error = sf_strerror(nullptr);
     return false;
@@ -63,23 +68,25 @@ bool WriteWavFile(const std::string& path, const PcmFormat& format, std::span<co
   info.samplerate = static_cast<int>(format.rate);
   info.channels = format.channels;
   info.format = SF_FORMAT_WAV | (format.bits == 8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16);
-  File f(sf_open(path.c_str(), SFM_WRITE, &info));
+  ReplacementFile out;
+  if (!out.Open(path, error)) return false;
+  File f(sf_open_fd(::fileno(out.Stream()), SFM_WRITE, &info, SF_FALSE));
   if (!f) {
-    error = sf_strerror(nullptr);
+    error = path + ": " + sf_strerror(nullptr);
     return false;
   }
   const size_t whole = pcm.size() - pcm.size() % format.FrameBytes();
   // Raw bytes: WAV holds 8-bit data unsigned and 16-bit data little-endian, as a sound does.
   if (sf_write_raw(f.get(), pcm.data(), static_cast<sf_count_t>(whole)) !=
       static_cast<sf_count_t>(whole)) {
-    error = sf_strerror(f.get());
+    error = path + ": " + sf_strerror(f.get());
     return false;
   }
   if (sf_close(f.release()) != 0) {
-    error = "cannot finish the file";
+    error = path + ": cannot finish the file";
     return false;
   }
-  return true;
+  return out.Commit(error);
 }
 
 }  // namespace chv::tool

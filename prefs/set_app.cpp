@@ -1,0 +1,51 @@
+#include "prefs/set_app.h"
+
+#include "settings/settings.h"
+
+namespace chv {
+
+TSetApp::TSetApp(PreferencesHost& host, QWidget* parent)
+    : PropertyPage(QStringLiteral("General"), parent), host_(host) {
+  auto box = [this](int id, const char* text, QRect rect) {
+    auto* b = new QCheckBox(QString::fromUtf8(text), this);
+    b->setObjectName(QStringLiteral("id%1").arg(id));
+    b->setGeometry(rect);
+    return b;
+  };
+  // Created in the order of the transfer record, which is also the tab order.
+  playOnStartup_ = box(302, "&Play at start-up", du_.Rect(29, 13, 106, 11));
+  minimizeOnStartup_ = box(300, "&Minimize at start-up", du_.Rect(29, 35, 106, 10));
+  trayIcon_ = box(307, "Taskbar &Tray icon", du_.Rect(29, 76, 106, 11));
+  onTop_ = box(308, "&Always on top", du_.Rect(29, 55, 106, 10));
+  // Hidden, its value still travels both ways: a TrayIcon read from a file stays as it was.
+  trayIcon_->setVisible(host_.HasTrayIcon());
+}
+
+QCheckBox* TSetApp::CheckBox(int id) const {
+  return findChild<QCheckBox*>(QStringLiteral("id%1").arg(id), Qt::FindDirectChildrenOnly);
+}
+
+void TSetApp::SetupPage() {
+  const GeneralXfer x = GeneralFromSettings(Settings);
+  playOnStartup_->setChecked(x.PlayOnStartup != 0);
+  minimizeOnStartup_->setChecked(x.MinimizeOnStartup != 0);
+  trayIcon_->setChecked(x.TrayIcon != 0);
+  onTop_->setChecked(x.OnTop != 0);
+}
+
+GeneralXfer TSetApp::FromControls() const {
+  return {static_cast<uint16_t>(playOnStartup_->isChecked()),
+          static_cast<uint16_t>(minimizeOnStartup_->isChecked()),
+          static_cast<uint16_t>(trayIcon_->isChecked()),
+          static_cast<uint16_t>(onTop_->isChecked())};
+}
+
+void TSetApp::Apply() {
+  const uint8_t wasOnTop = Settings.OnTop;
+  GeneralToSettings(FromControls(), Settings);
+  host_.UpdateTrayIcon();
+  // At once, while the sheet is still open; the frame applies it again once the sheet closes.
+  if (Settings.OnTop != wasOnTop) host_.SetTopmost(Settings.OnTop != 0);
+}
+
+}  // namespace chv

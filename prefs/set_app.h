@@ -1,0 +1,33 @@
+#pragma once
+// The General page: start-up options and the main window's place among the others.
+#include <QCheckBox>
+
+#include "prefs/preference_rules.h"
+#include "prefs/preferences_host.h"
+#include "prefs/property_page.h"
+
+namespace chv {
+
+class TSetApp final : public PropertyPage {
+  Q_OBJECT
+ public:
+  TSetApp(PreferencesHost& host, QWidget* parent);
+
+  QCheckBox* CheckBox(int id) const;
+
+  void Apply() override;
+
+ protected:
+  void SetupPage() override;
+
+ private:
+  GeneralXfer FromControls() const;
+
+  PreferencesHost& host_;
+  QCheckBox* playOnStartup_;      // 302
+  QCheckBox* minimizeOnStartup_;  // 300
+  QCheckBox* trayIcon_;           // 307: offered only where the program has a tray icon
+  QCheckBox* onTop_;              // 308
+};
+
+}  // namespace chv

@@ -1,0 +1,186 @@
+// The real desktop program on a real X server (Xvfb, no window manager) with a PulseAudio
+// daemon of the test's own: pressed with xdotool as a user would, heard at the sink's monitor,
+// closed from its File menu, and its settings file read back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/pcm_compare.h"
+#include "tests/e2e/pulse_daemon.h"
+
+namespace chv::test::e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+bool OnPath(const std::string& program) {
+  return RunToEnd({"sh", "-c", "command -v " + program}, {}, seconds(5)) == 0;
+}
+
+off_t FileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// An X server of the test's own on a display number it picks itself.
+class Xvfb {
+ public:
+  bool Start(std::string& why) {
+    SpawnOptions o;
+    o.stdoutPath = dir_.Path() + "/display";
+    o.stderrPath = dir_.Path() + "/xvfb.log";
+    if (!server_.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten",
+                        "tcp"},
+                       o, why))
+      return false;
+    const auto end = std::chrono::steady_clock::now() + seconds(20);
+    while (std::chrono::steady_clock::now() < end && server_.Running()) {
+      std::string text = ReadText(o.stdoutPath);
+      if (!text.empty() && text.back() == '\n') {
+        display_ = ":" + text.substr(0, text.size() - 1);
+        return true;
+      }
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    why = "Xvfb did not start: " + ReadText(o.stderrPath);
+    return false;
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  TempDir dir_{"chirrava-xvfb"};
+  Child server_;
+  std::string display_;
+};
+
+class DesktopOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool"})
+      if (!OnPath(tool)) GTEST_SKIP() << "SKIPPED: " << tool << " is not installed";
+    const std::string noPulse = PulseUnavailableReason();
+    if (!noPulse.empty()) GTEST_SKIP() << "SKIPPED: " << noPulse;
+    std::string why;
+    if (!x.Start(why)) GTEST_SKIP() << "SKIPPED: " << why;
+    if (!daemon.Start(why)) GTEST_SKIP() << "SKIPPED: cannot start a PulseAudio daemon: " << why;
+    ASSERT_TRUE(home.Ok());
+    mkdir((home.Path() + "/config").c_str(), 0700);
+    mkdir((home.Path() + "/data").c_str(), 0700);
+  }
+
+  EnvChanges ProgramEnv() const {
+    EnvChanges env = daemon.ClientEnv();
+    env["DISPLAY"] = x.Display();
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    env["QT_QPA_PLATFORM"] = "xcb";
+    env["HOME"] = home.Path();
+    env["XDG_CONFIG_HOME"] = home.Path() + "/config";
+    env["XDG_DATA_HOME"] = home.Path() + "/data";
+    return env;
+  }
+
+  // Runs xdotool against this display; its standard output, or nullopt when it failed.
+  std::optional<std::string> XDo(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SpawnOptions o;
+    o.env = ProgramEnv();
+    o.stdoutPath = home.Path() + "/xdotool.out";
+    if (RunToEnd(argv, o, seconds(30)) != 0) return std::nullopt;
+    return ReadText(o.stdoutPath);
+  }
+  // The id of the program's visible main window, once it is there.
+  std::string MainWindow() const {
+    const std::string found =
+        XDo({"search", "--sync", "--onlyvisible", "--name", "^Chirrava$"}).value_or("");
+    return found.substr(0, found.find('\n'));
+  }
+
+  Xvfb x;
+  PulseDaemon daemon{44100};
+  TempDir home{"chirrava-desktop-home"};
+};
+
+TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
+  std::string why;
+  Child program;
+  SpawnOptions o;
+  o.env = ProgramEnv();
+  o.stderrPath = home.Path() + "/chirrava.err";
+  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+
+  const std::string window = MainWindow();
+  ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
+
+  const std::string recording = home.Path() + "/monitor.raw";
+  Child recorder;
+  ASSERT_TRUE(daemon.StartRecording(recording, recorder, why)) << why;
+  // No window manager gives the focus: the test does, as a click would.
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+p"}));
+
+  // Two seconds of the sink's monitor, which records only while something plays.
+  const off_t wanted = 2 * 44100 * 4;
+  const auto deadline = std::chrono::steady_clock::now() + seconds(30);
+  while (FileSize(recording) < wanted && program.Running() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(20));
+  recorder.Stop();
+  ASSERT_TRUE(program.Running()) << ReadText(o.stderrPath);
+  Pcm pcm;
+  ASSERT_TRUE(ReadRawStereo16(recording, pcm));
+  ASSERT_GT(pcm.Frames(), 0u) << "nothing reached the sink";
+  EXPECT_GT(Peak(pcm, 0, pcm.Frames()), 500) << "the sink heard only silence";
+
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+f"}));
+  std::this_thread::sleep_for(milliseconds(300));  // the menu opens
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "x"}));
+  ASSERT_TRUE(program.Wait(seconds(20))) << "Alt+F, X did not close the program";
+  EXPECT_TRUE(program.Exited());
+  EXPECT_EQ(program.ExitStatus(), 0);
+  EXPECT_EQ(ReadText(o.stderrPath), "");
+
+  std::ifstream ini(home.Path() + "/config/chirrava/chirrava.ini");
+  ASSERT_TRUE(ini) << "no settings file";
+  std::set<std::string> keys;
+  for (std::string line; std::getline(ini, line);)
+    if (auto eq = line.find('='); eq != std::string::npos) keys.insert(line.substr(0, eq));
+  EXPECT_EQ(keys.size(), 19u);
+  EXPECT_TRUE(keys.count("Sound"));
+}
+
+// A second copy started while the first runs ends at once with status 0, opens no window and
+// writes nothing; the first is still there.
+TEST_F(DesktopOnX, SecondCopyEndsAtOnce) {
+  std::string why;
+  Child first;
+  SpawnOptions o;
+  o.env = ProgramEnv();
+  ASSERT_TRUE(first.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+  ASSERT_FALSE(MainWindow().empty());
+  SpawnOptions second;
+  second.env = ProgramEnv();
+  second.stderrPath = home.Path() + "/second.err";
+  EXPECT_EQ(RunToEnd({ExecutableDir() + "/chirrava"}, second, seconds(20)), 0)
+      << ReadText(second.stderrPath);
+  EXPECT_EQ(FileSize(home.Path() + "/config/chirrava/chirrava.ini"), 0);
+  const std::string windows =
+      XDo({"search", "--onlyvisible", "--name", "^Chirrava$"}).value_or("");
+  EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
+  EXPECT_TRUE(first.Running());
+  first.Signal(SIGTERM);
+  ASSERT_TRUE(first.Wait(seconds(20)));
+  EXPECT_EQ(first.ExitStatus(), 0);
+  EXPECT_GT(FileSize(home.Path() + "/config/chirrava/chirrava.ini"), 0);  // the signal saved
+}
+
+}  // namespace
+}  // namespace chv::test::e2e

@@ -9,6 +9,7 @@
 #include "app/stop_signals.h"
 #include "app/susurra.h"
 #include "platform/files/sound_files.h"
+#include "platform/process/file_size_signal.h"
 #include "platform/wave/alsa_quiet_linux.h"
 #include "platform/wave/live_wave_out.h"
 #include "schedule/screen_saver_detect.h"
@@ -24,9 +25,13 @@ class NoSaverProbe final : public chv::SaverProbe {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before any thread starts, Qt's own included.
+  // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
+  // latency hint changes the environment, which no other thread may be reading.
+  chv::SdlWaveOut::SetLatencyHint();
   const int stopFd = chv::StopSignals::Block();
   chv::QuietAlsaMessages();
+  // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
+  chv::IgnoreFileSizeSignal();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chirrava"));
   QApplication::setDesktopFileName(QStringLiteral("chirrava"));

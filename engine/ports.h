@@ -46,6 +46,8 @@ class EngineObserver {
   // when nothing was playing (then without any device call). Not reported when the reset or
   // the close failed: the device is then still open, the engine still playing, and the box has
   // been shown. The panel clears the scheduler's counters here when Stop is latched.
+  // initdat and freedat, which stop a playing device before they release its buffers, report
+  // nothing: their caller asked for the stop.
   virtual void Stopped() = 0;
 
   // The open device's output went away (EvDeviceLost): the device has been reset, its
@@ -59,7 +61,10 @@ class EngineObserver {
 class EngineReports final : public EngineObserver {
  public:
   void Started() override { ++started; }
-  void StartFailed(StartFailure why) override { lastFailure = why, ++failedStarts; }
+  void StartFailed(StartFailure why) override {
+    lastFailure = why;
+    ++failedStarts;
+  }
   void Stopped() override { ++stopped; }
   void DeviceLost() override { ++lost; }
 

@@ -5,9 +5,7 @@
 namespace chv {
 
 double ChannelGain(uint16_t value) {
-  if (value == 0) return 0.0;
-  const double db = (static_cast<double>(value) / 65535.0 - 1.0) * kVolumeRangeDb;
-  return std::pow(10.0, db / 20.0);
+  return std::pow(static_cast<double>(value) / 65535.0, kVolumeExponent);
 }
 
 int32_t ChannelGainQ15(uint16_t value) {

@@ -44,20 +44,35 @@ off_t FileSize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-// True when `pactl list short KIND` lists something within the timeout.
-bool WaitForListed(const PulseDaemon& daemon, const std::string& kind, const std::string& scratch,
-                   milliseconds timeout) {
+// True when `pactl list short KIND` lists something (listed) or nothing (!listed) within the
+// timeout.
+bool WaitForListing(const PulseDaemon& daemon, const std::string& kind, bool listed,
+                    const std::string& scratch, milliseconds timeout) {
   SpawnOptions o;
   o.env = daemon.ClientEnv();
   o.stdoutPath = scratch;
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {
     if (RunToEnd({"pactl", "list", "short", kind}, o, seconds(5)) == 0 &&
-        !ReadText(scratch).empty())
+        ReadText(scratch).empty() != listed)
       return true;
     std::this_thread::sleep_for(milliseconds(50));
   }
   return false;
+}
+bool WaitForListed(const PulseDaemon& daemon, const std::string& kind, const std::string& scratch,
+                   milliseconds timeout) {
+  return WaitForListing(daemon, kind, true, scratch, timeout);
+}
+
+// Waits until the file holds at least `bytes`; false when it does not within the timeout.
+bool WaitForSize(const std::string& path, off_t bytes, milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (FileSize(path) < bytes) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  return true;
 }
 
 // The two live outputs, each pinned (CHIRRAVA_AUDIO) so that both are tested here.
@@ -145,7 +160,11 @@ TEST_P(EachOutput, SoundsLikeTheOfflineRendering) {
   ASSERT_TRUE(player.Wait(seconds(20))) << "chirrava-play did not stop on SIGINT";
   EXPECT_TRUE(player.Exited());
   EXPECT_EQ(player.ExitStatus(), 0) << ReadText(live.stderrPath);
-  std::this_thread::sleep_for(milliseconds(300));  // let the monitor pass on the fade-out
+  // The monitor passes on the fade-out after the player has gone: wait until the stream is
+  // gone from the server and the recording holds another 0.3 s (silence, once the fade has
+  // passed). Should the sink fall idle and the monitor stop first, go on with what is there.
+  EXPECT_TRUE(WaitForListing(daemon, "sink-inputs", false, work.Path() + "/list.txt", seconds(20)));
+  WaitForSize(recPath, FileSize(recPath) + static_cast<off_t>(Frames(0.3) * 4), seconds(2));
   recorder.Stop();
 
   Pcm ref, rec;

@@ -9,7 +9,9 @@ namespace {
 
 using Op = OfflineWaveOut::Op;
 
-uint32_t Channels(uint32_t left, uint32_t right) { return right << 16 | left; }
+uint32_t Channels(uint32_t left, uint32_t right) {
+  return right << 16 | left;
+}
 
 class PlaybackTest : public EngineTest {
  protected:
@@ -181,14 +183,14 @@ TEST_P(FinishVolume, SetsTheNextSlotsVolumeAndPan) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FinishVolume,
-    ::testing::Values(
-        VolumeCase{"LevelScaledByVolume", 50, 100, 0, 0, 100, 25600, 25600},
-        VolumeCase{"LevelAndPanClamped", 100, 120, 0, 20, 100, 51200, 65024},
-        VolumeCase{"NegativeLevelIsSilence", 100, -40, 0, 0, 100, 0, 0},
-        VolumeCase{"VolumeZeroSilentButForBoost", 0, 100, 12, 0, 100, 12 * 512, 12 * 512},
-        VolumeCase{"BoostOnTheRunningLevel", 50, -1, 10, 0, 80, 50 * 512, 50 * 512},
-        VolumeCase{"PanAloneKeepsTheLevel", 100, -1, 0, -30, 100, 63 * 512, 3 * 512},
-        VolumeCase{"UntouchedSlotKeepsTheVolume", 50, -1, 0, 0, 100, 1, 2}),
+    ::testing::Values(VolumeCase{"LevelScaledByVolume", 50, 100, 0, 0, 100, 25600, 25600},
+                      VolumeCase{"LevelAndPanClamped", 100, 120, 0, 20, 100, 51200, 65024},
+                      VolumeCase{"NegativeLevelIsSilence", 100, -40, 0, 0, 100, 0, 0},
+                      VolumeCase{"VolumeZeroSilentButForBoost", 0, 100, 12, 0, 100, 12 * 512,
+                                 12 * 512},
+                      VolumeCase{"BoostOnTheRunningLevel", 50, -1, 10, 0, 80, 50 * 512, 50 * 512},
+                      VolumeCase{"PanAloneKeepsTheLevel", 100, -1, 0, -30, 100, 63 * 512, 3 * 512},
+                      VolumeCase{"UntouchedSlotKeepsTheVolume", 50, -1, 0, 0, 100, 1, 2}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlaybackTest, VolumeKeepsItsLevelForMinusOneAndClamps) {
@@ -260,29 +262,38 @@ INSTANTIATE_TEST_SUITE_P(
         QueueFailure{"WriteSound", Op::Write, false, true, "can't write wav data"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(PlaybackTest, FailedResetOrCloseKeepsTheDeviceOpenAndTheSchedulerUntouched) {
-  const struct {
-    Op op;
-    const char* text;
-  } cases[] = {{Op::Reset, "Can't reset wav"}, {Op::Close, "Can't close wav"}};
-  for (const auto& c : cases) {
-    boxes.shown.clear();
-    panel.calls.clear();
-    Start();
-    FailOn(c.op);
-    panel.pressed = kStopButtonId;
-    engine.bnstop();
-    EXPECT_TRUE(engine.Playing()) << c.text;
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, c.text);
-    EXPECT_EQ(boxes.shown[0].caption, "bnstop");
-    EXPECT_EQ(panel.calls, (std::vector<std::string>{"Reset", "Tick"}));
-    device.SetFaultHook(nullptr);
-    engine.bnstop();
-    EXPECT_FALSE(engine.Playing());
-    DrainMessages();
-  }
+struct StopFailure {
+  const char* name;
+  Op op;
+  const char* text;
+};
+
+class StopFailures : public PlaybackTest, public ::testing::WithParamInterface<StopFailure> {};
+
+TEST_P(StopFailures, KeepTheDeviceOpenAndTheSchedulerUntouched) {
+  const StopFailure& c = GetParam();
+  Start();
+  FailOn(c.op);
+  panel.pressed = kStopButtonId;
+  engine.bnstop();
+  EXPECT_TRUE(engine.Playing());
+  EXPECT_TRUE(device.IsOpen());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, c.text);
+  EXPECT_EQ(boxes.shown[0].caption, "bnstop");
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"Reset", "Tick"}));  // bnplay's only
+  // The next stop that works closes the device and clears the scheduler.
+  device.SetFaultHook(nullptr);
+  engine.bnstop();
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_EQ(panel.calls,
+            (std::vector<std::string>{"Reset", "Tick", "ResetCounters", "SetSleeping 0"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, StopFailures,
+                         ::testing::Values(StopFailure{"Reset", Op::Reset, "Can't reset wav"},
+                                           StopFailure{"Close", Op::Close, "Can't close wav"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlaybackTest, VolumeWithoutADeviceIdReportsAndKeepsTheDeviceVolume) {
   Start();

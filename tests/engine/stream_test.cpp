@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/int16.h"
 #include "tests/support/engine_fixture.h"
 
 namespace chv::test {
@@ -78,42 +77,51 @@ TEST_F(SynthTest, FirstBufferOfEachPlaybackIsRuleZeroWithoutADraw) {
   EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, 0u);
 }
 
-TEST_F(SynthTest, TransitionsFollowThePercentBands) {
-  const struct { int16_t pctA, pctB; } bands[] = {{100, 0}, {0, 0}, {60, 39}, {30, 20}, {-5, 50}};
-  for (const auto& band : bands) {
-    TRule hub = Self();
-    hub.nextA = 1;
-    hub.nextB = 2;
-    hub.nextC = 3;
-    hub.pctA = band.pctA;
-    hub.pctB = band.pctB;
-    Start({hub, Self(), Self(), Self()});
-    for (auto* r : {&Sound().rules[1], &Sound().rules[2], &Sound().rules[3]}) r->nextA = 0;
-    int seen[4] = {};
-    for (int i = 0; i < 3000; ++i) {
-      const bool fromHub = engine.Stream().curRule == 0;
-      const int p = Sequence{random.State()}.Percent();
-      RefillOne();
-      if (!fromHub) continue;
-      const int expected = p < band.pctA ? 1 : Sub16(p, band.pctA) <= band.pctB ? 2 : 3;
-      ASSERT_EQ(engine.Stream().curRule, expected) << "pctA " << band.pctA << " p " << p;
-      ++seen[engine.Stream().curRule];
-    }
-    if (band.pctA == 100) {
-      EXPECT_EQ(seen[2] + seen[3], 0);
-    }
-    if (band.pctA + band.pctB >= 99) {
-      EXPECT_EQ(seen[3], 0) << band.pctA;
-    }
-    if (band.pctA == 0 && band.pctB == 0) {
-      EXPECT_GT(seen[2], 0);  // a draw of 0 still picks B, about one time in a hundred
-      EXPECT_LT(seen[2], seen[3] / 20);
-    }
-    engine.bnstop();
-    DrainMessages();
-    next_ = 0;
+struct Band {
+  const char* name;
+  int16_t pctA, pctB;
+};
+
+class Transitions : public SynthTest, public ::testing::WithParamInterface<Band> {};
+
+TEST_P(Transitions, FollowThePercentBands) {
+  const Band& band = GetParam();
+  TRule hub = Self();
+  hub.nextA = 1;
+  hub.nextB = 2;
+  hub.nextC = 3;
+  hub.pctA = band.pctA;
+  hub.pctB = band.pctB;
+  Start({hub, Self(), Self(), Self()});
+  for (auto* r : {&Sound().rules[1], &Sound().rules[2], &Sound().rules[3]}) r->nextA = 0;
+  int seen[4] = {};
+  for (int i = 0; i < 3000; ++i) {
+    const bool fromHub = engine.Stream().curRule == 0;
+    const int p = Sequence{random.State()}.Percent();
+    RefillOne();
+    if (!fromHub) continue;
+    // p and the bands are small: plain arithmetic, no 16-bit wrap.
+    const int expected = p < band.pctA ? 1 : p - band.pctA <= band.pctB ? 2 : 3;
+    ASSERT_EQ(engine.Stream().curRule, expected) << "p " << p;
+    ++seen[engine.Stream().curRule];
+  }
+  if (band.pctA == 100) {
+    EXPECT_EQ(seen[2] + seen[3], 0);
+  }
+  if (band.pctA + band.pctB >= 99) {
+    EXPECT_EQ(seen[3], 0);
+  }
+  if (band.pctA == 0 && band.pctB == 0) {
+    EXPECT_GT(seen[2], 0);  // a draw of 0 still picks B, about one time in a hundred
+    EXPECT_LT(seen[2], seen[3] / 20);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Transitions,
+                         ::testing::Values(Band{"AlwaysA", 100, 0}, Band{"ZeroBandsStillB", 0, 0},
+                                           Band{"AOrBNeverC", 60, 39}, Band{"AllThree", 30, 20},
+                                           Band{"NegativeA", -5, 50}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SynthTest, ExitOnCountLeavesByNextCWithoutADraw) {
   TRule gate = Self();
@@ -157,33 +165,36 @@ TEST_F(SynthTest, RepeatCounterReloadAddsTheTempoShare) {
   EXPECT_EQ(engine.Stream().repeatCount, 5);
 }
 
-TEST_F(SynthTest, LevelRulesUseSixteenBitArithmeticWithoutClampingSetLevel) {
-  const struct {
-    int16_t setLevel, levelScale;
-    int16_t level;  // curLevel and slotLevel after the first buffer
-  } cases[] = {
-      {150, 0, 150},  // set, not clamped
-      {0, 50, 50},    // 100 * 50 / 100
-      {80, 50, 40},   // set first, then scaled
-      {0, 400, 0},    // 100 * 400 wraps to -25536: -255, clamped to 0
-      {0, 130, 100},  // clamped to 100
-  };
-  for (const auto& c : cases) {
-    TRule r = Self();
-    r.setLevel = c.setLevel;
-    r.levelScale = c.levelScale;
-    Start({r});
-    EXPECT_EQ(engine.Stream().slotLevel[0], c.level) << c.setLevel << "/" << c.levelScale;
-    engine.bnstop();
-    DrainMessages();
-  }
-  TRule untouched = Self();
-  Start({untouched});
-  EXPECT_EQ(engine.Stream().slotLevel[0], -1);
-  EXPECT_EQ(engine.Stream().curLevel, 100);
+struct LevelCase {
+  const char* name;
+  int16_t setLevel, levelScale;
+  int16_t slotLevel;  // slot 0's, after its buffer
+  int16_t curLevel;   // after the four buffers of the start
+};
+
+class LevelRules : public SynthTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelRules, UseSixteenBitArithmeticWithoutClampingSetLevel) {
+  const LevelCase& c = GetParam();
+  TRule r = Self();
+  r.setLevel = c.setLevel;
+  r.levelScale = c.levelScale;
+  Start({r});
+  EXPECT_EQ(engine.Stream().slotLevel[0], c.slotLevel);
+  EXPECT_EQ(engine.Stream().curLevel, c.curLevel);
 }
 
-TEST_F(SynthTest, DrawsComeInStepOrderAndOnlyWhenAStepAsks) {
+INSTANTIATE_TEST_SUITE_P(Table, LevelRules,
+                         ::testing::Values(LevelCase{"SetNotClamped", 150, 0, 150, 150},
+                                           LevelCase{"Scaled", 0, 50, 50, 6},  // 100, 50, 25, 12, 6
+                                           LevelCase{"SetThenScaled", 80, 50, 40, 40},
+                                           // 100 * 400 wraps to -25536: -255, clamped to 0.
+                                           LevelCase{"ProductWrapsThenClamps", 0, 400, 0, 0},
+                                           LevelCase{"ClampedTo100", 0, 130, 100, 100},
+                                           LevelCase{"Untouched", 0, 0, -1, 100}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SynthTest, DrawsComeInStepOrderWithTheValuesOfTheirSteps) {
   TRule r = Self();
   r.levelPct = 100;
   r.levelMax = 30;
@@ -199,35 +210,19 @@ TEST_F(SynthTest, DrawsComeInStepOrderAndOnlyWhenAStepAsks) {
   DrainMessages();
   next_ = 0;
 
-  // Replay slot 1 from a known state: transition, level (+coin), pan (+coin), excerpt start
-  // and end, pause, loops.
+  // The second playback's refill of slot 0, nine draws in this order: transition, level
+  // (+coin), pan (+coin), excerpt start and end, pause, loops. The values follow from the seed
+  // (0x5678, the clock's low 16 bits) and the 70 draws before; worked out by hand from the
+  // generator's formula and the 16-bit rules (3000 * (100 - p) wraps before the division).
   engine.bnplay();
   const uint32_t before = random.State();
-  const int16_t levelBefore = engine.Stream().curLevel;
-  RefillOne();  // slot 0 is refilled: the next buffer of rule 0
+  RefillOne();
   EXPECT_EQ(DrawsSince(before), 9);
-
-  Sequence seq{before};
-  auto draw = [&seq] { return seq.Next(); };
-  draw();  // transition
-  const int lp = draw() * 100 / 32768;
-  int16_t step = MulDiv16(30, Sub16(lp, 100), 100);
-  if (draw() * 2 / 32768 == 1) step = Wrap16(-step);
-  const int16_t level = Clamp16(Add16(levelBefore, step), 0, 100);
-  const int pp = draw() * 100 / 32768;
-  int16_t pan = MulDiv16(40, Sub16(pp, 100), 100);
-  if (draw() * 2 / 32768 == 1) pan = Wrap16(-pan);
-  draw();  // excerpt start
-  draw();  // excerpt end
-  const int16_t pause = Add16(0, MulDiv16(3000, Sub16(100, draw() * 100 / 32768), 100));
-  const int32_t loops = MulDiv16(6, Sub16(100, draw() * 100 / 32768), 100);
-
-  EXPECT_EQ(engine.Stream().slotLevel[0], level);
-  EXPECT_EQ(engine.Stream().curLevel, level);
-  EXPECT_EQ(engine.Stream().slotPan[0], pan);
-  EXPECT_EQ(engine.Stream().slotPause[0], pause);
-  EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, static_cast<uint32_t>(loops));
-  EXPECT_LE(std::abs(pan), 40);
+  EXPECT_EQ(engine.Stream().slotLevel[0], 56);
+  EXPECT_EQ(engine.Stream().curLevel, 56);
+  EXPECT_EQ(engine.Stream().slotPan[0], 16);
+  EXPECT_EQ(engine.Stream().slotPause[0], 228);
+  EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, 4u);
 }
 
 TEST_F(SynthTest, FailedPercentDrawsTakeNoCoin) {
@@ -252,89 +247,120 @@ TEST_F(SynthTest, FailedPercentDrawsTakeNoCoin) {
   EXPECT_GT(hits, 0);
 }
 
-TEST_F(SynthTest, BoostFollowsTempo) {
+struct BoostCase {
+  int16_t tempo, boostTempo, boost;
+};
+
+class Boost : public SynthTest, public ::testing::WithParamInterface<BoostCase> {};
+
+TEST_P(Boost, FollowsTempo) {
   TRule r = Self();
-  r.boostTempo = 30;
-  Start({r}, Wave8(4000), 50);
-  EXPECT_EQ(engine.Stream().slotBoost[0], 15);
-  EXPECT_EQ(engine.Stream().slotBoost[3], 15);
+  r.boostTempo = GetParam().boostTempo;
+  Start({r}, Wave8(4000), GetParam().tempo);
+  for (int s = 0; s < kSlots; ++s) EXPECT_EQ(engine.Stream().slotBoost[s], GetParam().boost) << s;
 }
 
-TEST_F(SynthTest, TempoScalesPausesAndLoops) {
-  const struct {
-    int16_t tempo;
-    int16_t pause;
-    uint32_t loops;
-    bool pauseQueued;
-  } cases[] = {{50, 10, 5, false}, {0, 510, 55, true}};
-  for (const auto& c : cases) {
-    TRule r = Self();
-    r.pauseTempo = 510;
-    r.loopsTempo = 275;
-    Start({r}, Wave8(4000), c.tempo);
-    EXPECT_EQ(engine.Stream().slotPause[0], c.pause);
-    EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, c.loops);
-    EXPECT_TRUE(engine.Stream().dataHdr[0].dwFlags & WHDR_BEGINLOOP);
-    EXPECT_EQ((engine.Stream().pauseHdr[0].dwFlags & WHDR_INQUEUE) != 0, c.pauseQueued) << c.tempo;
-    if (c.pauseQueued) {
-      EXPECT_EQ(engine.Stream().pauseHdr[0].dwBufferLength, 510u * 11);
-    }
-    engine.bnstop();
-    DrainMessages();
+INSTANTIATE_TEST_SUITE_P(Table, Boost,
+                         ::testing::Values(BoostCase{0, 30, 0}, BoostCase{50, 30, 15},
+                                           BoostCase{127, 30, 38},  // 3810 / 100
+                                           BoostCase{100, -30, -30},
+                                           BoostCase{127, 300, -274}),  // 38100 wraps to -27436
+                         [](const auto& p) {
+                           return "Tempo" + std::to_string(p.param.tempo) + "Boost" +
+                                  std::to_string(p.index);
+                         });
+
+struct TempoCase {
+  int16_t tempo;
+  int16_t pause;   // slot 0's pause, ms: 510 / (tempo + 1)
+  uint32_t loops;  // 275 / (tempo + 5)
+  bool pauseQueued;
+};
+
+class TempoScaling : public SynthTest, public ::testing::WithParamInterface<TempoCase> {};
+
+TEST_P(TempoScaling, OfPausesAndLoops) {
+  const TempoCase& c = GetParam();
+  TRule r = Self();
+  r.pauseTempo = 510;
+  r.loopsTempo = 275;
+  Start({r}, Wave8(4000), c.tempo);
+  EXPECT_EQ(engine.Stream().slotPause[0], c.pause);
+  EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, c.loops);
+  EXPECT_TRUE(engine.Stream().dataHdr[0].dwFlags & WHDR_BEGINLOOP);
+  EXPECT_EQ((engine.Stream().pauseHdr[0].dwFlags & WHDR_INQUEUE) != 0, c.pauseQueued);
+  if (c.pauseQueued) {
+    EXPECT_EQ(engine.Stream().pauseHdr[0].dwBufferLength, static_cast<uint32_t>(c.pause) * 11);
   }
 }
 
-TEST_F(SynthTest, PauseLengths) {
-  const struct {
-    int16_t ms;
-    bool queued;
-    uint32_t length;
-    uint32_t loops;
-    bool marks;
-  } cases[] = {
-      {50, false, 0, 0, false},      {51, true, 561, 1, false},    {999, true, 10989, 1, false},
-      {1000, true, 11025, 1, false}, {2500, true, 11025, 2, true}, {-300, false, 0, 0, false},
-  };
-  for (const auto& c : cases) {
-    TRule r = Self();
-    r.pauseTempo = c.ms;  // at Tempo 0 the pause is pauseTempo / 1
-    Start({r}, Wave8(4000), 0);
-    const WAVEHDR& p = engine.Stream().pauseHdr[0];
-    EXPECT_EQ((p.dwFlags & WHDR_INQUEUE) != 0, c.queued) << c.ms;
-    if (c.queued) {
-      EXPECT_EQ(p.dwBufferLength, c.length) << c.ms;
-      EXPECT_EQ(p.dwLoops, c.loops) << c.ms;
-      EXPECT_EQ((p.dwFlags & WHDR_BEGINLOOP) != 0, c.marks) << c.ms;
-    }
-    // Slot 3's pause is queued only when slot 0 is refilled.
-    EXPECT_FALSE(engine.Stream().pauseHdr[3].dwFlags & WHDR_INQUEUE);
-    engine.bnstop();
-    DrainMessages();
+INSTANTIATE_TEST_SUITE_P(Table, TempoScaling,
+                         ::testing::Values(TempoCase{50, 10, 5, false}, TempoCase{0, 510, 55, true},
+                                           TempoCase{4, 102, 30, true}),
+                         [](const auto& p) { return "Tempo" + std::to_string(p.param.tempo); });
+
+struct PauseCase {
+  const char* name;
+  int16_t ms;
+  bool queued;
+  uint32_t length;
+  uint32_t loops;
+  bool marks;
+};
+
+class PauseLengths : public SynthTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PauseLengths, AreQueuedAboveFiftyMsAndLoopWholeSeconds) {
+  const PauseCase& c = GetParam();
+  TRule r = Self();
+  r.pauseTempo = c.ms;  // at Tempo 0 the pause is pauseTempo / 1
+  Start({r}, Wave8(4000), 0);
+  const WAVEHDR& p = engine.Stream().pauseHdr[0];
+  EXPECT_EQ((p.dwFlags & WHDR_INQUEUE) != 0, c.queued);
+  if (c.queued) {
+    EXPECT_EQ(p.dwBufferLength, c.length);
+    EXPECT_EQ(p.dwLoops, c.loops);
+    EXPECT_EQ((p.dwFlags & WHDR_BEGINLOOP) != 0, c.marks);
   }
+  // Slot 3's pause is queued only when slot 0 is refilled.
+  EXPECT_FALSE(engine.Stream().pauseHdr[3].dwFlags & WHDR_INQUEUE);
 }
 
-TEST_F(SynthTest, LoopCountsOfOneOrLessPlayOnce) {
-  const struct {
-    int16_t loopsTempo, loopsFixed;
-    uint32_t loops;
-    bool marks;
-  } cases[] = {
-      {55, 0, 1, false},  // 55 / 55
-      {0, 1, 0, false},   // loopsFixed 1 adds nothing
-      {0, 2, 2, true},
-      {110, 3, 5, true},
-  };
-  for (const auto& c : cases) {
-    TRule r = Self();
-    r.loopsTempo = c.loopsTempo;
-    r.loopsFixed = c.loopsFixed;
-    Start({r});
-    EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, c.loops);
-    EXPECT_EQ((engine.Stream().dataHdr[0].dwFlags & WHDR_BEGINLOOP) != 0, c.marks);
-    engine.bnstop();
-    DrainMessages();
-  }
+INSTANTIATE_TEST_SUITE_P(
+    Table, PauseLengths,
+    ::testing::Values(PauseCase{"FiftyIsNotPlayed", 50, false, 0, 0, false},
+                      PauseCase{"FiftyOne", 51, true, 561, 1, false},
+                      PauseCase{"JustUnderASecond", 999, true, 10989, 1, false},
+                      PauseCase{"OneSecond", 1000, true, 11025, 1, false},
+                      PauseCase{"TwoAndAHalfSecondsLoopTwice", 2500, true, 11025, 2, true},
+                      PauseCase{"Negative", -300, false, 0, 0, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct LoopCase {
+  const char* name;
+  int16_t loopsTempo, loopsFixed;
+  uint32_t loops;
+  bool marks;
+};
+
+class LoopCounts : public SynthTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(LoopCounts, OfOneOrLessPlayOnce) {
+  const LoopCase& c = GetParam();
+  TRule r = Self();
+  r.loopsTempo = c.loopsTempo;
+  r.loopsFixed = c.loopsFixed;
+  Start({r});
+  EXPECT_EQ(engine.Stream().dataHdr[0].dwLoops, c.loops);
+  EXPECT_EQ((engine.Stream().dataHdr[0].dwFlags & WHDR_BEGINLOOP) != 0, c.marks);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, LoopCounts,
+                         ::testing::Values(LoopCase{"TempoShareOfOne", 55, 0, 1, false},  // 55 / 55
+                                           LoopCase{"FixedOneAddsNothing", 0, 1, 0, false},
+                                           LoopCase{"FixedTwo", 0, 2, 2, true},
+                                           LoopCase{"TempoAndFixedAdd", 110, 3, 5, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SynthTest, NegativeLoopCountPlaysOnce) {
   TRule r = Self();

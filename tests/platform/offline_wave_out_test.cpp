@@ -179,7 +179,8 @@ TEST_F(DeviceTest, ChannelVolumesApplyPerChannelAndRampWithoutJumps) {
   EXPECT_EQ(capture.left.back(), 32767);
   EXPECT_EQ(capture.right.back(), 16384);
   // Left silent, right down 20 dB.
-  const uint16_t minus20 = static_cast<uint16_t>(std::lround(65535.0 * (1 - 20 / kVolumeRangeDb)));
+  const auto minus20 =
+      static_cast<uint16_t>(std::lround(65535.0 * std::pow(10.0, -20.0 / 20.0 / kVolumeExponent)));
   out.SetVolume(0, static_cast<uint32_t>(minus20) << 16);
   PlayAll();
   EXPECT_EQ(capture.left.back(), 0);
@@ -188,16 +189,26 @@ TEST_F(DeviceTest, ChannelVolumesApplyPerChannelAndRampWithoutJumps) {
     ASSERT_LE(std::abs(capture.left[i] - capture.left[i - 1]), 32767 / 32) << i;
 }
 
-TEST(VolumeCurve, EqualStepsAreEqualDecibelsAndZeroIsSilence) {
+// A ratio of two channel values is the same number of decibels at any Volume: the pan and the
+// level steps the engine computes keep their width when the user turns the sound up.
+TEST(VolumeCurve, ARatioOfValuesIsTheSameDecibelsEverywhereAndZeroIsSilence) {
   EXPECT_EQ(ChannelGain(0), 0.0);
   EXPECT_DOUBLE_EQ(ChannelGain(0xFFFF), 1.0);
-  const double stepDb = 20 * std::log10(ChannelGain(2 * 512) / ChannelGain(512));
-  for (uint16_t level = 2; level < 127; ++level) {
-    const double db = 20 * std::log10(ChannelGain(static_cast<uint16_t>((level + 1) * 512)) /
-                                      ChannelGain(static_cast<uint16_t>(level * 512)));
-    ASSERT_NEAR(db, stepDb, 1e-9) << level;
-  }
-  EXPECT_NEAR(20 * std::log10(ChannelGain(512)), -kVolumeRangeDb, 0.5);
+  auto db = [](int a, int b) {
+    return 20 * std::log10(ChannelGain(static_cast<uint16_t>(a)) /
+                           ChannelGain(static_cast<uint16_t>(b)));
+  };
+  // Levels 60 and 40 (a pan of 10 on a level of 50) as Volume 25, 50 and 100 scale them.
+  const double wide = 20 * kVolumeExponent * std::log10(1.5);
+  for (const int v : {25, 50, 100})
+    EXPECT_NEAR(db(60 * v / 100 * 512, 40 * v / 100 * 512), wide, 1e-9) << v;
+  for (int level = 1; level < 127; ++level)
+    ASSERT_NEAR(db(2 * level * 256, level * 256), 20 * kVolumeExponent * std::log10(2.0), 1e-9)
+        << level;
+  // The top of the engine's range is within a few tenths of a decibel of unity; the slider's
+  // Volume 50 at the running level 100 is about 12 dB below it.
+  EXPECT_NEAR(20 * std::log10(ChannelGain(127 * 512)), 0, 0.15);
+  EXPECT_NEAR(20 * std::log10(ChannelGain(50 * 512)), -12.2, 0.1);
 }
 
 }  // namespace

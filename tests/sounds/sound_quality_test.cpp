@@ -156,6 +156,15 @@ bool AsksForLevels(const ChvFile& f) {
   return set.size() > 1;
 }
 
+// The one level a recipe sets for all its rules, or 0: the first buffer after a start plays
+// at the plain Volume, every later one at that level.
+int16_t OnlySetLevel(const ChvFile& f) {
+  std::set<int16_t> set;
+  for (const TRule& r : f.rules)
+    if (r.setLevel != 0) set.insert(r.setLevel);
+  return set.size() == 1 && *set.begin() != 100 ? *set.begin() : 0;
+}
+
 struct Case {
   Design design;
   int tempoIndex;
@@ -207,7 +216,7 @@ TEST_P(ShippedSoundTest, PlaysTenMinutesAsDesigned) {
   if (AsksForLevels(file))
     EXPECT_GE(a.Levels().size(), 5u) << "levels the device was given";
   else
-    EXPECT_EQ(a.Levels().size(), 1u);
+    EXPECT_EQ(a.Levels().size(), OnlySetLevel(file) != 0 ? 2u : 1u);
 }
 
 std::vector<Case> AllCases() {

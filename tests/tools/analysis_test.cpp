@@ -105,6 +105,37 @@ TEST(ChainWarnings, NameWhatAnAuthorWouldMiss) {
   for (const Case& c : cases) EXPECT_EQ(ChainWarnings(c.file), c.warnings) << c.name;
 }
 
+TEST(SampleWarnings, NameWholeSamplesThatStepFromOrIntoSilence) {
+  struct Case {
+    const char* name;
+    uint8_t first, lastPlayed, last;
+    int16_t excerpt;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"edges at the midpoint", 0x80, 0x81, 0xFF, 0, {}},
+      {"a hard start", 0xC0, 0x80, 0x80, 0,
+       {"sample 0 starts away from the midpoint (first byte 0xc0): played whole, it steps from "
+        "or into silence with a click"}},
+      {"a hard end", 0x7F, 0x40, 0x80, 0,
+       {"sample 0 ends away from the midpoint (last played byte 0x40): played whole, it steps "
+        "from or into silence with a click"}},
+      {"both", 0x10, 0xF0, 0x80, 0,
+       {"sample 0 starts and ends away from the midpoint (first byte 0x10, last played byte "
+        "0xf0): played whole, it steps from or into silence with a click"}},
+      {"hard edges, but only cut into excerpts", 0x10, 0xF0, 0x80, 1, {}},
+  };
+  for (const Case& c : cases) {
+    ChvFile f = WithRules({Rule(0, 100, 0, 0, 0)});
+    f.rules[0].excerpt = c.excerpt;
+    std::vector<uint8_t>& s = f.samples[0];
+    s.front() = c.first;
+    s[s.size() - 2] = c.lastPlayed;
+    s.back() = c.last;
+    EXPECT_EQ(SampleWarnings(f), c.warnings) << c.name;
+  }
+}
+
 TEST(FileProblems, EveryLimitOnItsOwnLine) {
   ChvFile f = WithRules({Rule(0, 100, 0, 0, 0)});
   EXPECT_TRUE(FileProblems(WriteChv(f), f).empty());

@@ -56,6 +56,32 @@ grep -q "not a regular file" "$work/err" || fail "build of a FIFO said: $(cat "$
 if "$tool" check "$work/fifo.chv" 2> "$work/err"; then fail "checked a FIFO"; fi
 grep -q "not a regular file" "$work/err" || fail "check of a FIFO said: $(cat "$work/err")"
 
+# a WAV sample is read only as far as the sound can keep it: a recording of 700 MB (sparse,
+# so it costs no disk) builds within a 400 MB address-space limit; an absurd rate is refused
+# with a message, not resampled for ages.
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+wav8() {  # wav8 FILE RATE DATA_BYTES: an 8-bit mono WAV header, the data left sparse
+  printf "RIFF$(le32 $((36 + $3)))WAVEfmt $(le32 16)\\x01\\x00\\x01\\x00$(le32 "$2")$(le32 "$2")\\x01\\x00\\x08\\x00data$(le32 "$3")" > "$1"
+  truncate -s $((44 + $3)) "$1"
+}
+wav8 "$work/big.wav" 11025 700000000
+wav8 "$work/slow.wav" 1 4000
+for w in big slow; do
+  printf '[format]\nrate = 11025\nbits = 8\nchannels = 1\n[[sample]]\nwav = "%s.wav"\n[[rule]]\nnextA = 0\n' "$w" > "$work/$w.toml"
+done
+if ldd "$tool" | grep -q libasan; then
+  echo "chvtool command line: the address-space limit is not tried under AddressSanitizer"
+else
+  (ulimit -v 400000; exec "$tool" build "$work/big.toml" -o "$work/big.chv") 2> "$work/err" ||
+    fail "a 700 MB WAV did not build within 400 MB: $(cat "$work/err")"
+  [[ $(stat -c %s "$work/big.chv") -lt 20000 ]] || fail "big.chv is $(stat -c %s "$work/big.chv") bytes"
+fi
+set +e
+"$tool" build "$work/slow.toml" -o "$work/slow.chv" 2> "$work/err"; rc=$?
+set -e
+[[ $rc -eq 1 ]] || fail "a 1 Hz WAV: exit $rc"
+grep -q 'a rate of 1 Hz is outside 1000 to 768000 Hz' "$work/err" || fail "a 1 Hz WAV said: $(cat "$work/err")"
+
 # graph: valid Graphviz, from a sound and from a recipe.
 "$tool" graph "$sounds/cricket.chv" -o "$work/cricket.dot"
 grep -q -- '-> r' "$work/cricket.dot" || fail "no edges in the graph"

@@ -13,7 +13,9 @@
 
 #include "platform/files/sound_files.h"
 #include "tests/support/chv_builder.h"
+#include "tools/chvtool/analysis.h"
 #include "tools/chvtool/dump.h"
+#include "tools/chvtool/loudness.h"
 #include "tools/chvtool/wav_io.h"
 
 namespace chv::tool {
@@ -87,6 +89,43 @@ TEST_F(RecipeTest, BuildsRulesByLabelAndSamplesByName) {
   EXPECT_EQ(s.file.format.nSamplesPerSec, 11025u);
   EXPECT_TRUE(s.file.hasVers);
   EXPECT_EQ(s.file.version, 1);
+}
+
+// Generated samples are made to a loudness rather than a peak when asked, with their true
+// peak held under the ceiling, and start and end on the midpoint unless told otherwise.
+TEST_F(RecipeTest, GeneratedSamplesMadeToALoudnessWithEdgesOnTheMidpoint) {
+  const std::string text = std::string(kHead) +
+                           "[[sample]]\ngenerator = \"rain\"\nms = 1400\nloudness = -21\n"
+                           "[[sample]]\ngenerator = \"katydid\"\nms = 700\nloudness = -21\n"
+                           "[[sample]]\ngenerator = \"rain\"\nms = 1400\nfadeMs = 0\n"
+                           "[[rule]]\nsampleNo = 0\nnextA = 1\npctA = 100\n"
+                           "[[rule]]\nsampleNo = 1\nnextA = 2\npctA = 100\n"
+                           "[[rule]]\nsampleNo = 2\nnextA = 0\npctA = 100\n";
+  BuiltSound s;
+  Diagnostics d;
+  ASSERT_TRUE(Build(text, s, d)) << d.Text();
+  for (size_t k = 0; k < 2; ++k) {
+    const std::vector<uint8_t>& bytes = s.file.samples[k];
+    synth::Signal sig;
+    for (uint8_t b : bytes) sig.push_back((b - 128.0) / 127.0);
+    EXPECT_NEAR(SampleLoudness(sig, 11025), -21.0, 0.3) << k;
+    EXPECT_LE(TruePeakDb(sig, 11025), -1.0) << k;
+    EXPECT_EQ(bytes.front(), 0x80) << k;
+    EXPECT_EQ(bytes[bytes.size() - 2], 0x80) << k;
+  }
+  // The katydid's rasps are far peakier than rain: the limiter had work to do, yet both end
+  // up equally loud.
+  const std::vector<uint8_t>& open = s.file.samples[2];
+  EXPECT_NE(open.front(), 0x80);
+  EXPECT_EQ(SampleWarnings(s.file).size(), 1u);
+
+  Diagnostics wav;
+  WriteTone("tone.wav", {11025, 1, 8}, 3000);
+  EXPECT_FALSE(Build(std::string(kHead) + "[[sample]]\nwav = \"tone.wav\"\nloudness = -20\n"
+                                         "[[rule]]\n",
+                     s, wav));
+  EXPECT_NE(wav.Text().find("loudness and fadeMs shape generated samples"), std::string::npos)
+      << wav.Text();
 }
 
 TEST_F(RecipeTest, ReportsEachFaultAtItsLine) {

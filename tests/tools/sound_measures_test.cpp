@@ -156,10 +156,13 @@ TEST(Spectrum, DriftIsTheLargestChangeOfAStrongBand) {
   Spectrum a(kRate), b(kRate);
   const std::vector<float> low = Tone(20 * Spectrum::kSize, 250, 0.5);
   const std::vector<float> high = Tone(20 * Spectrum::kSize, 2000, 0.25);
+  const std::vector<float> faint = Tone(20 * Spectrum::kSize, 4000, 0.02);
   std::vector<float> x(low.size()), y(low.size());
   for (size_t i = 0; i < x.size(); ++i) {
-    x[i] = low[i] + high[i];
-    y[i] = low[i] + 0.5f * high[i];  // the 2 kHz band falls by 6 dB
+    x[i] = low[i] + high[i] + faint[i];
+    // The 2 kHz band falls by 6 dB; the faint 4 kHz band, under 1% of the power, rises by
+    // 10 dB and is not counted.
+    y[i] = low[i] + 0.5f * high[i] + 3.16f * faint[i];
   }
   a.Add(x.data(), x.size());
   b.Add(y.data(), y.size());

@@ -1,6 +1,8 @@
 #include "tools/chvtool/analysis.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -198,6 +200,61 @@ std::vector<std::string> ChainWarnings(const ChvFile& file) {
     if (!played[k])
       warnings.push_back("sample " + std::to_string(k) +
                          " is played by no rule reached from rule 0");
+  return warnings;
+}
+
+namespace {
+
+// How far a frame's channels lie from the midpoint, as a fraction of full scale.
+double OffMidpoint(const std::vector<uint8_t>& sample, size_t frame, const PCMWAVEFORMAT& f) {
+  const size_t bytes = f.wBitsPerSample / 8u;
+  const size_t frameBytes = bytes * f.nChannels;
+  double worst = 0;
+  for (size_t c = 0; c < f.nChannels; ++c) {
+    const size_t at = frame * frameBytes + c * bytes;
+    if (at + bytes > sample.size()) break;
+    const double v =
+        bytes == 1 ? (sample[at] - 128.0) / 128.0
+                   : static_cast<int16_t>(static_cast<uint16_t>(sample[at] | sample[at + 1] << 8)) /
+                         32768.0;
+    worst = std::max(worst, std::fabs(v));
+  }
+  return worst;
+}
+
+std::string Hex8(const std::vector<uint8_t>& sample, size_t at) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", at < sample.size() ? sample[at] : 0);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> SampleWarnings(const ChvFile& file) {
+  constexpr double kTolerance = 2.0 / 128.0;  // two steps of 8-bit data
+  std::vector<std::string> warnings;
+  const PCMWAVEFORMAT& f = file.format;
+  const size_t frameBytes = static_cast<size_t>(f.wBitsPerSample / 8u) * f.nChannels;
+  if (frameBytes == 0) return warnings;
+  for (size_t k = 0; k < file.samples.size(); ++k) {
+    bool whole = false;
+    for (const TRule& r : file.rules)
+      if (r.sampleNo == static_cast<int16_t>(k) && r.excerpt == 0 && r.grainLen == 0) whole = true;
+    const std::vector<uint8_t>& s = file.samples[k];
+    if (!whole || s.size() < 2) continue;
+    const size_t last = (s.size() - 2) / frameBytes;  // the frame of the last byte played
+    const bool first = OffMidpoint(s, 0, f) > kTolerance;
+    const bool end = OffMidpoint(s, last, f) > kTolerance;
+    if (!first && !end) continue;
+    std::string where = first && end ? "starts and ends" : first ? "starts" : "ends";
+    std::string values;
+    if (f.wBitsPerSample == 8 && f.nChannels == 1)
+      values = " (" + (first ? "first byte " + Hex8(s, 0) : "") + (first && end ? ", " : "") +
+               (end ? "last played byte " + Hex8(s, s.size() - 2) : "") + ")";
+    warnings.push_back("sample " + std::to_string(k) + " " + where +
+                       " away from the midpoint" + values +
+                       ": played whole, it steps from or into silence with a click");
+  }
   return warnings;
 }
 

@@ -26,6 +26,11 @@ std::vector<bool> ReachableRules(const ChvFile& file);
 // for a repeat counter nothing counts down, samples no rule plays.
 std::vector<std::string> ChainWarnings(const ChvFile& file);
 
+// Warnings about samples that a rule plays whole but whose first frame or last played frame
+// (the player leaves out the last byte) lies off the midpoint: every play of such a sample
+// starts or ends with a step, which is heard as a click.
+std::vector<std::string> SampleWarnings(const ChvFile& file);
+
 // Everything that is wrong with the bytes of a sound file, one problem per line: the loader's
 // structural fault, or every limit it breaks. Empty when it plays.
 std::vector<std::string> FileProblems(const std::vector<uint8_t>& bytes, ChvFile& file);

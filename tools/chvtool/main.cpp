@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,8 @@ int Check(const Args& a) {
   if (!problems.empty()) return kExitFailed;
   for (const std::string& w : ChainWarnings(file))
     std::printf("%s: warning: %s\n", a.input.c_str(), w.c_str());
+  for (const std::string& w : SampleWarnings(file))
+    std::printf("%s: warning: %s\n", a.input.c_str(), w.c_str());
   return kExitOk;
 }
 
@@ -252,5 +256,13 @@ int Main(int argc, char** argv) {
 }  // namespace chv::tool
 
 int main(int argc, char** argv) {
-  return chv::tool::Main(argc, argv);
+  // Whatever goes wrong inside ends as a message and a failure, never as an abort.
+  try {
+    return chv::tool::Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("chvtool: error: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "chvtool: error: %s\n", e.what());
+  }
+  return 1;
 }

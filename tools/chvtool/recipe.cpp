@@ -13,6 +13,7 @@
 
 #include "platform/files/sound_files.h"
 #include "tools/chvtool/convert.h"
+#include "tools/chvtool/loudness.h"
 #include "tools/chvtool/wav_io.h"
 #include "tools/synth/generators.h"
 
@@ -24,6 +25,11 @@ constexpr double kDefaultPeak = 0.9;
 // A recipe is a page of text; anything far larger is not one.
 constexpr size_t kMaxRecipeBytes = 1u << 20;
 constexpr double kTrimFadeMs = 5.0;
+// Generated samples rise from the midpoint and fall back to it over this long, so that a
+// sample played whole starts and ends without a step.
+constexpr double kDefaultFadeMs = 3.0;
+// The true peak a sample made to a loudness may reach; the 8-bit rounding stays below -1 dBTP.
+constexpr double kLoudnessCeilingDb = -1.4;
 
 // A reference to a rule or sample that may be written as an index or as a name.
 struct Ref {
@@ -51,6 +57,9 @@ struct SampleRecipe {
   std::vector<std::pair<std::string, double>> params;
   uint64_t seed = 0;
   std::optional<double> peak;
+  std::optional<double> loudness;
+  std::optional<double> fadeMs;
+  bool cleanCrossings = false;
   std::optional<int64_t> frames;
   double fromMs = 0;
   std::optional<double> lengthMs;
@@ -323,6 +332,15 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
       if (auto v = Integer(node, "seed", 0, 0xFFFFFFFFll)) s.seed = static_cast<uint64_t>(*v);
     } else if (k == "peak") {
       s.peak = Number(node, "peak", 0.001, 1.0);
+    } else if (k == "loudness") {
+      s.loudness = Number(node, "loudness", -60, -1);
+    } else if (k == "fadeMs") {
+      s.fadeMs = Number(node, "fadeMs", 0, 1000);
+    } else if (k == "cleanCrossings") {
+      if (const auto* b = node.as_boolean())
+        s.cleanCrossings = b->get();
+      else
+        Error(At(node), "cleanCrossings must be true or false");
     } else if (k == "frames") {
       s.frames = Integer(node, "frames", 1, 1 << 24);
     } else if (k == "fromMs") {
@@ -352,8 +370,8 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
     } else if (!t.contains("generator")) {
       Error(At(key.source()),
             "unknown sample field " + Quote(k) +
-                " (fields: name, wav or generator and its parameters, seed, peak, frames, fromMs, "
-                "lengthMs, dither)");
+                " (fields: name, wav or generator and its parameters, seed, peak, loudness, "
+                "fadeMs, cleanCrossings, frames, fromMs, lengthMs, dither)");
     }
   }
   // Layers without a seed of their own get one from the sample's, whatever the key order.
@@ -362,6 +380,9 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
   const bool hasWav = t.contains("wav"), hasGen = t.contains("generator");
   if (hasWav == hasGen)
     Error(s.where, what + " needs either wav = \"FILE.wav\" or generator = \"NAME\"");
+  if (hasWav && (t.contains("loudness") || t.contains("fadeMs") || t.contains("cleanCrossings")))
+    Error(s.where, what + ": loudness and fadeMs shape generated samples; a WAV file keeps its "
+                          "own level and edges (give it a peak)");
   if (hasGen && (t.contains("fromMs") || t.contains("lengthMs")))
     Error(s.where,
           what + ": fromMs and lengthMs cut WAV files; a generator's length is its ms or frames");
@@ -501,6 +522,23 @@ void FadeTail(std::vector<uint8_t>& bytes, const PcmFormat& f) {
   }
 }
 
+// Excerpts and grains are cut where the data cross the midpoint. Where a crossing falls
+// between two bytes, an excerpt's end (set to the midpoint) and the next one's start meet with
+// a jump of phase; once every crossing has a byte exactly on the midpoint, an excerpt ends on
+// it and the next starts just after one, so a tone runs on through the cut. The byte nearer
+// the midpoint is the one moved.
+void PutCrossingsOnTheMidpoint(std::vector<uint8_t>& d) {
+  for (size_t i = 1; i + 1 < d.size(); ++i) {
+    const bool up = d[i - 1] < 0x80 && d[i] > 0x80;
+    const bool down = d[i - 1] > 0x80 && d[i] < 0x80;
+    if (!up && !down) continue;
+    const int before = std::abs(d[i - 1] - 0x80), after = std::abs(d[i] - 0x80);
+    // Moving the earlier byte must not undo the crossing before it.
+    const bool earlier = before < after && i >= 2 && d[i - 2] != 0x80;
+    d[earlier ? i - 1 : i] = 0x80;
+  }
+}
+
 bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_t>& bytes) {
   const PcmFormat f{static_cast<uint32_t>(format_.rate), static_cast<uint16_t>(format_.channels),
                     static_cast<uint16_t>(format_.bits)};
@@ -523,6 +561,11 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
     }
     synth::RemoveDc(sig, f.rate);
     synth::Normalize(sig, s.peak.value_or(kDefaultPeak));
+    if (s.loudness)
+      NormaliseLoudness(sig, f.rate, *s.loudness,
+                        s.peak ? 20 * std::log10(*s.peak) : kLoudnessCeilingDb);
+    const auto fade = static_cast<size_t>(s.fadeMs.value_or(kDefaultFadeMs) * f.rate / 1000.0);
+    synth::FadeEdges(sig, fade);
     synth::Signal inter;
     inter.reserve(sig.size() * f.channels);
     for (double v : sig)
@@ -530,28 +573,41 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
     synth::Rng rng(s.seed);
     bytes =
         f.bits == 8 ? synth::ToPcm8(inter, s.dither, &rng) : synth::ToPcm16(inter, s.dither, &rng);
+    if (fade > 0) {
+      // Dither must not move the first frame or the last two (the player leaves the very last
+      // byte out) off the midpoint.
+      const size_t frameBytes = f.FrameBytes();
+      const size_t made = std::min(make, wantFrames);
+      const uint8_t mid = f.bits == 8 ? 0x80 : 0x00;
+      for (size_t fr : {size_t{0}, made - 1, made >= 2 ? made - 2 : 0})
+        if (fr < made)
+          std::fill_n(bytes.begin() + static_cast<long>(fr * frameBytes), frameBytes, mid);
+    }
+    if (s.cleanCrossings && f.bits == 8 && f.channels == 1) PutCrossingsOnTheMidpoint(bytes);
   } else {
-    Pcm in;
+    // The part of the recording asked for, then no more than fits (plus the filter's reach):
+    // only those frames are read, however long the recording is.
+    size_t len = 0;
+    double ratio = 1.0;
+    auto window = [&](uint32_t rate, size_t total) {
+      const auto from =
+          std::min(total, static_cast<size_t>(std::llround(s.fromMs * rate / 1000.0)));
+      len = total - from;
+      if (s.lengthMs)
+        len = std::min(len, static_cast<size_t>(std::llround(*s.lengthMs * rate / 1000.0)));
+      ratio = static_cast<double>(f.rate) / rate;
+      const size_t keep = std::min(
+          len, static_cast<size_t>(std::ceil(static_cast<double>(capacityFrames) / ratio)) + 256);
+      return FrameWindow{from, keep};
+    };
+    Pcm part;
     std::string error;
     const std::string path = JoinPath(baseDir_, s.wav);
-    if (!ReadAudioFile(path, in, error)) {
+    if (!ReadAudioFile(path, part, error, window)) {
       Error(s.where, what + ": cannot read " + Quote(s.wav) + ": " + error);
       return false;
     }
-    // The part of the recording asked for, then no more than fits (plus the filter's reach).
-    const size_t total = in.Frames();
-    const auto from =
-        std::min(total, static_cast<size_t>(std::llround(s.fromMs * in.rate / 1000.0)));
-    size_t len = total - from;
-    if (s.lengthMs)
-      len = std::min(len, static_cast<size_t>(std::llround(*s.lengthMs * in.rate / 1000.0)));
-    const double ratio = static_cast<double>(f.rate) / in.rate;
     wantFrames = static_cast<size_t>(std::floor(static_cast<double>(len) * ratio));
-    const size_t keep = std::min(
-        len, static_cast<size_t>(std::ceil(static_cast<double>(capacityFrames) / ratio)) + 256);
-    Pcm part = in;
-    part.samples.assign(in.samples.begin() + static_cast<long>(from * in.channels),
-                        in.samples.begin() + static_cast<long>((from + keep) * in.channels));
     if (s.peak) {
       int64_t peak = 1;
       for (int32_t v : part.samples) peak = std::max<int64_t>(peak, std::llabs(v));

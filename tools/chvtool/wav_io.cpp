@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "platform/files/replacement_file.h"
@@ -34,7 +36,8 @@ int IntegerBits(int format) {
 
 }  // namespace
 
-bool ReadAudioFile(const std::string& path, Pcm& out, std::string& error) {
+bool ReadAudioFile(const std::string& path, Pcm& out, std::string& error,
+                   const WindowChooser& chooseWindow) {
   SF_INFO info{};
   const int fd = OpenRegularFile(path, &error);
   if (fd < 0) return false;
@@ -43,17 +46,32 @@ bool ReadAudioFile(const std::string& path, Pcm& out, std::string& error) {
     error = sf_strerror(nullptr);
     return false;
   }
-  if (info.channels < 1 || info.channels > 64 || info.samplerate < 1) {
-    error = "unsupported channel count or rate";
+  if (info.channels < 1 || info.channels > 64) {
+    error = std::to_string(info.channels) + " channels; at most 64 are read";
+    return false;
+  }
+  if (info.samplerate < static_cast<int>(kMinFileRate) ||
+      info.samplerate > static_cast<int>(kMaxFileRate)) {
+    error = "a rate of " + std::to_string(info.samplerate) + " Hz is outside " +
+            std::to_string(kMinFileRate) + " to " + std::to_string(kMaxFileRate) + " Hz";
     return false;
   }
   out.rate = static_cast<uint32_t>(info.samplerate);
   out.channels = static_cast<uint16_t>(info.channels);
   out.bits = IntegerBits(info.format);
-  out.samples.assign(static_cast<size_t>(info.frames) * out.channels, 0);
+  const size_t frames = info.frames > 0 ? static_cast<size_t>(info.frames) : 0;
+  FrameWindow window = chooseWindow ? chooseWindow(out.rate, frames) : FrameWindow{};
+  window.from = std::min(window.from, frames);
+  window.count = std::min(window.count, frames - window.from);
+  if (window.from > 0 && sf_seek(f.get(), static_cast<sf_count_t>(window.from), SEEK_SET) < 0) {
+    error = sf_strerror(f.get());
+    return false;
+  }
+  out.samples.assign(window.count * out.channels, 0);
   // Floating-point files are scaled to the integer range rather than wrapped.
   sf_command(f.get(), SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-  const sf_count_t got = sf_readf_int(f.get(), out.samples.data(), info.frames);
+  const sf_count_t got =
+      sf_readf_int(f.get(), out.samples.data(), static_cast<sf_count_t>(window.count));
   if (got < 0) {
     error = sf_strerror(f.get());
     return false;

@@ -1,7 +1,9 @@
 #pragma once
 // Audio files through libsndfile: any file it reads (WAV, FLAC, AIFF, Ogg...), and WAV files
 // written in a sound's own sample format.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -9,8 +11,24 @@
 
 namespace chv::tool {
 
-// False with a reason when the file cannot be read.
-bool ReadAudioFile(const std::string& path, Pcm& out, std::string& error);
+// Rates a recording may have: below or above these it is not audio this tool can use, and
+// resampling it would take absurd time or memory.
+inline constexpr uint32_t kMinFileRate = 1000;
+inline constexpr uint32_t kMaxFileRate = 768000;
+
+// The frames of a file to read: `count` frames from frame `from`, or fewer where it ends.
+struct FrameWindow {
+  size_t from = 0;
+  size_t count = SIZE_MAX;
+};
+// Chooses the window once the file's rate and length in frames are known.
+using WindowChooser = std::function<FrameWindow(uint32_t rate, size_t frames)>;
+
+// Reads the file, or only the window that chooseWindow picks (a sound keeps a few thousand
+// frames of what may be a recording of hours: only those are read). False with a reason
+// when the file cannot be read or its rate is outside kMinFileRate..kMaxFileRate.
+bool ReadAudioFile(const std::string& path, Pcm& out, std::string& error,
+                   const WindowChooser& chooseWindow = {});
 
 // Writes whole frames of PCM bytes in `format` (8-bit unsigned or 16-bit little-endian) as a
 // WAV file whose data are exactly those bytes.

@@ -30,31 +30,6 @@ constexpr const char* kHeader =
     "repeats | first repeat | width at 50 | width at 100 | above 4 kHz | below 300 Hz | drift |\n"
     "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
 
-// Accumulates the first and the last five minutes of a long rendering.
-class DriftWatch final : public FrameConsumer {
- public:
-  DriftWatch(uint32_t rate, uint64_t total) : first_(rate), last_(rate), rate_(rate), total_(total) {}
-  void Frames(const int16_t* s, uint32_t n) override {
-    const uint64_t span = 300ull * rate_;
-    mono_.resize(n);
-    for (uint32_t i = 0; i < n; ++i)
-      mono_[i] = static_cast<float>((s[2 * i] + s[2 * i + 1]) / 65536.0);
-    for (uint32_t i = 0; i < n; ++i) {
-      const uint64_t at = done_ + i;
-      if (at < span) first_.Add(&mono_[i], 1);
-      else if (at + span >= total_) last_.Add(&mono_[i], 1);
-    }
-    done_ += n;
-  }
-  Spectrum first_, last_;
-
- private:
-  uint32_t rate_;
-  uint64_t total_;
-  uint64_t done_ = 0;
-  std::vector<float> mono_;
-};
-
 std::string Name(const std::string& path) {
   const size_t slash = path.rfind('/');
   std::string n = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -111,7 +86,7 @@ bool Report(const std::string& path, const Options& o) {
     DriftWatch watch(rate, static_cast<uint64_t>(o.hour * rate));
     if (!Render(bytes, {50, 100, 1, o.hour}, watch, nullptr, rate, error)) return false;
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f dB", SpectralDriftDb(watch.first_, watch.last_));
+    std::snprintf(text, sizeof text, "%.2f dB", watch.DriftDb());
     drift = text;
   }
   char first[32] = "none";

@@ -105,16 +105,15 @@ double ZeroShare(const Capture& c) {
   return c.Frames() ? static_cast<double>(zero) / static_cast<double>(c.Frames()) : 0;
 }
 
-int ClickAt(const std::vector<float>& x, size_t at, uint32_t rate) {
-  constexpr int kOrder = 4;
-  const size_t side = std::max<size_t>(32, static_cast<size_t>(0.006 * rate));
-  const size_t fit = std::max<size_t>(64, static_cast<size_t>(0.010 * rate));
-  if (at < fit + kOrder || at + side > x.size()) return -1;
-  const double floor = std::pow(10.0, -54.0 / 10.0);  // mean square of -54 dBFS
-  if (MeanSquare(x, at - side, at) < floor || MeanSquare(x, at, at + side) < floor) return -1;
-  // Least squares over the fit window: x[n] ~ sum a[k] x[n-1-k].
+namespace {
+
+constexpr int kOrder = 4;
+
+// Least squares over [from, to): x[n] ~ sum a[k] x[n-1-k]. False when the stretch is too
+// regular to fit (silence).
+bool FitPredictor(const std::vector<float>& x, size_t from, size_t to, std::array<double, 4>& a) {
   std::array<std::array<double, 5>, 4> m{};
-  for (size_t n = at - fit; n < at; ++n) {
+  for (size_t n = from; n < to; ++n) {
     for (int i = 0; i < kOrder; ++i) {
       for (int j = 0; j < kOrder; ++j) m[i][j] += static_cast<double>(x[n - 1 - i]) * x[n - 1 - j];
       m[i][4] += static_cast<double>(x[n - 1 - i]) * x[n];
@@ -122,17 +121,39 @@ int ClickAt(const std::vector<float>& x, size_t at, uint32_t rate) {
   }
   const double ridge = 1e-9 * (m[0][0] + m[1][1] + m[2][2] + m[3][3]) + 1e-15;
   for (int i = 0; i < kOrder; ++i) m[i][i] += ridge;
-  std::array<double, 4> a{};
-  if (!Solve4(m, a)) return 1;
-  auto error = [&](size_t n) {
-    double p = 0;
-    for (int k = 0; k < kOrder; ++k) p += a[k] * x[n - 1 - k];
-    return x[n] - p;
-  };
-  double residual = 0;
-  for (size_t n = at - fit; n < at; ++n) residual += error(n) * error(n);
-  const double sigma = std::sqrt(residual / static_cast<double>(fit));
-  const double e = std::max(std::fabs(error(at)), std::fabs(error(at + 1)));
+  return Solve4(m, a);
+}
+
+double PredictionError(const std::vector<float>& x, const std::array<double, 4>& a, size_t n) {
+  double p = 0;
+  for (int k = 0; k < kOrder; ++k) p += a[k] * x[n - 1 - k];
+  return x[n] - p;
+}
+
+double ResidualRms(const std::vector<float>& x, const std::array<double, 4>& a, size_t from,
+                   size_t to) {
+  double e = 0;
+  for (size_t n = from; n < to; ++n) e += PredictionError(x, a, n) * PredictionError(x, a, n);
+  return std::sqrt(e / static_cast<double>(to - from));
+}
+
+}  // namespace
+
+int ClickAt(const std::vector<float>& x, size_t at, uint32_t rate) {
+  const size_t side = std::max<size_t>(32, static_cast<size_t>(0.006 * rate));
+  const size_t fit = std::max<size_t>(64, static_cast<size_t>(0.010 * rate));
+  if (at < fit + kOrder || at + 2 + fit > x.size()) return -1;
+  const double floor = std::pow(10.0, -54.0 / 10.0);  // mean square of -54 dBFS
+  if (MeanSquare(x, at - side, at) < floor || MeanSquare(x, at, at + side) < floor) return -1;
+  std::array<double, 4> before{}, after{};
+  if (!FitPredictor(x, at - fit, at, before)) return 1;
+  // How unpredictable the signal is on its own, on either side: a step no larger than the
+  // signal's own innovations (a splice into louder noise, say) is no click.
+  double sigma = ResidualRms(x, before, at - fit, at);
+  if (FitPredictor(x, at + 2, at + 2 + fit, after))
+    sigma = std::max(sigma, ResidualRms(x, after, at + 2, at + 2 + fit));
+  const double e =
+      std::max(std::fabs(PredictionError(x, before, at)), std::fabs(PredictionError(x, before, at + 1)));
   return e > 6.0 * sigma && e > 0.001 ? 1 : 0;
 }
 
@@ -325,10 +346,30 @@ double SpectralDriftDb(const Spectrum& first, const Spectrum& last) {
   for (double v : a) total += v;
   double worst = 0;
   for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    if (a[i] < 0.01 * total) continue;
+    if (a[i] < 0.05 * total) continue;
     worst = std::max(worst, std::fabs(DbPower(b[i]) - DbPower(a[i])));
   }
   return worst;
+}
+
+DriftWatch::DriftWatch(uint32_t rate, uint64_t total)
+    : first_(rate), last_(rate), span_(300ull * rate), total_(total) {}
+
+void DriftWatch::Frames(const int16_t* s, uint32_t n) {
+  mono_.resize(n);
+  for (uint32_t i = 0; i < n; ++i) mono_[i] = static_cast<float>((s[2 * i] + s[2 * i + 1]) / 65536.0);
+  // The part of this block within the first span, and the part within the last.
+  const uint64_t end = done_ + n;
+  if (done_ < span_) {
+    const uint64_t to = std::min(end, span_);
+    first_.Add(mono_.data(), static_cast<size_t>(to - done_));
+  }
+  const uint64_t lastFrom = total_ > span_ ? total_ - span_ : 0;
+  if (end > lastFrom) {
+    const uint64_t from = std::max(done_, lastFrom);
+    last_.Add(mono_.data() + (from - done_), static_cast<size_t>(end - from));
+  }
+  done_ = end;
 }
 
 }  // namespace chv::report

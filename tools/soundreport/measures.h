@@ -27,8 +27,9 @@ double ZeroShare(const Capture& c);
 
 // A splice clicks when the step across it is one a short linear predictor cannot explain:
 // a predictor of order 4 is fitted to the 10 ms before the point, and the point clicks when
-// the prediction error of either of the two frames after it is more than six times the fit's
-// residual (and above -60 dBFS). Only points with signal on both sides count: 6 ms either side
+// the prediction error of either of the two frames after it is more than six times the
+// signal's own unpredictability (the residual of that fit, or of one fitted to the 10 ms after
+// the point, whichever is larger) and above -60 dBFS. Only points with signal on both sides count: 6 ms either side
 // above -54 dBFS RMS. The same test at random points inside buffers is the reference: a sound
 // whose joins click no more often than its insides has clean joins.
 struct Clicks {
@@ -91,8 +92,24 @@ class Spectrum {
   std::vector<float> pending_;
 };
 
-// The largest change, in dB, of an octave band holding at least 1% of the power between
-// two spectra.
+// The largest change, in dB, between two spectra of an octave band that holds at least 5% of
+// the power: the bands that make the sound what it is. (Octaves with less move by a decibel
+// or more from one five minutes to the next by chance alone, as a bird sings more of one
+// phrase than another.)
 double SpectralDriftDb(const Spectrum& first, const Spectrum& last);
+
+// Takes the frames of a long rendering of `total` frames and keeps the spectra of its first
+// and its last five minutes.
+class DriftWatch final : public FrameConsumer {
+ public:
+  DriftWatch(uint32_t rate, uint64_t total);
+  void Frames(const int16_t* stereo, uint32_t frames) override;
+  double DriftDb() const { return SpectralDriftDb(first_, last_); }
+
+ private:
+  Spectrum first_, last_;
+  uint64_t span_, total_, done_ = 0;
+  std::vector<float> mono_;
+};
 
 }  // namespace chv::report

@@ -154,6 +154,42 @@ void FadeEdges(Signal& s, size_t frames) {
   }
 }
 
+void LimitPeaks(Signal& s, double ceiling, size_t reach) {
+  const size_t n = s.size();
+  if (n == 0 || ceiling <= 0) return;
+  std::vector<double> need(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double a = std::fabs(s[i]);
+    need[i] = a > ceiling ? ceiling / a : 1.0;
+  }
+  // Minimum over [i - reach, i + reach], by a sliding window of ascending candidates.
+  std::vector<double> low(n);
+  std::vector<size_t> q;
+  size_t head = 0;
+  for (size_t i = 0; i < n + reach; ++i) {
+    if (i < n) {
+      while (q.size() > head && need[q.back()] >= need[i]) q.pop_back();
+      q.push_back(i);
+    }
+    if (i < reach) continue;
+    const size_t at = i - reach;
+    while (q[head] + reach < at) ++head;
+    low[at] = need[q[head]];
+  }
+  // Averaged over the same span: every term is at most need[i], so the average is too. Past
+  // the ends the first and the last minimum stand in (each covers the frames near its end).
+  const size_t span = 2 * reach + 1;
+  std::vector<double> prefix(n + 1, 0.0);
+  for (size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + low[i];
+  for (size_t i = 0; i < n; ++i) {
+    const size_t a = i >= reach ? i - reach : 0;
+    const size_t b = std::min(n, i + reach + 1);
+    const double before = static_cast<double>(reach - (i - a)) * low[0];
+    const double after = static_cast<double>(reach + 1 - (b - i)) * low[n - 1];
+    s[i] *= (prefix[b] - prefix[a] + before + after) / static_cast<double>(span);
+  }
+}
+
 std::vector<uint8_t> ToPcm8(const Signal& s, bool dither, Rng* rng) {
   std::vector<uint8_t> out(s.size());
   for (size_t i = 0; i < s.size(); ++i) {

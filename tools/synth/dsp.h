@@ -86,6 +86,10 @@ void Normalize(Signal& s, double peak);
 // Fades the first and last `frames` frames in and out.
 void FadeEdges(Signal& s, size_t frames);
 double PeakOf(const Signal& s);
+// Keeps every magnitude at or below `ceiling` with a smooth gain: the gain each frame needs,
+// its minimum over `reach` frames either side, averaged over the same span, so the gain never
+// jumps and is never above what a frame within reach needs.
+void LimitPeaks(Signal& s, double ceiling, size_t reach);
 
 // 8-bit unsigned PCM around 0x80. With `dither`, triangular dither of one step from `rng`
 // (the same seed gives the same bytes).

@@ -658,7 +658,7 @@ std::vector<GeneratorSpec> MakeGenerators() {
        {Ms(1400),
         {"density", 350, 0, 5000, "near drops per second"},
         {"bed", 1.0, 0, 4, "level of the bed"},
-        {"lowHz", 350, 50, 4000, "lower edge of the bed, Hz"},
+        {"lowHz", 350, 50, 12000, "lower edge of the bed, Hz"},
         {"highHz", 4500, 500, 20000, "upper edge of the bed, Hz"},
         {"gust", 0.35, 0, 1, "depth of the slow breathing of the bed"},
         {"drips", 1.5, 0, 50, "ringing drops per second"}},

@@ -1,0 +1,19 @@
+#pragma once
+// Loudness of a sample as the player uses it: repeated, at full volume, on both channels.
+// Measured by EBU R128 (libebur128), so samples made to the same loudness sound equally loud
+// whatever their spectrum and however peaky they are.
+#include <cstdint>
+
+#include "tools/synth/dsp.h"
+
+namespace chv::tool {
+
+// Integrated loudness in LUFS (-70 for silence).
+double SampleLoudness(const synth::Signal& s, uint32_t rate);
+// The largest magnitude between the samples too (true peak), in dB of full scale.
+double TruePeakDb(const synth::Signal& s, uint32_t rate);
+// Scales `s` to `lufs`, limiting its true peak to `ceilingDb` on the way (the limiter's smooth
+// gain takes back only the highest peaks, and the level is made up again).
+void NormaliseLoudness(synth::Signal& s, uint32_t rate, double lufs, double ceilingDb);
+
+}  // namespace chv::tool

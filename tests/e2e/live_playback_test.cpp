@@ -409,10 +409,14 @@ TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
   EXPECT_NEAR(20 * std::log10(now / old), 20 * std::log10(ratio), 0.5)
       << "the new Volume is not what plays";
 
+  // No click where the new sound starts. (The stop's own fade is checked at Ctrl+C above: so
+  // early in a stream the null sink has rendered ahead of the play position, and its monitor
+  // has passed that on before the rewrite takes it back, so the recording can show a splice
+  // at the release that the sink itself no longer plays.)
   const int toneStep = Compare(rec, rec, 0, Frames(0.05), releasedAt).largestStepRecording;
   const int peak = Peak(rec, 0, releasedAt);
-  EXPECT_LE(Compare(rec, rec, 0, 0, rec.Frames()).largestStepRecording, toneStep + peak / 50)
-      << "a click at the stop or the start";
+  EXPECT_LE(Compare(rec, rec, 0, oldEnd, rec.Frames()).largestStepRecording, toneStep + peak / 50)
+      << "a click at the start";
 }
 
 // The pulse output only: SDL plays where no server of that protocol answers, and its own

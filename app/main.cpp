@@ -1,9 +1,14 @@
 // chirrava: the desktop program. One copy per user; a later copy brings the first forward and
-// ends with status 0 without a window or a write.
+// ends with status 0 without a window or a write. With --toggle (the launcher's Play/Stop
+// action) a later copy starts or stops the first copy's sound instead, and a first copy
+// starts playing.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QSocketNotifier>
+#include <cstring>
 #include <memory>
 
+#include "app/desktop_integration.h"
 #include "app/sdi_dec_frame.h"
 #include "app/single_instance.h"
 #include "app/stop_signals.h"
@@ -34,14 +39,19 @@ int main(int argc, char** argv) {
   chv::IgnoreFileSizeSignal();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chirrava"));
-  QApplication::setDesktopFileName(QStringLiteral("chirrava"));
+  // The launcher's name: the desktop finds the program's icon and name by it.
+  QApplication::setDesktopFileName(chv::MprisService::kDesktopEntry);
+  bool toggle = false;
+  for (int i = 1; i < argc; ++i) toggle = toggle || std::strcmp(argv[i], "--toggle") == 0;
   // The main window ends the program, not the last window: the help viewer may outlive it
   // for an instant.
   QApplication::setQuitOnLastWindowClosed(false);
 
   chv::SingleInstance instance(chv::SingleInstance::DefaultDirectory());
   if (!instance.Claim()) {
-    instance.AskFirstToComeForward();
+    if (!toggle || !chv::MprisService::AskRunningCopy(QDBusConnection::sessionBus(),
+                                                      QStringLiteral("PlayPause")))
+      instance.AskFirstToComeForward();
     return 0;
   }
 
@@ -54,7 +64,7 @@ int main(int argc, char** argv) {
 
   NoSaverProbe saverProbe;
   chv::Susurra app(std::make_unique<chv::PosixProfileFiles>(), chv::DefaultSoundSearchPath(),
-                   output, saverProbe);
+                   output, saverProbe, QDBusConnection::sessionBus());
   QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
                    &chv::Susurra::ComeForward);
   chv::StopSignals stop(stopFd);
@@ -66,5 +76,7 @@ int main(int argc, char** argv) {
                    Qt::QueuedConnection);
 
   app.Start();
+  // After the start-up requests: a sound that PlayOnStartup starts is not stopped again.
+  if (toggle) app.Desktop().PlayWhenStarted();
   return QApplication::exec();
 }

@@ -109,6 +109,10 @@ void SDIDecFrame::SetOnTop(bool onTop) {
 }
 
 void SDIDecFrame::closeEvent(QCloseEvent* event) {
+  if (hideOnClose_ && hideOnClose_(event->spontaneous())) {
+    event->ignore();
+    return;
+  }
   if (canClose_ && !canClose_()) {
     event->ignore();
     return;

@@ -33,6 +33,19 @@ class SDIDecFrame final : public QMainWindow {
   // Keeps the window above all others, or no longer, at once.
   void SetOnTop(bool onTop);
 
+  // Shows or hides the tray icon from the TrayIcon setting: called at set-up, after settings
+  // are read and when the General page has taken its values.
+  void UpdateTrayIcon() {
+    if (trayIconHandler_) trayIconHandler_();
+  }
+  void SetTrayIconHandler(std::function<void()> handler) { trayIconHandler_ = std::move(handler); }
+  // Asked first on every close: true when the window went into the tray instead (the program
+  // goes on). Its argument says whether the window system asked (the close button) rather
+  // than the program (Exit, Quit, a stop signal).
+  void SetHideOnClose(std::function<bool(bool spontaneous)> filter) {
+    hideOnClose_ = std::move(filter);
+  }
+
   // Who decides whether the window may close (the application's shutdown).
   void SetCloseHandler(std::function<bool()> canClose) { canClose_ = std::move(canClose); }
 
@@ -53,6 +66,8 @@ class SDIDecFrame final : public QMainWindow {
   QLabel* timerGadget_;
   std::map<int, QAction*> actions_;
   std::function<bool()> canClose_;
+  std::function<void()> trayIconHandler_;
+  std::function<bool(bool)> hideOnClose_;
 };
 
 }  // namespace chv

@@ -43,10 +43,16 @@ void SettingsCommands::ApplyTimerSettings() {
 
 void SettingsCommands::ApplyPanelSettings() {
   frame_.Panel()->Logic().ApplySettings();
+  // A settings file opened may turn the tray icon on or off.
+  frame_.UpdateTrayIcon();
 }
 
 void SettingsCommands::PostStopSound() {
   frame_.Panel()->Poster().PostMessage({UM_STOPSOUND, 0, 0});
+}
+
+void SettingsCommands::UpdateTrayIcon() {
+  frame_.UpdateTrayIcon();
 }
 
 void SettingsCommands::SetTopmost(bool on) {

@@ -34,6 +34,10 @@ class SettingsCommands final : public SettingsFilesUi, public PreferencesHost {
   // PreferencesHost.
   void PostStopSound() override;
   void SetTopmost(bool on) override;
+  // The program has a tray icon; where the desktop has no notification area, the icon says so
+  // when the option is turned on.
+  bool HasTrayIcon() const override { return true; }
+  void UpdateTrayIcon() override;
 
  private:
   ProfileFiles& profileFiles_;

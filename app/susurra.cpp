@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "app/desktop_integration.h"
 #include "app/sdi_dec_frame.h"
 #include "app/settings_commands.h"
 #include "app/startup.h"
@@ -22,7 +23,7 @@ namespace chv {
 
 Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
                  std::vector<std::string> soundSearchPath, WaveOut& waveOut,
-                 SaverProbe& saverProbe)
+                 SaverProbe& saverProbe, QDBusConnection bus)
     : profileFiles_(std::move(profileFiles)),
       store_(*profileFiles_),
       taskBoxes_(nullptr),
@@ -36,6 +37,10 @@ Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
   frame_->SetCloseHandler([this] { return CanClose(); });
   settingsCommands_ = std::make_unique<SettingsCommands>(*this, *profileFiles_, *frame_);
   InstallCommands();
+  DesktopIntegration::Commands desktop;
+  desktop.comeForward = [this] { ComeForward(); };
+  desktop.about = [this] { commands_.Dispatch(CM_HELPABOUT, CommandTable::Source::Menu); };
+  desktop_ = std::make_unique<DesktopIntegration>(*frame_, std::move(desktop), std::move(bus));
   qApp->installEventFilter(this);
 }
 
@@ -71,27 +76,30 @@ void Susurra::Start() {
   TAppDialog* panel = frame_->Panel();
   panel->SetupWindow(soundFiles_.List());
   taskBoxes_.SetOwner(frame_.get());
+  frame_->UpdateTrayIcon();
   ReadSettings(*this, "Chirrava.ini");
   frame_->ApplyTimerSettings();
+  bool show = true;
   for (StartupRequest r : StartupRequests(Settings)) {
     switch (r) {
       case StartupRequest::Minimise:
         QMetaObject::invokeMethod(frame_.get(), &QWidget::showMinimized, Qt::QueuedConnection);
         break;
       case StartupRequest::HideToTray:
-        // Until the tray icon exists, the window stays shown rather than vanish.
+        show = !desktop_->StartHidden();
         break;
       case StartupRequest::PlaySound:
         panel->Poster().PostMessage({UM_PLAYSOUND, 0, 0});
         break;
     }
   }
-  frame_->show();
+  if (show) frame_->show();
 }
 
 void Susurra::ApplySettings() {
   frame_->Panel()->Logic().ApplySettings();
   frame_->ApplyTimerSettings();
+  frame_->UpdateTrayIcon();
 }
 
 bool Susurra::CanClose() {
@@ -101,6 +109,8 @@ bool Susurra::CanClose() {
   closed_ = true;
   return true;
 }
+
+PreferencesHost& Susurra::Preferences() { return *settingsCommands_; }
 
 void Susurra::ComeForward() {
   SDIDecFrame* w = frame_.get();

@@ -4,6 +4,7 @@
 // settings file and posts the start-up requests; CanClose is the one way out: every way of
 // closing the window (Exit, the close button, Ctrl+Q, Alt+F4, a stop signal, the session
 // ending) stops the sound, writes every setting and closes the help viewer if it was used.
+#include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -21,16 +22,20 @@
 
 namespace chv {
 
+class DesktopIntegration;
 class SDIDecFrame;
+class PreferencesHost;
 class SettingsCommands;
 
 class Susurra final : public QObject, public SettingsApp {
   Q_OBJECT
  public:
   // profileFiles: where settings files live (the user's, or a test's folder); the sounds are
-  // listed and loaded from soundSearchPath; waveOut and saverProbe outlive the object.
+  // listed and loaded from soundSearchPath; waveOut and saverProbe outlive the object. bus:
+  // where the media player interface is offered (the session bus; tests: their own).
   Susurra(std::unique_ptr<ProfileFiles> profileFiles, std::vector<std::string> soundSearchPath,
-          WaveOut& waveOut, SaverProbe& saverProbe);
+          WaveOut& waveOut, SaverProbe& saverProbe,
+          QDBusConnection bus = QDBusConnection(QString()));
   ~Susurra() override;
 
   // InitMainWindow and the frame's set-up: the window with its panel, the settings read from
@@ -42,6 +47,9 @@ class Susurra final : public QObject, public SettingsApp {
   CommandTable& Commands() { return commands_; }
   ContextHelp& Help() { return help_; }
   HelpViewer& Viewer() { return viewer_; }
+  DesktopIntegration& Desktop() { return *desktop_; }
+  // What the Preferences sheet is given of the program.
+  PreferencesHost& Preferences();
 
   // Brings the window forward for a later copy of the program: restored if minimised, and a
   // dialog it has open on top of it.
@@ -74,6 +82,7 @@ class Susurra final : public QObject, public SettingsApp {
   std::unique_ptr<SDIDecFrame> frame_;
   // The settings-file dialogs' data lives here for the whole run.
   std::unique_ptr<SettingsCommands> settingsCommands_;
+  std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
   bool helpCursorShown_ = false;
   bool closed_ = false;
 };

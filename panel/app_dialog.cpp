@@ -103,16 +103,27 @@ TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
   setTabOrder(SoundList, VolumeSlider);
   setTabOrder(VolumeSlider, TempoSlider);
 
-  connect(PlayButton, &QAbstractButton::clicked, this, [this] { logic_.PlayClicked(); });
-  connect(StopButton, &QAbstractButton::clicked, this, [this] { logic_.StopClicked(); });
+  connect(PlayButton, &QAbstractButton::clicked, this, [this] {
+    logic_.PlayClicked();
+    emit StateChanged();
+  });
+  connect(StopButton, &QAbstractButton::clicked, this, [this] {
+    logic_.StopClicked();
+    emit StateChanged();
+  });
   connect(VolumeSlider, &QAbstractSlider::valueChanged, this,
           [this](int p) { logic_.SliderChanged(kVolumeSliderId, p); });
   connect(TempoSlider, &QAbstractSlider::valueChanged, this,
           [this](int p) { logic_.SliderChanged(kTempoSliderId, p); });
   for (TVSlider* slider : {VolumeSlider, TempoSlider})
-    connect(slider, &TVSlider::EndScroll, this,
-            [this] { logic_.SliderEndScroll(VolumeSlider->value()); });
-  connect(SoundList, &QComboBox::currentIndexChanged, this, [this](int) { logic_.SoundChanged(); });
+    connect(slider, &TVSlider::EndScroll, this, [this] {
+      logic_.SliderEndScroll(VolumeSlider->value());
+      emit StateChanged();
+    });
+  connect(SoundList, &QComboBox::currentIndexChanged, this, [this](int) {
+    logic_.SoundChanged();
+    emit StateChanged();
+  });
 }
 
 TAppDialog::~TAppDialog() = default;
@@ -178,6 +189,7 @@ void TAppDialog::ProcessWaitingMessages() { QCoreApplication::processEvents(); }
 bool TAppDialog::event(QEvent* event) {
   if (event->type() == MessageEvent::kType) {
     engine_.HandleMessage(static_cast<MessageEvent*>(event)->message);
+    emit StateChanged();
     return true;
   }
   return QWidget::event(event);

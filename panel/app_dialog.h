@@ -69,6 +69,8 @@ class TAppDialog final : public QWidget, public PanelView {
 
  signals:
   void FitFrameRequested();
+  // After a control or a message may have changed the sound, whether it plays, or Volume.
+  void StateChanged();
 
  protected:
   bool event(QEvent* event) override;

@@ -44,6 +44,7 @@ class PanelEngine final : public Transport, public TickHost {
   void bnplay() override { engine_.bnplay(); }
   void bnstop() override { engine_.bnstop(); }
   bool Playing() const override { return engine_.Playing(); }
+  bool Loaded() const override { return engine_.Loaded(); }
 
   // TickHost: what the tick does to the panel.
   void Latch(int16_t pressed) override {

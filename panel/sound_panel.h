@@ -53,6 +53,8 @@ class Transport {
   virtual void bnplay() = 0;
   virtual void bnstop() = 0;
   virtual bool Playing() const = 0;
+  // Whether the last initdat loaded a sound.
+  virtual bool Loaded() const { return true; }
 };
 
 // The panel is also the engine's observer: it turns the engine's reports into the latched
@@ -103,6 +105,13 @@ class SoundPanel final : public EngineObserver {
   int16_t* PressedVar() { return &pressed_; }
 
   const std::vector<std::string>& Entries() const { return entries_; }
+
+  // For the tray and the media controls: whether the sound plays, and the name of the sound
+  // loaded (the list's text that initdat loaded; empty when nothing is loaded).
+  bool Playing() const { return engine_ && engine_->Playing(); }
+  std::string LoadedSound() const {
+    return engine_ && engine_->Loaded() ? view_.SelectedSound() : std::string();
+  }
 
  private:
   // Stops, lets the reset device's late notifications arrive, runs between, and plays.

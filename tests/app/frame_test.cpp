@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/dialog_units.h"
+#include "tests/app/box_watcher.h"
 #include "app/sdi_dec_frame.h"
 #include "app/susurra.h"
 #include "panel/app_dialog.h"
@@ -27,25 +28,6 @@ namespace {
 class NoSaver final : public SaverProbe {
  public:
   bool IsSaverRunning() override { return false; }
-};
-
-// Answers every message box that opens (they are modal) and keeps their texts.
-class BoxWatcher {
- public:
-  BoxWatcher() {
-    timer_.setInterval(0);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        shown.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
-        box->accept();
-      }
-    });
-    timer_.start();
-  }
-  std::vector<std::string> shown;
-
- private:
-  QTimer timer_;
 };
 
 // The program with its settings in a folder of the test's own, the test fixtures and the

@@ -24,6 +24,7 @@
 #include "app/sdi_dec_frame.h"
 #include "app/susurra.h"
 #include "panel/app_dialog.h"
+#include "panel/od_button.h"
 #include "panel/v_slider.h"
 #include "platform/saver/saver_probe.h"
 #include "platform/wave/offline_wave_out.h"
@@ -94,7 +95,7 @@ class SettingsCommandsTest : public ::testing::Test {
   template <typename Modal>
   void Run(int command, const std::function<void(Modal*)>& act) {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    auto work = [&] {
       auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget());
       if (modal == nullptr) {
         ADD_FAILURE() << "no " << Modal::staticMetaObject.className();
@@ -103,7 +104,10 @@ class SettingsCommandsTest : public ::testing::Test {
       }
       seen = true;
       act(modal);
-    });
+    };
+    // Queued once more from inside the window's own loop: what the command posted before the
+    // window opened is handled first, as it would be before the user could do anything.
+    QTimer::singleShot(0, [&] { QMetaObject::invokeMethod(qApp, work, Qt::QueuedConnection); });
     frame->MenuAction(command)->trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed again";
@@ -209,6 +213,22 @@ TEST_F(SettingsCommandsTest, PreferencesRebuildTheTimerSettingsWhicheverWayTheSh
       QTest::mouseClick(sheet->Buttons()->button(c.button), Qt::LeftButton);
     });
     EXPECT_EQ(frame->TimerGadget()->text(), QString::fromUtf8(c.gadget));
+  }
+}
+
+TEST_F(SettingsCommandsTest, ThePreferencesSheetStopsTheSoundAndLeavesItStopped) {
+  for (auto button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+    QTest::mouseClick(frame->Panel()->PlayButton, Qt::LeftButton);
+    ASSERT_TRUE(device.IsOpen());
+    Run<OptionsSheet>(CM_PREFERENCES, [&](OptionsSheet* sheet) {
+      // The stop request is handled while the sheet is open.
+      EXPECT_FALSE(device.IsOpen());
+      EXPECT_TRUE(frame->Panel()->StopButton->Latched());
+      QTest::mouseClick(sheet->Buttons()->button(button), Qt::LeftButton);
+    });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_FALSE(frame->Panel()->PlayButton->Latched());
   }
 }
 

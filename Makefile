@@ -4,7 +4,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 
 .PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms \
-        sound-report install package screenshots clean
+        sound-report install package screenshots bench-desktop clean
 
 all: build
 
@@ -64,6 +64,12 @@ install: build
 package: build
 	@cd $(BUILD) && cpack > cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@ls $(BUILD)/chirrava_*.deb
+
+# The desktop program's start-up time and memory against a bare Qt window, and its CPU while
+# playing against chirrava-play, on a private Xvfb and PulseAudio: BENCH_RUNS start-ups
+# (default 10), BENCH_SECONDS of playing (default 20).
+bench-desktop: build
+	@$(BUILD)/bin/desktop_bench --runs $(or $(BENCH_RUNS),10) --seconds $(or $(BENCH_SECONDS),20)
 
 # The main window, the Preferences pages and the About box at 100% and 200% scale under a
 # private Xvfb, in build/screenshots/.

@@ -9,7 +9,6 @@
 namespace chv {
 
 int StopSignals::Block() {
-  ::signal(SIGXFSZ, SIG_IGN);
   sigset_t mask;
   sigemptyset(&mask);
   sigaddset(&mask, SIGINT);

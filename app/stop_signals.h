@@ -1,8 +1,7 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP close the program the way its Exit command does. The signals are
 // blocked in every thread and taken from a signalfd by the event loop, so no work ever runs
-// in a signal handler. SIGXFSZ is ignored: a write beyond a file-size limit then fails (and
-// the settings write reports it) instead of killing the program.
+// in a signal handler.
 #include <QObject>
 
 class QSocketNotifier;

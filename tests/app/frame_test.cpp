@@ -207,6 +207,52 @@ TEST_F(StartupFrameTest, GarbageSettingsGiveTheDefaults) {
   EXPECT_FALSE(device.IsOpen());
 }
 
+struct MnemonicCase {
+  Qt::Key key;
+  const char* focused;  // accessible name of the control that takes the focus
+};
+
+class MnemonicTable : public FrameTest, public ::testing::WithParamInterface<MnemonicCase> {};
+
+TEST_P(MnemonicTable, AltKeyFocusesItsControl) {
+  QApplication::setActiveWindow(frame);
+  QTest::keyClick(frame, GetParam().key, Qt::AltModifier);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QString(GetParam().focused));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MnemonicTable,
+                         ::testing::Values(MnemonicCase{Qt::Key_T, "Tempo"},
+                                           MnemonicCase{Qt::Key_V, "Volume"},
+                                           MnemonicCase{Qt::Key_O, "Sound"}));
+
+TEST_F(FrameTest, F1OnAHighlightedMenuItemOpensItsTopicInsteadOfRunningIt) {
+  QAction* saveAs = frame->MenuAction(CM_FILESAVEAS);
+  auto* menu = qobject_cast<QMenu*>(saveAs->parent());
+  ASSERT_NE(menu, nullptr);
+  menu->popup(frame->mapToGlobal(QPoint(0, 0)));
+  menu->setActiveAction(saveAs);
+  QTest::keyClick(menu, Qt::Key_F1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app->Viewer().CurrentTopic(), QStringLiteral("qrc:/help/24334.html"));
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_TRUE(boxes.shown.empty());  // the command did not run
+  EXPECT_FALSE(app->Help().HelpMode);
+}
+
+TEST_F(FrameTest, NoSoundOutputIsReportedOnceAndPlayWorksWhenItIsBack) {
+  device.SetFaultHook([](OfflineWaveOut::Op op, const WAVEHDR*) {
+    return op == OfflineWaveOut::Op::Open ? MMSYSERR_ALLOCATED : MMSYSERR_NOERROR;
+  });
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(panel->StopButton->Latched());
+  device.SetFaultHook(nullptr);
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  EXPECT_TRUE(device.IsOpen());
+  EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
 TEST_F(FrameTest, ComingForwardRestoresAMinimisedWindow) {
   frame->showMinimized();
   QCoreApplication::processEvents();

@@ -237,25 +237,34 @@ TEST_F(EngineTest, MissingFileIsNamedWithTheReason) {
   EXPECT_EQ(boxes.shown[0].caption, "Chirrava initdat");
 }
 
-TEST_F(EngineTest, AllocationFailuresHaveTheirMessages) {
-  const struct {
-    size_t failSize;
-    const char* text;
-    const char* caption;
-  } cases[] = {
-      {LoadedSound::kSampleBufferBytes, "can't read data", "bnplay"},
-      {11025, "can't alloc pause", "initdat"},  // one second at 11,025 bytes a second
-      {kSampleCapacity, "can't alloc mix dat", "initdat"},
-  };
-  for (const auto& c : cases) {
-    boxes.shown.clear();
-    allocator.failSize = c.failSize;
-    EXPECT_FALSE(Load(SimpleSound()));
-    ASSERT_EQ(boxes.shown.size(), 1u) << c.text;
-    EXPECT_EQ(boxes.shown[0].text, c.text);
-    EXPECT_EQ(boxes.shown[0].caption, c.caption);
-  }
+struct AllocationCase {
+  const char* name;
+  size_t failSize;
+  const char* text;
+  const char* caption;
+};
+
+class AllocationFailures : public EngineTest,
+                           public ::testing::WithParamInterface<AllocationCase> {};
+
+TEST_P(AllocationFailures, HaveTheirMessagesAndLeaveNothingLoaded) {
+  const AllocationCase& c = GetParam();
+  allocator.failSize = c.failSize;
+  EXPECT_FALSE(Load(SimpleSound()));
+  EXPECT_FALSE(engine.Loaded());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, c.text);
+  EXPECT_EQ(boxes.shown[0].caption, c.caption);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AllocationFailures,
+    ::testing::Values(
+        AllocationCase{"Sample", LoadedSound::kSampleBufferBytes, "can't read data", "bnplay"},
+        // One second at 11,025 bytes a second.
+        AllocationCase{"Pause", 11025, "can't alloc pause", "initdat"},
+        AllocationCase{"Grains", kSampleCapacity, "can't alloc mix dat", "initdat"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EngineTest, NoDeviceFailsTheLoad) {
   device.SetFaultHook([](OfflineWaveOut::Op op, const WAVEHDR*) {

@@ -100,7 +100,8 @@ TEST_F(AboutTest, TheLinkIsBlueUnderlinedTextOnGreyWithADottedFocusMark) {
   EXPECT_TRUE(rowIsBlue(plain, y));
   EXPECT_EQ(plain.pixelColor(x0 - 2, y + 2), QColor(192, 192, 192));
 
-  link->setFocus();
+  QTest::keyClick(b.OkButton(), Qt::Key_Tab);  // from OK to the link
+  ASSERT_TRUE(link->hasFocus());
   QImage focused = link->grab().toImage();
   EXPECT_NE(focused.pixelColor(x0 - 2, y + 1), QColor(192, 192, 192)) << "focus mark's corner";
   EXPECT_EQ(focused.pixelColor(x0 - 4, y + 1), QColor(192, 192, 192));

@@ -91,9 +91,9 @@ TEST_F(RecipeTest, BuildsRulesByLabelAndSamplesByName) {
   EXPECT_EQ(s.file.version, 1);
 }
 
-// Generated samples are made to a loudness rather than a peak when asked, with their true
-// peak held under the ceiling, and start and end on the midpoint unless told otherwise.
-TEST_F(RecipeTest, GeneratedSamplesMadeToALoudnessWithEdgesOnTheMidpoint) {
+// Samples are made to a loudness rather than a peak when asked, with their true peak held
+// under the ceiling; generated ones start and end on the midpoint unless told otherwise.
+TEST_F(RecipeTest, SamplesMadeToALoudnessWithEdgesOnTheMidpoint) {
   const std::string text = std::string(kHead) +
                            "[[sample]]\ngenerator = \"rain\"\nms = 1400\nloudness = -21\n"
                            "[[sample]]\ngenerator = \"katydid\"\nms = 700\nloudness = -21\n"
@@ -119,13 +119,24 @@ TEST_F(RecipeTest, GeneratedSamplesMadeToALoudnessWithEdgesOnTheMidpoint) {
   EXPECT_NE(open.front(), 0x80);
   EXPECT_EQ(SampleWarnings(s.file).size(), 1u);
 
+  // A recording is shaped the same way when asked; in a stereo sound it cannot be.
+  WriteTone("tone.wav", {11025, 1, 8}, 8000);
+  BuiltSound rec;
   Diagnostics wav;
-  WriteTone("tone.wav", {11025, 1, 8}, 3000);
-  EXPECT_FALSE(Build(std::string(kHead) + "[[sample]]\nwav = \"tone.wav\"\nloudness = -20\n"
-                                         "[[rule]]\n",
-                     s, wav));
-  EXPECT_NE(wav.Text().find("loudness and fadeMs shape generated samples"), std::string::npos)
+  ASSERT_TRUE(Build(std::string(kHead) + "[[sample]]\nwav = \"tone.wav\"\nloudness = -24\n"
+                                         "fadeMs = 5\n[[rule]]\n",
+                    rec, wav))
       << wav.Text();
+  synth::Signal tone;
+  for (uint8_t b : rec.file.samples[0]) tone.push_back((b - 128.0) / 127.0);
+  EXPECT_NEAR(SampleLoudness(tone, 11025), -24.0, 0.3);
+  EXPECT_EQ(rec.file.samples[0].front(), 0x80);
+  EXPECT_TRUE(SampleWarnings(rec.file).empty());
+  Diagnostics stereo;
+  EXPECT_FALSE(Build("[format]\nrate = 11025\nbits = 8\nchannels = 2\n[[sample]]\n"
+                     "wav = \"tone.wav\"\nloudness = -20\n[[rule]]\n",
+                     rec, stereo));
+  EXPECT_NE(stereo.Text().find("in a mono format only"), std::string::npos) << stereo.Text();
 }
 
 TEST_F(RecipeTest, ReportsEachFaultAtItsLine) {

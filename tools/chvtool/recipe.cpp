@@ -380,9 +380,10 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
   const bool hasWav = t.contains("wav"), hasGen = t.contains("generator");
   if (hasWav == hasGen)
     Error(s.where, what + " needs either wav = \"FILE.wav\" or generator = \"NAME\"");
-  if (hasWav && (t.contains("loudness") || t.contains("fadeMs") || t.contains("cleanCrossings")))
-    Error(s.where, what + ": loudness and fadeMs shape generated samples; a WAV file keeps its "
-                          "own level and edges (give it a peak)");
+  if (hasWav && (t.contains("loudness") || t.contains("fadeMs") || t.contains("cleanCrossings")) &&
+      haveFormat_ && format_.channels != 1)
+    Error(s.where, what + ": loudness, fadeMs and cleanCrossings shape a recording in a mono "
+                          "format only");
   if (hasGen && (t.contains("fromMs") || t.contains("lengthMs")))
     Error(s.where,
           what + ": fromMs and lengthMs cut WAV files; a generator's length is its ms or frames");
@@ -539,6 +540,38 @@ void PutCrossingsOnTheMidpoint(std::vector<uint8_t>& d) {
   }
 }
 
+// Dither must not move the first frame or the last two (the player leaves the very last byte
+// out) off the midpoint of a sample that fades in and out.
+void PutEdgesOnTheMidpoint(std::vector<uint8_t>& bytes, const PcmFormat& f, size_t frames) {
+  const size_t frameBytes = f.FrameBytes();
+  const uint8_t mid = f.bits == 8 ? 0x80 : 0x00;
+  for (size_t fr : {size_t{0}, frames - 1, frames >= 2 ? frames - 2 : 0})
+    if (fr < frames && (fr + 1) * frameBytes <= bytes.size())
+      std::fill_n(bytes.begin() + static_cast<long>(fr * frameBytes), frameBytes, mid);
+}
+
+// A mono recording, already in the sound's format, made to a loudness, faded in and out or
+// given clean crossings as the recipe asks.
+void ShapeRecording(std::vector<uint8_t>& bytes, const PcmFormat& f, const SampleRecipe& s) {
+  synth::Signal sig;
+  if (f.bits == 8) {
+    for (uint8_t b : bytes) sig.push_back((b - 128.0) / 127.0);
+  } else {
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+      sig.push_back(static_cast<int16_t>(static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8)) /
+                    32767.0);
+  }
+  if (s.loudness)
+    NormaliseLoudness(sig, f.rate, *s.loudness,
+                      s.peak ? 20 * std::log10(*s.peak) : kLoudnessCeilingDb);
+  const auto fade = static_cast<size_t>(s.fadeMs.value_or(0) * f.rate / 1000.0);
+  synth::FadeEdges(sig, fade);
+  synth::Rng rng(s.seed);
+  bytes = f.bits == 8 ? synth::ToPcm8(sig, s.dither, &rng) : synth::ToPcm16(sig, s.dither, &rng);
+  if (fade > 0) PutEdgesOnTheMidpoint(bytes, f, sig.size());
+  if (s.cleanCrossings && f.bits == 8) PutCrossingsOnTheMidpoint(bytes);
+}
+
 bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_t>& bytes) {
   const PcmFormat f{static_cast<uint32_t>(format_.rate), static_cast<uint16_t>(format_.channels),
                     static_cast<uint16_t>(format_.bits)};
@@ -573,16 +606,7 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
     synth::Rng rng(s.seed);
     bytes =
         f.bits == 8 ? synth::ToPcm8(inter, s.dither, &rng) : synth::ToPcm16(inter, s.dither, &rng);
-    if (fade > 0) {
-      // Dither must not move the first frame or the last two (the player leaves the very last
-      // byte out) off the midpoint.
-      const size_t frameBytes = f.FrameBytes();
-      const size_t made = std::min(make, wantFrames);
-      const uint8_t mid = f.bits == 8 ? 0x80 : 0x00;
-      for (size_t fr : {size_t{0}, made - 1, made >= 2 ? made - 2 : 0})
-        if (fr < made)
-          std::fill_n(bytes.begin() + static_cast<long>(fr * frameBytes), frameBytes, mid);
-    }
+    if (fade > 0) PutEdgesOnTheMidpoint(bytes, f, std::min(make, wantFrames));
     if (s.cleanCrossings && f.bits == 8 && f.channels == 1) PutCrossingsOnTheMidpoint(bytes);
   } else {
     // The part of the recording asked for, then no more than fits (plus the filter's reach):
@@ -616,6 +640,8 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
       part.bits = 0;  // no longer whole steps of the file's resolution
     }
     bytes = ConvertPcm(part, f, s.seed);
+    if (f.channels == 1 && (s.loudness || s.fadeMs || s.cleanCrossings))
+      ShapeRecording(bytes, f, s);
     if (wantFrames == 0 && s.trailing.empty()) {
       Error(s.where,
             what + ": " + Quote(s.wav) + " holds no audio" + (s.fromMs > 0 ? " after fromMs" : ""));

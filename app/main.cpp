@@ -15,24 +15,15 @@
 #include "app/susurra.h"
 #include "platform/files/sound_files.h"
 #include "platform/process/file_size_signal.h"
+#include "platform/saver/desktop_saver_probe.h"
 #include "platform/wave/alsa_quiet_linux.h"
 #include "platform/wave/live_wave_out.h"
 #include "schedule/screen_saver_detect.h"
 
-namespace {
-
-// Until a screen-saver probe of this desktop is plugged in, the saver never seems to run.
-class NoSaverProbe final : public chv::SaverProbe {
- public:
-  bool IsSaverRunning() override { return false; }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
   // latency hint changes the environment, which no other thread may be reading.
-  chv::SdlWaveOut::SetLatencyHint();
+  chv::LiveWaveOut::SetLatencyHint();
   const int stopFd = chv::StopSignals::Block();
   chv::QuietAlsaMessages();
   // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
@@ -62,7 +53,9 @@ int main(int argc, char** argv) {
   QSocketNotifier outputWake(output.WakeFd(), QSocketNotifier::Read);
   QObject::connect(&outputWake, &QSocketNotifier::activated, [&output] { output.Pump(); });
 
-  NoSaverProbe saverProbe;
+  // The session bus and the X server are looked at in the background, from the first tick
+  // that polls the detector on.
+  chv::DesktopSaverProbe saverProbe(chv::TScreenSaverDetect::IsSaverRunning);
   chv::Susurra app(std::make_unique<chv::PosixProfileFiles>(), chv::DefaultSoundSearchPath(),
                    output, saverProbe, QDBusConnection::sessionBus());
   QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,

@@ -160,10 +160,8 @@ int Main(int argc, char** argv) {
 
   const bool live = !o.renderPath && !o.trace;
   // Before the sound output starts its threads, so that they inherit the blocked signals and
-  // no thread reads the environment while it changes. The hint is for SDL's streams only:
-  // libpulse would apply it to the pulse output's stream as well, and take its large buffer.
-  if (live && LiveWaveOut::ChoiceFromEnvironment() == LiveWaveOut::Choice::kSdl)
-    SdlWaveOut::SetLatencyHint();
+  // no thread reads the environment while it changes.
+  if (live) LiveWaveOut::SetLatencyHint();
   const int stopFd = live ? BlockStopSignals() : -1;
 
   LiveWaveOut output;

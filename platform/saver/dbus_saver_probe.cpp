@@ -75,29 +75,35 @@ SaverService::SaverService(QDBusConnection bus, QString service, QString path, Q
 }
 
 void SaverService::Ask() {
-  if (unsupported_ || asking_) return;
+  if (unsupported_ || absent_ || asking_) return;
   QDBusMessage call =
       QDBusMessage::createMethodCall(service_, path_, interface_, QStringLiteral("GetActive"));
   call.setAutoStartService(false);
   asking_ = true;
   auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
-  connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-    w->deleteLater();
-    asking_ = false;
-    const QDBusPendingReply<bool> reply = *w;
-    if (reply.isValid()) {
-      active_ = reply.value();
-    } else {
-      const QDBusError::ErrorType e = reply.error().type();
-      if (e == QDBusError::NotSupported || e == QDBusError::UnknownMethod ||
-          e == QDBusError::UnknownInterface || e == QDBusError::UnknownObject)
-        unsupported_ = true;
-      // A service that is not there says nothing; one that did not answer in time
-      // keeps what it said last.
-      if (e != QDBusError::NoReply && e != QDBusError::Timeout) active_ = false;
-    }
-    changed_();
-  });
+  const int owner = owner_;
+  connect(pending, &QDBusPendingCallWatcher::finished, this,
+          [this, owner](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            asking_ = false;
+            // The name changed hands while the question was out: ask whoever has it now.
+            if (owner != owner_) return Ask();
+            const QDBusPendingReply<bool> reply = *w;
+            if (reply.isValid()) {
+              active_ = reply.value();
+            } else {
+              const QDBusError::ErrorType e = reply.error().type();
+              if (e == QDBusError::NotSupported || e == QDBusError::UnknownMethod ||
+                  e == QDBusError::UnknownInterface || e == QDBusError::UnknownObject)
+                unsupported_ = true;
+              // Asked again once the watcher sees the name taken.
+              if (e == QDBusError::ServiceUnknown) absent_ = true;
+              // A service that is not there says nothing; one that did not answer in time
+              // keeps what it said last.
+              if (e != QDBusError::NoReply && e != QDBusError::Timeout) active_ = false;
+            }
+            changed_();
+          });
 }
 
 void SaverService::ActiveChanged(bool active) {
@@ -107,6 +113,8 @@ void SaverService::ActiveChanged(bool active) {
 }
 
 void SaverService::Gone() {
+  ++owner_;
+  absent_ = false;
   active_ = false;
   unsupported_ = false;
   changed_();

@@ -33,6 +33,8 @@ class SaverService : public QObject {
   QDBusServiceWatcher* watcher_ = nullptr;
   bool active_ = false;
   bool unsupported_ = false;  // until another program owns the name
+  bool absent_ = false;       // nobody owned the name when it was last asked
+  int owner_ = 0;             // counts the changes of the name's owner
   bool asking_ = false;
 };
 

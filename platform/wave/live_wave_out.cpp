@@ -15,6 +15,10 @@ LiveWaveOut::Choice LiveWaveOut::ChoiceFromEnvironment() {
   return Choice::kAuto;
 }
 
+void LiveWaveOut::SetLatencyHint() {
+  if (ChoiceFromEnvironment() == Choice::kSdl) SdlWaveOut::SetLatencyHint();
+}
+
 LiveWaveOut::LiveWaveOut(Choice choice) : choice_(choice), epollFd_(epoll_create1(EPOLL_CLOEXEC)) {
   if (epollFd_ < 0) return;
   for (const int fd : {pulse_.WakeFd(), sdl_.WakeFd()}) {

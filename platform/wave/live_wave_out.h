@@ -18,6 +18,12 @@ class LiveWaveOut final : public WaveOut {
   // anything else, or nothing, chooses by what answers.
   static Choice ChoiceFromEnvironment();
 
+  // SDL's buffer hint (SdlWaveOut::SetLatencyHint), where SDL is the output pinned: libpulse
+  // reads it for every stream of the process, so it would shrink the pulse output's buffer
+  // as well; and where SDL is chosen because no server answers, there is no stream to hint.
+  // The same rule as there: call it in main() before any thread starts.
+  static void SetLatencyHint();
+
   explicit LiveWaveOut(Choice choice = ChoiceFromEnvironment());
   ~LiveWaveOut() override;
   LiveWaveOut(const LiveWaveOut&) = delete;

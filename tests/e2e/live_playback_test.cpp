@@ -262,8 +262,8 @@ class InProcess : public LivePlayback {
   // After the daemon has started: the outputs read the environment it gives.
   void Start(LiveWaveOut::Choice choice) {
     daemon.ExportToThisProcess();
-    // As chirrava-play does: SDL's buffer hint only where SDL plays, since libpulse would
-    // apply it to the pulse output's stream as well. Each case runs in a process of its own.
+    // As chirrava-play does: SDL's buffer hint only where SDL is pinned (LiveWaveOut's
+    // SetLatencyHint). Each case runs in a process of its own.
     if (choice == LiveWaveOut::Choice::kSdl) SdlWaveOut::SetLatencyHint();
     out = std::make_unique<LiveWaveOut>(choice);
     host = std::make_unique<EngineHost>(*out, files, clock, boxes, settings);

@@ -1,0 +1,162 @@
+// The panel's tick with the real engine behind it, on a virtual clock: the panel logic, the
+// engine on the offline device and the scheduler, joined as the program joins them, with a
+// screen-saver probe the test scripts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "panel/panel_engine.h"
+#include "panel/sound_panel.h"
+#include "platform/files/memory_sound_files.h"
+#include "platform/post/message_queue.h"
+#include "platform/wave/offline_wave_out.h"
+#include "tests/support/chv_builder.h"
+#include "tests/support/engine_fixture.h"
+
+namespace chv::test {
+namespace {
+
+// A window whose timer fires when the test's virtual time reaches it.
+class TimerView final : public PanelView {
+ public:
+  explicit TimerView(const int64_t& nowMs) : nowMs_(nowMs) {}
+  void SetSliderPosition(int, int) override {}
+  void SetValueText(int, const std::string&) override {}
+  void SetSoundList(const std::vector<std::string>&) override {}
+  void SelectSound(int) override {}
+  std::string SelectedSound() const override { return "cricket"; }
+  void RepaintButtons() override {}
+  void ProcessWaitingMessages() override {}
+  void FitFrame() override {}
+  bool SetTimer(uint16_t, uint32_t intervalMs) override {
+    armed = true;
+    dueMs = nowMs_ + intervalMs;
+    return true;
+  }
+  void KillTimer(uint16_t) override { armed = false; }
+  bool armed = false;
+  int64_t dueMs = 0;
+
+ private:
+  const int64_t& nowMs_;
+};
+
+class ScriptedProbe final : public SaverProbe {
+ public:
+  bool IsSaverRunning() override { return running; }
+  bool running = false;
+};
+
+class PanelTickTest : public ::testing::Test {
+ protected:
+  PanelTickTest() {
+    settings.Volume = 50;
+    settings.Tempo = 50;
+    files.Files()["cricket.chv"] = WriteChv(SimpleSound());
+    device.SetFaultHook([this](OfflineWaveOut::Op op, const WAVEHDR*) {
+      if (op == OfflineWaveOut::Op::Open) ++opens;
+      return op == OfflineWaveOut::Op::Open && outputGone ? MMSYSERR_NODRIVER : MMSYSERR_NOERROR;
+    });
+  }
+  void SetUp() override { ASSERT_TRUE(engine.initdat("cricket")); }
+
+  void Press(int16_t button) {
+    panel.SetPressed(button);
+    button == kPlayButtonId ? panel.PlayClicked() : panel.StopClicked();
+    Drain();
+  }
+  void Drain() {
+    Message m;
+    while (queue.Take(m)) engine.HandleMessage(m);
+  }
+  // Runs the virtual time to `ms`: the device plays, the timer fires when due, and every
+  // message is handled as it comes.
+  void RunUntil(int64_t ms) {
+    while (view.armed && view.dueMs <= ms) {
+      Play(view.dueMs);
+      engine.EvTimer(kTickTimerId);
+      Drain();
+    }
+    Play(ms);
+  }
+  void Play(int64_t toMs) {
+    const int64_t frames = (toMs - nowMs) * 44;  // about the fixture's rate, enough to refill
+    if (engine.Playing() && frames > 0) device.Advance(static_cast<uint32_t>(frames));
+    nowMs = toMs;
+    clock.Set(toMs / 1000);
+    Drain();
+  }
+
+  int64_t nowMs = 0;
+  TimerView view{nowMs};
+  SoundPanel panel{view};
+  MessageQueue queue;
+  OfflineWaveOut device;
+  MemorySoundFiles files;
+  FixedClock clock;
+  Random random;
+  RecordingBoxes boxes;
+  BufferAllocator allocator;
+  TSettings settings;
+  ScriptedProbe probe;
+  int opens = 0;
+  bool outputGone = false;
+  PanelEngine engine{panel, PanelEngineDeps{device, queue, files, clock, random, boxes, allocator,
+                                            settings, probe}};
+};
+
+TEST_F(PanelTickTest, StopsWhileTheSaverRunsAndPlaysAgainWhenItEnds) {
+  settings.ScreenActive = -1;
+  settings.ScreenInactive = 1;
+  engine.SpinTimer();
+  Press(kPlayButtonId);
+  RunUntil(10000);
+  ASSERT_TRUE(device.IsOpen());
+
+  probe.running = true;
+  RunUntil(12000);
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(panel.Pressed(), kStopButtonId);
+  RunUntil(60000);
+  EXPECT_FALSE(device.IsOpen());
+
+  probe.running = false;
+  RunUntil(62000);
+  EXPECT_TRUE(device.IsOpen());
+  EXPECT_EQ(panel.Pressed(), kPlayButtonId);
+  const uint64_t played = device.FramesPlayed();
+  RunUntil(70000);
+  EXPECT_GT(device.FramesPlayed(), played);  // the queue keeps refilling
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PanelTickTest, LostOutputEndsARandomCycleAsTheUsersStopDoes) {
+  settings.TimerData.Enable = 1;
+  settings.TimerData.RandomOn = 1;
+  settings.TimerData.PlayMinutes = "1";
+  settings.TimerData.SleepMinutes = "1";
+  engine.ApplyTimerSettings();
+  Press(kPlayButtonId);
+  // The output goes between the tick that finds the play period run out and the tick that
+  // would pause, and does not come back.
+  while (engine.Tick().Timer().State().Sleeping == 0) RunUntil(view.dueMs);
+  ASSERT_TRUE(engine.Playing());
+  outputGone = true;
+  device.SimulateDeviceLoss();
+  Drain();
+  ASSERT_FALSE(engine.Playing());
+  EXPECT_EQ(panel.Pressed(), kStopButtonId);
+  EXPECT_EQ(engine.Tick().Timer().State().Sleeping, 0);
+  EXPECT_EQ(engine.Tick().Timer().State().PlayElapsed, 0u);
+
+  const int opensBefore = opens;
+  RunUntil(nowMs + 3600 * 1000);
+  EXPECT_EQ(opens, opensBefore);      // no start tried against the missing output
+  EXPECT_EQ(boxes.shown.size(), 1u);  // the loss, once
+  EXPECT_EQ(panel.Pressed(), kStopButtonId);
+}
+
+}  // namespace
+}  // namespace chv::test

@@ -104,6 +104,15 @@ class DesktopOnX : public ::testing::Test {
     return found.substr(0, found.find('\n'));
   }
 
+  void TearDown() override { daemon.Freeze(false); }
+
+  std::string WriteSettings(const std::string& text) const {
+    const std::string dir = home.Path() + "/config/chirrava";
+    mkdir(dir.c_str(), 0700);
+    std::ofstream(dir + "/chirrava.ini") << text;
+    return dir + "/chirrava.ini";
+  }
+
   Xvfb x;
   PulseDaemon daemon{44100};
   TempDir home{"chirrava-desktop-home"};
@@ -180,6 +189,32 @@ TEST_F(DesktopOnX, SecondCopyEndsAtOnce) {
   ASSERT_TRUE(first.Wait(seconds(20)));
   EXPECT_EQ(first.ExitStatus(), 0);
   EXPECT_GT(FileSize(home.Path() + "/config/chirrava/chirrava.ini"), 0);  // the signal saved
+}
+
+// A sound server that stops answering (SIGSTOP) while the sound plays: Stop, the keyboard and
+// closing still work, because no wait on the server is unbounded on the window's thread.
+TEST_F(DesktopOnX, AFrozenServerDoesNotFreezeTheWindow) {
+  const std::string ini = WriteSettings("[Setup]\nPlay On Start-up=1\n");
+  std::string why;
+  Child program;
+  SpawnOptions o;
+  o.env = ProgramEnv();
+  o.stderrPath = home.Path() + "/chirrava.err";
+  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+  const std::string window = MainWindow();
+  ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
+  std::this_thread::sleep_for(milliseconds(1500));  // playing by now
+  daemon.Freeze(true);
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+s"}));    // Stop: a close on the frozen server
+  const auto sent = std::chrono::steady_clock::now();
+  // Keys wait in the X queue while Stop runs, and are taken in order once it has returned.
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+t"}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+q"}));
+  ASSERT_TRUE(program.Wait(seconds(20))) << "the program hung on the frozen server";
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, seconds(10));
+  EXPECT_EQ(program.ExitStatus(), 0) << ReadText(o.stderrPath);
+  EXPECT_NE(ReadText(ini).find("Timer Enable=1"), std::string::npos) << ReadText(ini);
 }
 
 }  // namespace

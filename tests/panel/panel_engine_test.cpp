@@ -13,17 +13,10 @@
 #include "platform/wave/offline_wave_out.h"
 #include "settings/settings.h"
 #include "tests/support/chv_builder.h"
+#include "tests/support/recording_boxes.h"
 
 namespace chv::test {
 namespace {
-
-class RecordingBoxes final : public MessageBoxes {
- public:
-  void Show(std::string_view text, std::string_view caption, MessageIcon) override {
-    shown.push_back(std::string(caption) + ": " + std::string(text));
-  }
-  std::vector<std::string> shown;
-};
 
 class NoSaver final : public SaverProbe {
  public:

@@ -1,39 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/files/sound_files.h"
+#include "tests/support/scoped_env.h"
 
 namespace chv {
 namespace {
-
-// Sets or unsets one environment variable for the life of the object, then restores it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 struct DataDirsCase {
   const char* name;
@@ -46,9 +22,9 @@ class DefaultSearchPathTest : public ::testing::TestWithParam<DataDirsCase> {};
 // The path is ".", the user's folder, the folder beside the program, then the system folders.
 TEST_P(DefaultSearchPathTest, SystemDataFoldersFollowTheInstalledSounds) {
   const DataDirsCase& c = GetParam();
-  ScopedEnv home("HOME", "/home/tester");
-  ScopedEnv dataHome("XDG_DATA_HOME", std::nullopt);
-  ScopedEnv dataDirs("XDG_DATA_DIRS", c.xdgDataDirs);
+  test::ScopedEnv home("HOME", "/home/tester");
+  test::ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
+  test::ScopedEnv dataDirs("XDG_DATA_DIRS", c.xdgDataDirs ? c.xdgDataDirs->c_str() : nullptr);
   const std::vector<std::string> dirs = DefaultSoundSearchPath();
   ASSERT_EQ(dirs.size(), 3 + c.systemFolders.size());
   EXPECT_EQ(dirs[0], ".");

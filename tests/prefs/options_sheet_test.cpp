@@ -22,17 +22,10 @@
 #include "prefs/set_saver.h"
 #include "prefs/set_timer.h"
 #include "settings/settings.h"
+#include "tests/support/recording_boxes.h"
 
 namespace chv {
 namespace {
-
-class RecordingBoxes final : public MessageBoxes {
- public:
-  void Show(std::string_view text, std::string_view caption, MessageIcon) override {
-    shown.push_back(std::string(caption) + ": " + std::string(text));
-  }
-  std::vector<std::string> shown;
-};
 
 class FakeHost final : public PreferencesHost {
  public:
@@ -47,7 +40,7 @@ class FakeHost final : public PreferencesHost {
   MessageBoxes& Boxes() override { return boxes; }
 
   std::vector<std::string> log;
-  RecordingBoxes boxes;
+  test::RecordingBoxes boxes;
   bool tray = false;
   QWidget* sheet = nullptr;
 };
@@ -213,7 +206,7 @@ TEST_F(OptionsSheetTest, TimerPageRefuses10000AndCancelKeepsTheOldBlock) {
   ClickOk();
 
   ASSERT_EQ(host.boxes.shown.size(), 1u);
-  EXPECT_EQ(host.boxes.shown[0],
+  EXPECT_EQ(host.boxes.shown[0].Line(),
             "Chirrava: Fixed play length: enter a whole number of minutes from 0 to 9999.");
   EXPECT_TRUE(sheet->isVisible());
   EXPECT_EQ(sheet->Tabs()->currentWidget(), page);

@@ -10,24 +10,12 @@
 
 #include "platform/profile/memory_profile_files.h"
 #include "settings/settings.h"
+#include "tests/support/recording_boxes.h"
 
 namespace chv {
 namespace {
 
 const std::string kDefaultIni = "/profile/chirrava.ini";
-
-struct Shown {
-  std::string text;
-  std::string caption;
-};
-
-class RecordingBoxes final : public MessageBoxes {
- public:
-  void Show(std::string_view text, std::string_view caption, MessageIcon) override {
-    shown.push_back({std::string(text), std::string(caption)});
-  }
-  std::vector<Shown> shown;
-};
 
 // Everything the commands do to the windows, in order, in one log.
 class FakeApp final : public SettingsApp {
@@ -36,7 +24,7 @@ class FakeApp final : public SettingsApp {
   ProfileStore& Profile() override { return store_; }
   MessageBoxes& TaskBoxes() override { return boxes; }
   void ApplySettings() override { log_.push_back("read+apply"); }
-  RecordingBoxes boxes;
+  test::RecordingBoxes boxes;
 
  private:
   ProfileStore store_;
@@ -71,7 +59,7 @@ class FakeUi final : public SettingsFilesUi {
   std::optional<std::string> answer;  // the path the dialog ends with; none: Cancel
   bool overwriteAgreed = true;
   std::vector<OpenSaveData> seen;  // the data each dialog started from
-  RecordingBoxes boxes;
+  test::RecordingBoxes boxes;
 
  private:
   MemoryProfileFiles& files_;

@@ -16,6 +16,7 @@
 
 #include "platform/profile/memory_profile_files.h"
 #include "settings/settings.h"
+#include "tests/support/recording_boxes.h"
 
 namespace chv {
 namespace {
@@ -49,20 +50,6 @@ const std::string kDefaultFile =
     "ScreenActive=0\n"
     "ScreenInactive=0\n";
 
-struct Shown {
-  std::string text;
-  std::string caption;
-  MessageIcon icon;
-};
-
-class RecordingBoxes final : public MessageBoxes {
- public:
-  void Show(std::string_view text, std::string_view caption, MessageIcon icon) override {
-    shown.push_back({std::string(text), std::string(caption), icon});
-  }
-  std::vector<Shown> shown;
-};
-
 class TestApp final : public SettingsApp {
  public:
   explicit TestApp(ProfileFiles& files) : store_(files) {}
@@ -70,7 +57,7 @@ class TestApp final : public SettingsApp {
   MessageBoxes& TaskBoxes() override { return boxes; }
   void ApplySettings() override { ++applied; }
 
-  RecordingBoxes boxes;
+  test::RecordingBoxes boxes;
   int applied = 0;
 
  private:

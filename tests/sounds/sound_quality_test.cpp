@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/files/sound_files.h"
-#include "tests/sounds/offline_render.h"
 #include "tools/chvtool/analysis.h"
+#include "tools/soundreport/render.h"
 
 namespace chv {
 namespace {
@@ -50,7 +50,7 @@ constexpr Design kDesigns[] = {
 };
 constexpr int16_t kTempos[] = {0, 50, 100};
 
-class Analysis final : public test::RenderObserver {
+class Analysis final : public report::FrameConsumer {
  public:
   explicit Analysis(uint32_t rate) : rate_(rate) {}
 
@@ -190,7 +190,9 @@ TEST_P(ShippedSoundTest, PlaysTenMinutesAsDesigned) {
 
   Analysis a(file.format.nSamplesPerSec);
   std::string error;
-  ASSERT_TRUE(test::RenderSound(bytes, {tempo, 100, kSeed, kMinutes * 60}, a, error)) << error;
+  uint32_t rate = 0;
+  ASSERT_TRUE(report::Render(bytes, {tempo, 100, kSeed, kMinutes * 60}, a, nullptr, rate, error))
+      << error;
   ASSERT_GE(a.Seconds(), kMinutes * 60 - 1);
 
   for (int i = 0; i < static_cast<int>(file.rules.size()); ++i)

@@ -15,21 +15,9 @@
 #include "settings/settings.h"
 #include "tests/support/chv_builder.h"
 #include "tests/support/engine_probe.h"
+#include "tests/support/recording_boxes.h"
 
 namespace chv::test {
-
-struct ShownBox {
-  std::string text;
-  std::string caption;
-};
-
-class RecordingBoxes final : public MessageBoxes {
- public:
-  void Show(std::string_view text, std::string_view caption, MessageIcon) override {
-    shown.push_back({std::string(text), std::string(caption)});
-  }
-  std::vector<ShownBox> shown;
-};
 
 // The panel as the engine's observer, with the scheduler calls it makes recorded: a start
 // resets the scheduler and runs one tick at once; a stop with Stop latched clears the

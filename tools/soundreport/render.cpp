@@ -31,14 +31,18 @@ class Sink final : public FrameSink {
 };
 
 // The device plays descriptors in the order they are written, without gaps, so the position
-// of each follows from the lengths of those before it.
+// of each follows from the lengths of those before it. Sees every volume the engine sets and
+// the rule behind every sound buffer too.
 class Positions final : public WaveOutObserver {
  public:
-  explicit Positions(std::vector<Segment>* out) : out_(out) {}
+  Positions(FrameConsumer& consumer, std::vector<Segment>* out) : consumer_(consumer), out_(out) {}
   void Opened(const PCMWAVEFORMAT& format) override {
     frameBytes_ = static_cast<uint32_t>(format.wBitsPerSample / 8) * format.nChannels;
   }
+  void VolumeSet(uint32_t value) override { consumer_.Volume(value); }
   void Written(const WAVEHDR& h) override {
+    // nextdat queues its sound buffer last, after choosing the rule: curRule made this one.
+    if (h.dwUser < kSlots && engine) consumer_.Buffer(engine->Stream().curRule);
     if (!out_ || frameBytes_ == 0) return;
     Segment s;
     s.start = next_;
@@ -50,8 +54,10 @@ class Positions final : public WaveOutObserver {
     next_ += static_cast<uint64_t>(s.frames) * s.plays;
     if (s.frames > 0) out_->push_back(s);
   }
+  const SoundEngine* engine = nullptr;
 
  private:
+  FrameConsumer& consumer_;
   std::vector<Segment>* out_;
   uint32_t frameBytes_ = 0;
   uint64_t next_ = 0;
@@ -77,13 +83,14 @@ bool Render(const std::vector<uint8_t>& chv, const RenderParams& params, FrameCo
   settings.Volume = params.volume;
   Sink sink(consumer);
   OfflineWaveOut offline(&sink);
-  Positions positions(segments);
+  Positions positions(consumer, segments);
   ObservedWaveOut out(offline, positions);
   MemorySoundFiles files("sound.chv", chv);
   FixedClock clock(params.seed);
   Boxes boxes;
   EngineHost host(out, files, clock, boxes, settings);
   SoundEngine& engine = host.engine;
+  positions.engine = &engine;
   if (!engine.initdat("sound")) {
     error = boxes.last.empty() ? "the sound did not load" : boxes.last;
     return false;

@@ -1,7 +1,8 @@
 #pragma once
 // Plays a sound file through the real engine on the offline device, in process, and hands the
-// stereo frames to a consumer. Besides the sound it records where every buffer played: the
-// joins between buffers are where splices can click, so the measures need to know them.
+// stereo frames, every device volume and the rule behind every sound buffer to a consumer.
+// Besides the sound it records where every buffer played: the joins between buffers are where
+// splices can click, so the measures need to know them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ class FrameConsumer {
  public:
   virtual ~FrameConsumer() = default;
   virtual void Frames(const int16_t* stereo, uint32_t frames) = 0;
+  // A device volume, as the engine set it (right channel high 16 bits, left low).
+  virtual void Volume(uint32_t value) { (void)value; }
+  // A sound buffer was queued; `rule` made it.
+  virtual void Buffer(int rule) { (void)rule; }
 };
 
 // Renders `chv` (the bytes of a sound file); false with the engine's message when it does not

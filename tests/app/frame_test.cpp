@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,6 +252,32 @@ TEST_F(FrameTest, NoSoundOutputIsReportedOnceAndPlayWorksWhenItIsBack) {
   QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
   EXPECT_TRUE(device.IsOpen());
   EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(FrameTest, AHighlightedMenuItemShowsItsHintInTheStatusBar) {
+  QApplication::setActiveWindow(frame);
+  for (auto [key, command] : {std::pair{Qt::Key_F, CM_FILESAVEAS}, {Qt::Key_H, CM_HELPABOUT}}) {
+    QTest::keyClick(frame, key, Qt::AltModifier);  // the menu bar opens the popup
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->setActiveAction(frame->MenuAction(command));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), CommandHint(command));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                      : static_cast<QWidget*>(frame),
+                    Qt::Key_Escape);
+  }
+}
+
+TEST_F(FrameTest, OnTopFollowsTheSettingEachTimeTheTimerSettingsApply) {
+  Settings.OnTop = 1;
+  frame->ApplyTimerSettings();
+  EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(frame->isVisible());  // changing the hint does not hide the window
+  EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  Settings.OnTop = 0;
+  frame->ApplyTimerSettings();
+  EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(FrameTest, ComingForwardRestoresAMinimisedWindow) {

@@ -235,6 +235,10 @@ class Screen {
 
   ScreenSnapshot Look() {
     ScreenSnapshot s;
+    // The screen's size as it is now: a monitor plugged in or a resolution changed resizes it.
+    auto root = Get<xcb_get_geometry_reply_t, xcb_get_geometry_cookie_t, xcb_get_geometry_reply>(
+        c_, xcb_get_geometry(c_, root_));
+    if (root) size_ = {root->width, root->height};
     s.screen = size_;
     if (hasServerSaver_ && XScreenSaverQueryInfo(dpy_, root_, info_))
       s.serverSaverOn = info_->state == ScreenSaverOn;

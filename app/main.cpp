@@ -17,13 +17,13 @@
 #include "platform/process/file_size_signal.h"
 #include "platform/saver/desktop_saver_probe.h"
 #include "platform/wave/alsa_quiet_linux.h"
-#include "platform/wave/sdl_wave_out.h"
+#include "platform/wave/live_wave_out.h"
 #include "schedule/screen_saver_detect.h"
 
 int main(int argc, char** argv) {
   // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
   // latency hint changes the environment, which no other thread may be reading.
-  chv::SdlWaveOut::SetLatencyHint();
+  chv::LiveWaveOut::SetLatencyHint();
   const int stopFd = chv::StopSignals::Block();
   chv::QuietAlsaMessages();
   // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The live output wakes the event loop for every finished buffer and for a lost output.
-  chv::SdlWaveOut output;
-  // A stop signal also ends a wait for a sound server that does not answer.
+  // The live output wakes the event loop for every finished buffer and for a lost output; a
+  // stop signal ends its wait for a server that does not answer.
+  chv::LiveWaveOut output;
   output.SetInterruptFd(stopFd);
   QSocketNotifier outputWake(output.WakeFd(), QSocketNotifier::Read);
   QObject::connect(&outputWake, &QSocketNotifier::activated, [&output] { output.Pump(); });

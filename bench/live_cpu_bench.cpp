@@ -1,8 +1,10 @@
-// CPU time and wakeups of live playback: chirrava-play playing a sound into a PulseAudio null
-// sink for a while, against paplay playing a WAV of the same format and length (the offline
-// rendering of that sound) into the same sink, in one run. CPU time is each process's own
-// (user + system, from wait4); wakeups are each thread's context switches (from /proc) per
-// second of playing.
+// CPU time and wakeups of live playback, of the player and of the sound server: chirrava-play
+// playing a sound into a PulseAudio null sink, on each of its outputs, against paplay playing
+// a WAV of the same format and length (the offline rendering of that sound) into the same
+// sink, in one run. Both sides are measured over the same stretch of steady playing (from one
+// second in to just before the end): CPU time from each thread's scheduler statistics
+// (/proc/PID/task/TID/schedstat, nanoseconds on the CPU), wakeups from each thread's context
+// switches.
 //
 //   live_cpu_bench [--sound FILE.chv] [--seconds S]
 #include <signal.h>
@@ -19,6 +21,7 @@
 
 #include "engine/chv_file.h"
 #include "platform/files/sound_files.h"
+#include "platform/wave/pulse_wave_out.h"
 #include "platform/wave/sdl_wave_out.h"
 #include "tests/e2e/pcm_compare.h"
 #include "tests/e2e/pulse_daemon.h"
@@ -30,21 +33,24 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-struct ThreadSwitches {
+struct ThreadStats {
   std::string name;
+  double cpuMs = 0;
   long switches = 0;
 };
 
-// Context switches of every thread of a process, by thread id.
-std::map<std::string, ThreadSwitches> Switches(pid_t pid) {
-  std::map<std::string, ThreadSwitches> out;
+// CPU time and context switches of every thread of a process, by thread id.
+std::map<std::string, ThreadStats> Stats(pid_t pid) {
+  std::map<std::string, ThreadStats> out;
   std::error_code ec;
   const std::string dir = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& task : std::filesystem::directory_iterator(dir, ec)) {
-    ThreadSwitches t;
-    t.name = ReadText(task.path().string() + "/comm");
+    ThreadStats t;
+    const std::string path = task.path().string();
+    t.name = ReadText(path + "/comm");
     if (!t.name.empty() && t.name.back() == '\n') t.name.pop_back();
-    const std::string status = ReadText(task.path().string() + "/status");
+    t.cpuMs = std::atof(ReadText(path + "/schedstat").c_str()) / 1e6;
+    const std::string status = ReadText(path + "/status");
     for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
       const size_t at = status.find(std::string("\n") + key);
       if (at != std::string::npos)
@@ -55,22 +61,36 @@ std::map<std::string, ThreadSwitches> Switches(pid_t pid) {
   return out;
 }
 
-double CpuMs(const rusage& u) {
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+// What one process did over the measured stretch, per minute and per second.
+struct Side {
+  double cpuMsPerMinute = 0;
+  double wakeupsPerSecond = 0;
+  std::vector<std::pair<std::string, double>> threads;  // name, wakeups per second
+};
+
+Side Difference(const std::map<std::string, ThreadStats>& first,
+                const std::map<std::string, ThreadStats>& last, double span) {
+  Side s;
+  for (const auto& [tid, t] : last) {
+    const auto it = first.find(tid);
+    const double cpu = t.cpuMs - (it != first.end() ? it->second.cpuMs : 0);
+    const long switches = t.switches - (it != first.end() ? it->second.switches : 0);
+    s.cpuMsPerMinute += cpu * 60 / span;
+    s.wakeupsPerSecond += static_cast<double>(switches) / span;
+    s.threads.emplace_back(t.name, static_cast<double>(switches) / span);
+  }
+  return s;
 }
 
 struct Result {
-  double cpuMs = 0;
-  double wallS = 0;
+  Side client;
+  Side server;
   std::string latency;  // as the server reports it for the stream while it plays
-  // Per thread: name and wakeups per second over the measured stretch.
-  std::vector<std::pair<std::string, double>> wakeups;
   bool ok = false;
 };
 
 // Plays with `argv` for `playSeconds`: stopped with SIGINT then if `interrupt`, otherwise waited
-// for. Wakeups are counted from one second in (after start-up) to the end of the stretch.
+// for. Measures from one second in (after start-up) to 200 ms before the end.
 Result Measure(const std::vector<std::string>& argv, const PulseDaemon& daemon, double playSeconds,
                bool interrupt, const std::string& log, const EnvChanges& extra = {}) {
   Result r;
@@ -87,10 +107,16 @@ Result Measure(const std::vector<std::string>& argv, const PulseDaemon& daemon, 
     return r;
   }
   std::this_thread::sleep_for(seconds(1));
-  const auto first = Switches(child.Pid());
+  const auto clientFirst = Stats(child.Pid());
+  const auto serverFirst = Stats(daemon.Pid());
   const auto t0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_until(start + milliseconds(static_cast<long>(playSeconds * 1000) - 200));
-  const auto last = Switches(child.Pid());
+  const auto clientLast = Stats(child.Pid());
+  const auto serverLast = Stats(daemon.Pid());
+  const double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.client = Difference(clientFirst, clientLast, span);
+  r.server = Difference(serverFirst, serverLast, span);
+
   SpawnOptions list;
   list.env = daemon.ClientEnv();
   list.stdoutPath = log + ".inputs";
@@ -101,12 +127,6 @@ Result Measure(const std::vector<std::string>& argv, const PulseDaemon& daemon, 
     if (at != std::string::npos)
       r.latency += (r.latency.empty() ? "" : ", ") + inputs.substr(at, inputs.find('\n', at) - at);
   }
-  const double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  for (const auto& [tid, t] : last) {
-    auto it = first.find(tid);
-    if (it != first.end())
-      r.wakeups.emplace_back(t.name, static_cast<double>(t.switches - it->second.switches) / span);
-  }
   if (interrupt) {
     std::this_thread::sleep_until(start + milliseconds(static_cast<long>(playSeconds * 1000)));
     child.Signal(SIGINT);
@@ -116,20 +136,24 @@ Result Measure(const std::vector<std::string>& argv, const PulseDaemon& daemon, 
     child.Stop();
     return r;
   }
-  r.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.cpuMs = CpuMs(child.Usage());
   r.ok = child.Exited() && child.ExitStatus() == 0;
   if (!r.ok) std::fprintf(stderr, "%s failed: %s\n", argv[0].c_str(), ReadText(log).c_str());
   return r;
 }
 
-void Print(const char* what, const Result& r, double played) {
-  std::printf("%-14s %8.1f ms CPU in %5.1f s  = %7.1f ms per minute of playing\n", what, r.cpuMs,
-              r.wallS, r.cpuMs * 60.0 / played);
-  std::printf("    server: %s\n", r.latency.c_str());
-  for (const auto& [name, rate] : r.wakeups)
-    std::printf("    thread %-16s %7.1f wakeups/s\n", name.c_str(), rate);
+void Row(const char* what, const Result& r) {
+  std::printf("| %-34s | %8.1f | %8.1f | %8.1f | %6.1f | %6.1f |\n", what, r.client.cpuMsPerMinute,
+              r.server.cpuMsPerMinute, r.client.cpuMsPerMinute + r.server.cpuMsPerMinute,
+              r.client.wakeupsPerSecond, r.server.wakeupsPerSecond);
 }
+
+void Detail(const char* what, const Result& r) {
+  std::printf("%s: %s\n   ", what, r.latency.c_str());
+  for (const auto& [name, rate] : r.client.threads) std::printf(" %s %.1f/s", name.c_str(), rate);
+  std::printf("\n");
+}
+
+double Total(const Result& r) { return r.client.cpuMsPerMinute + r.server.cpuMsPerMinute; }
 
 int Main(int argc, char** argv) {
   const std::string build = ExecutableDir() + "/..";
@@ -172,25 +196,38 @@ int Main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("Live playback of %s (%u Hz) into a null sink at the same rate, %.0f s each\n",
+  std::printf("Live playback of %s (%u Hz) into a null sink at the same rate, %.0f s each\n\n",
               sound.c_str(), rate, playSeconds);
-  const Result ours =
-      Measure({play, sound, "--seed", "1"}, daemon, playSeconds, true, daemon.Dir() + "/play.log");
+  const std::vector<std::string> ourArgs = {play, sound, "--seed", "1"};
+  const Result ours = Measure(ourArgs, daemon, playSeconds, true, daemon.Dir() + "/play.log",
+                              {{"CHIRRAVA_AUDIO", "pulse"}});
+  const Result sdl = Measure(ourArgs, daemon, playSeconds, true, daemon.Dir() + "/sdl.log",
+                             {{"CHIRRAVA_AUDIO", "sdl"}});
   const std::vector<std::string> paplay = {"paplay", "--device=" + std::string(kTestSink), wav};
   const Result ref = Measure(paplay, daemon, playSeconds, false, daemon.Dir() + "/paplay.log",
                              {{"PULSE_LATENCY_MSEC", std::nullopt}});
-  // paplay asks for a 2 s buffer by default; a volume change in it would be heard that late.
-  // The same job at the latency chirrava-play keeps (so that a volume change is heard within
-  // 50 ms) is the like-for-like reference.
-  const std::string latency = std::to_string(SdlWaveOut::kServerLatencyMs);
-  const Result same = Measure(paplay, daemon, playSeconds, false, daemon.Dir() + "/paplay2.log",
-                              {{"PULSE_LATENCY_MSEC", latency}});
-  if (!ours.ok || !ref.ok || !same.ok) return 1;
-  Print("chirrava-play", ours, playSeconds);
-  Print("paplay", ref, playSeconds);
-  Print(("paplay " + latency + " ms").c_str(), same, playSeconds);
-  std::printf("ratio          %8.2f x paplay's CPU (goal: at most 1.5)\n", ours.cpuMs / ref.cpuMs);
-  std::printf("ratio          %8.2f x paplay's CPU at the same latency\n", ours.cpuMs / same.cpuMs);
+  if (!ours.ok || !sdl.ok || !ref.ok) return 1;
+
+  const std::string pulseRow = "chirrava-play (libpulse stream, " +
+                               std::to_string(PulseWaveOut::kBufferMs) + " ms)";
+  const std::string sdlRow =
+      "chirrava-play (SDL2, " + std::to_string(SdlWaveOut::kServerLatencyMs) + " ms)";
+  std::printf(
+      "| %-34s | client CPU ms/min | server CPU ms/min | together | client wakeups/s | server "
+      "wakeups/s |\n",
+      "");
+  std::printf("|---|---|---|---|---|---|\n");
+  Row(pulseRow.c_str(), ours);
+  Row(sdlRow.c_str(), sdl);
+  Row("paplay (its default buffer)", ref);
+  std::printf("\n");
+  Detail("libpulse stream", ours);
+  Detail("SDL2", sdl);
+  Detail("paplay", ref);
+  std::printf("\nclient + server: %.2f x paplay's (goal: at most 2); SDL2 %.1f x paplay's\n",
+              Total(ours) / Total(ref), Total(sdl) / Total(ref));
+  std::printf("wakeups in chirrava-play: %.1f a second (goal: at most 10)\n",
+              ours.client.wakeupsPerSecond);
   return 0;
 }
 

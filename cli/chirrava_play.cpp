@@ -13,9 +13,9 @@
 #include "platform/process/file_size_signal.h"
 #include "platform/profile/profile_files.h"
 #include "platform/profile/profile_store.h"
+#include "platform/wave/live_wave_out.h"
 #include "platform/wave/observed_wave_out.h"
 #include "platform/wave/offline_wave_out.h"
-#include "platform/wave/sdl_wave_out.h"
 #include "platform/wave/wave_tracer.h"
 #include "platform/wave/wav_file_writer.h"
 #include "settings/settings.h"
@@ -89,7 +89,7 @@ int Render(Session& s, OfflineWaveOut& device, WavFileWriter& wav, const PlayOpt
   return kExitOk;
 }
 
-int Live(Session& s, SdlWaveOut& device, int stopFd) {
+int Live(Session& s, LiveWaveOut& device, int stopFd) {
   if (stopFd < 0) {
     std::perror("chirrava-play: cannot take the stop signals");
     return kExitLoadFailed;
@@ -159,17 +159,17 @@ int Main(int argc, char** argv) {
     clock = std::make_unique<SystemClock>();
 
   const bool live = !o.renderPath && !o.trace;
-  // Before SDL starts its threads, so that they inherit the blocked signals and no thread
-  // reads the environment while it changes.
-  if (live) SdlWaveOut::SetLatencyHint();
+  // Before the sound output starts its threads, so that they inherit the blocked signals and
+  // no thread reads the environment while it changes.
+  if (live) LiveWaveOut::SetLatencyHint();
   const int stopFd = live ? BlockStopSignals() : -1;
 
-  SdlWaveOut sdl;
+  LiveWaveOut output;
   WavFileWriter wav;
   OfflineWaveOut offline(nullptr);
   WaveTracer tracer(stdout, o.buffers);
   ObservedWaveOut trace(offline, tracer);
-  WaveOut& out = live      ? static_cast<WaveOut&>(sdl)
+  WaveOut& out = live      ? static_cast<WaveOut&>(output)
                  : o.trace ? static_cast<WaveOut&>(trace)
                            : offline;
   Session s(std::move(files), std::move(clock), out);
@@ -179,7 +179,7 @@ int Main(int argc, char** argv) {
     if (s.engine.TooNew()) s.engine.bnplay();
     return kExitLoadFailed;
   }
-  if (live) return Live(s, sdl, stopFd);
+  if (live) return Live(s, output, stopFd);
   if (o.trace) return Trace(s, offline, tracer, o);
 
   const uint32_t rate = s.engine.WaveFormat().nSamplesPerSec;

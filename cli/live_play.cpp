@@ -20,7 +20,7 @@ int BlockStopSignals() {
   return signalfd(-1, &mask, SFD_CLOEXEC);
 }
 
-LiveEnd RunLiveLoop(SdlWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd) {
+LiveEnd RunLiveLoop(LiveWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd) {
   pollfd fds[2] = {{stopFd, POLLIN, 0}, {device.WakeFd(), POLLIN, 0}};
   for (;;) {
     DrainMessages(queue, engine);

@@ -3,7 +3,7 @@
 // descriptor and on the stop signals, and hands the device's notifications to the engine.
 #include "engine/engine_host.h"
 #include "platform/post/message_queue.h"
-#include "platform/wave/sdl_wave_out.h"
+#include "platform/wave/live_wave_out.h"
 
 namespace chv {
 
@@ -18,6 +18,6 @@ enum class LiveEnd {
 };
 
 // Runs until a stop signal arrives or the engine is no longer playing.
-LiveEnd RunLiveLoop(SdlWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd);
+LiveEnd RunLiveLoop(LiveWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd);
 
 }  // namespace chv

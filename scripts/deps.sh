@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libsdl2-dev
+  zlib1g-dev libsdl2-dev libpulse-dev
   libtomlplusplus-dev libsndfile1-dev libebur128-dev libfftw3-dev
   pulseaudio pulseaudio-utils sox graphviz hyperfine
   librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian

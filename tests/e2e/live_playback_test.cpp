@@ -1,6 +1,8 @@
-// End to end: chirrava-play and the engine play through the real SDL path into a PulseAudio
-// daemon of the test's own, whose null sink's monitor is recorded and compared with what the
-// offline device renders for the same seed.
+// End to end: chirrava-play and the engine play through the real live outputs (libpulse's
+// stream and SDL2) into a PulseAudio daemon of the test's own, whose null sink's monitor is
+// recorded and compared with what the offline device renders for the same seed. Times are
+// measured in the recording's frames: the monitor records only while something plays, so the
+// recording's length when an action is taken is the frame then playing.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,7 +15,8 @@
 
 #include "engine/engine_host.h"
 #include "platform/files/memory_sound_files.h"
-#include "platform/wave/sdl_wave_out.h"
+#include "platform/wave/live_wave_out.h"
+#include "platform/wave/volume_curve.h"
 #include "settings/settings.h"
 #include "tests/e2e/e2e_sound.h"
 #include "tests/e2e/pcm_compare.h"
@@ -72,6 +75,25 @@ bool WaitForSize(const std::string& path, off_t bytes, milliseconds timeout) {
   return true;
 }
 
+// The two live outputs, each pinned (CHIRRAVA_AUDIO) so that both are tested here.
+struct Output {
+  const char* name;
+  const char* env;
+  LiveWaveOut::Choice choice;
+};
+constexpr Output kOutputs[] = {{"Pulse", "pulse", LiveWaveOut::Choice::kPulse},
+                               {"Sdl", "sdl", LiveWaveOut::Choice::kSdl}};
+void PrintTo(const Output& o, std::ostream* os) { *os << o.name; }
+std::string OutputName(const testing::TestParamInfo<Output>& p) {
+  return p.param.name;
+}
+
+// One past the last frame louder than `level` in [from, to), or `from` when there is none.
+size_t SoundingUntil(const Pcm& pcm, size_t from, size_t to, int level) {
+  const std::vector<Segment> s = FindSegments(pcm, from, to, level, Frames(0.01));
+  return s.empty() ? from : s.back().end;
+}
+
 #define START_DAEMON_OR_SKIP(daemon)                                                \
   do {                                                                              \
     std::string whyNot;                                                             \
@@ -97,10 +119,13 @@ class LivePlayback : public testing::Test {
   std::string sound;
 };
 
+class EachOutput : public LivePlayback, public testing::WithParamInterface<Output> {};
+
 // What the sink receives is the offline rendering, frame for frame, only later: the same
 // buffers in the same order, each at its level and pan, loops and pauses of the same length,
-// nothing missing or added at the joins; and Ctrl+C fades out instead of cutting off.
-TEST_F(LivePlayback, SoundsLikeTheOfflineRendering) {
+// nothing missing or added at the joins; and Ctrl+C fades out within 100 ms instead of
+// cutting off.
+TEST_P(EachOutput, SoundsLikeTheOfflineRendering) {
   START_DAEMON_OR_SKIP(daemon);
   const std::string refPath = work.Path() + "/reference.wav";
   const std::string recPath = work.Path() + "/recorded.raw";
@@ -119,6 +144,7 @@ TEST_F(LivePlayback, SoundsLikeTheOfflineRendering) {
   Child player;
   SpawnOptions live;
   live.env = daemon.ClientEnv();
+  live.env["CHIRRAVA_AUDIO"] = GetParam().env;
   live.stderrPath = work.Path() + "/player.err";
   ASSERT_TRUE(player.Start(PlayArgs(), live, why)) << why;
   // The monitor records only while something plays, so the recording's length is the time
@@ -129,6 +155,7 @@ TEST_F(LivePlayback, SoundsLikeTheOfflineRendering) {
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(milliseconds(5));
   ASSERT_TRUE(player.Running()) << "chirrava-play ended early: " << ReadText(live.stderrPath);
+  const size_t interruptedAt = static_cast<size_t>(FileSize(recPath) / 4);
   player.Signal(SIGINT);
   ASSERT_TRUE(player.Wait(seconds(20))) << "chirrava-play did not stop on SIGINT";
   EXPECT_TRUE(player.Exited());
@@ -213,12 +240,16 @@ TEST_F(LivePlayback, SoundsLikeTheOfflineRendering) {
   const Difference stop = Compare(rec, ref, 0, to + offset, rec.Frames());
   const int toneStep = Compare(ref, ref, 0, Frames(5.8), Frames(6.6)).largestStepReference;
   EXPECT_LE(stop.largestStepRecording, toneStep + peak / 50) << "Ctrl+C cut the sound off";
+  const size_t silentFrom = SoundingUntil(rec, interruptedAt, rec.Frames(), 32);
+  EXPECT_LE(silentFrom, interruptedAt + Frames(0.1))
+      << "still sounding " << Seconds(static_cast<long>(silentFrom - interruptedAt))
+      << " s after Ctrl+C";
 }
 
-// The engine on the real device: the finishes refill the queue; when the server dies, the
-// loss is reported once and the engine ends stopped, and Play works again once the server is
-// back. Driven in this process with a message loop like chirrava-play's.
-class ServerLoss : public LivePlayback, public testing::WithParamInterface<int> {
+INSTANTIATE_TEST_SUITE_P(Outputs, EachOutput, testing::ValuesIn(kOutputs), OutputName);
+
+// The engine in this process on a real output, driven by a message loop like chirrava-play's.
+class InProcess : public LivePlayback {
  protected:
   class Boxes final : public MessageBoxes {
    public:
@@ -227,51 +258,67 @@ class ServerLoss : public LivePlayback, public testing::WithParamInterface<int> 
     }
     std::vector<std::string> shown;
   };
+
+  // After the daemon has started: the outputs read the environment it gives.
+  void Start(LiveWaveOut::Choice choice) {
+    daemon.ExportToThisProcess();
+    // As chirrava-play does: SDL's buffer hint only where SDL is pinned (LiveWaveOut's
+    // SetLatencyHint). Each case runs in a process of its own.
+    if (choice == LiveWaveOut::Choice::kSdl) SdlWaveOut::SetLatencyHint();
+    out = std::make_unique<LiveWaveOut>(choice);
+    host = std::make_unique<EngineHost>(*out, files, clock, boxes, settings);
+    engine = &host->engine;
+  }
+
+  void Drain() { finishes += static_cast<int>(host->Drain()); }
+
   // Runs the loop until `done` holds or the time is up; counts the finishes handled.
   template <typename Pred>
   bool RunUntil(Pred done, milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-      finishes += static_cast<int>(DrainMessages(queue, engine));
+      Drain();
       if (done()) return true;
       const auto left =
           std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
-      pollfd p{sdl.WakeFd(), POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) > 0) sdl.Pump();
+      // Wakes for the device; and at least every 5 ms for a `done` that watches a file.
+      pollfd p{out->WakeFd(), POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 5))) > 0) out->Pump();
     }
   }
 
-  static void SetUpTestSuite() { SdlWaveOut::SetLatencyHint(); }
-
   TSettings settings = DefaultSettings();
-  SdlWaveOut sdl;
   MemorySoundFiles files{"e2e.chv", E2eSoundFile()};
   FixedClock clock{4242};
   Boxes boxes;
-  EngineHost host{sdl, files, clock, boxes, settings};
-  MessageQueue& queue = host.queue;
-  SoundEngine& engine = host.engine;
+  std::unique_ptr<LiveWaveOut> out;
+  std::unique_ptr<EngineHost> host;
+  SoundEngine* engine = nullptr;
   int finishes = 0;  // of sound buffers
 };
 
+// When the server dies, the loss is reported once and the engine ends stopped, and Play works
+// again once the server is back.
+class ServerLoss : public InProcess, public testing::WithParamInterface<std::tuple<Output, int>> {};
+
 TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   START_DAEMON_OR_SKIP(daemon);
-  daemon.ExportToThisProcess();
+  Start(std::get<0>(GetParam()).choice);
   settings.Volume = 100;
   settings.Tempo = 50;  // shorter pauses: more finishes per second
-  ASSERT_TRUE(engine.initdat("e2e"));
-  engine.bnplay();
-  ASSERT_TRUE(engine.Playing()) << (boxes.shown.empty() ? sdl.LastError() : boxes.shown[0]);
+  ASSERT_TRUE(engine->initdat("e2e"));
+  engine->bnplay();
+  ASSERT_TRUE(engine->Playing()) << (boxes.shown.empty() ? out->LastError() : boxes.shown[0]);
   ASSERT_TRUE(RunUntil([&] { return finishes >= 6; }, seconds(30))) << "buffers never finished";
   ASSERT_TRUE(boxes.shown.empty());
 
-  daemon.Kill(GetParam());
-  ASSERT_TRUE(RunUntil([&] { return !engine.Playing(); }, seconds(30)))
+  daemon.Kill(std::get<1>(GetParam()));
+  ASSERT_TRUE(RunUntil([&] { return !engine->Playing(); }, seconds(30)))
       << "the loss of the server was not noticed";
   EXPECT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(host.reports.lost, 1);
-  for (const auto* hdrs : {&engine.Stream().dataHdr, &engine.Stream().pauseHdr})
+  EXPECT_EQ(host->reports.lost, 1);
+  for (const auto* hdrs : {&engine->Stream().dataHdr, &engine->Stream().pauseHdr})
     for (const WAVEHDR& h : *hdrs) EXPECT_EQ(h.dwFlags & (WHDR_INQUEUE | WHDR_PREPARED), 0u);
   // Nothing more comes of it.
   RunUntil([] { return false; }, milliseconds(500));
@@ -280,20 +327,101 @@ TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   std::string why;
   ASSERT_TRUE(daemon.Start(why)) << why;
   const int before = finishes;
-  engine.bnplay();
-  ASSERT_TRUE(engine.Playing()) << sdl.LastError();
+  engine->bnplay();
+  ASSERT_TRUE(engine->Playing()) << out->LastError();
   EXPECT_TRUE(RunUntil([&] { return finishes >= before + 6; }, seconds(30)))
       << "playing again after the server came back: no buffer finished";
   EXPECT_EQ(boxes.shown.size(), 1u);
-  engine.bnstop();
+  engine->bnstop();
   RunUntil([] { return false; }, milliseconds(100));
-  EXPECT_FALSE(engine.Playing());
+  EXPECT_FALSE(engine->Playing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ServerLoss, testing::Values(SIGKILL, SIGTERM),
-                         [](const testing::TestParamInfo<int>& p) {
-                           return std::string(p.param == SIGKILL ? "Killed" : "Terminated");
+INSTANTIATE_TEST_SUITE_P(Signals, ServerLoss,
+                         testing::Combine(testing::ValuesIn(kOutputs),
+                                          testing::Values(SIGKILL, SIGTERM)),
+                         [](const testing::TestParamInfo<std::tuple<Output, int>>& p) {
+                           return std::string(std::get<0>(p.param).name) +
+                                  (std::get<1>(p.param) == SIGKILL ? "Killed" : "Terminated");
                          });
+
+// A slider released while playing, as the panel handles it: Stop, the waiting messages twice,
+// Play. The old sound is silent within 100 ms, the new one sounds within 150 ms at the new
+// Volume, and neither end clicks.
+class SliderRelease : public InProcess, public testing::WithParamInterface<Output> {};
+
+TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
+  START_DAEMON_OR_SKIP(daemon);
+  Start(GetParam().choice);
+  const std::string recPath = work.Path() + "/recorded.raw";
+  std::string why;
+  Child recorder;
+  ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
+  ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
+  auto recorded = [&] { return static_cast<size_t>(FileSize(recPath) / 4); };
+
+  settings.Volume = 100;
+  settings.Tempo = kE2eTempo;
+  ASSERT_TRUE(engine->initdat("e2e"));
+  engine->bnplay();
+  ASSERT_TRUE(engine->Playing()) << out->LastError();
+  // Inside the first sound: a tone of 0.6 s, at the plain Volume, as every first sound is.
+  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(0.3); }, seconds(30)));
+  const size_t releasedAt = recorded();
+  settings.Volume = 30;
+  engine->bnstop();
+  Drain();
+  Drain();
+  engine->bnplay();
+  ASSERT_TRUE(engine->Playing()) << out->LastError();
+  ASSERT_TRUE(RunUntil([&] { return recorded() >= releasedAt + Frames(1.0); }, seconds(30)));
+  engine->bnstop();
+  RunUntil([] { return false; }, milliseconds(300));
+  recorder.Stop();
+
+  Pcm rec;
+  ASSERT_TRUE(ReadRawStereo16(recPath, rec));
+  ASSERT_GT(rec.Frames(), releasedAt + Frames(0.5));
+  auto rms = [&](size_t from, size_t to) {
+    double sum = 0;
+    for (size_t f = from; f < to; ++f) sum += static_cast<double>(rec.At(f, 0)) * rec.At(f, 0);
+    return std::sqrt(sum / static_cast<double>(std::max<size_t>(to - from, 1)));
+  };
+  // The new sound may begin before the old one's fade has ended: they are told apart by level,
+  // in windows of 5 ms. The old one has ended when the level falls below the geometric middle
+  // of the two Volumes' levels; the new one has begun when it reaches half its own.
+  const double old = rms(Frames(0.05), releasedAt - Frames(0.05));
+  const double ratio = ChannelGain(30 * 512) / ChannelGain(100 * 512);
+  const size_t window = Frames(0.005);
+  size_t oldEnd = releasedAt;
+  while (oldEnd + window < rec.Frames() && rms(oldEnd, oldEnd + window) > old * std::sqrt(ratio))
+    oldEnd += window;
+  size_t newBegin = oldEnd;
+  while (newBegin + window < rec.Frames() && rms(newBegin, newBegin + window) < old * ratio / 2)
+    newBegin += window;
+  EXPECT_LE(oldEnd, releasedAt + Frames(0.1))
+      << "the old sound went on " << Seconds(static_cast<long>(oldEnd - releasedAt)) << " s";
+  EXPECT_LE(newBegin, releasedAt + Frames(0.15))
+      << "the new sound began " << Seconds(static_cast<long>(newBegin - releasedAt)) << " s";
+
+  // The same tone at both Volumes, over stretches clear of its ends and of the fades.
+  const double now = rms(newBegin + Frames(0.02), newBegin + Frames(0.18));
+  EXPECT_NEAR(20 * std::log10(now / old), 20 * std::log10(ratio), 0.5)
+      << "the new Volume is not what plays";
+
+  // No click where the new sound starts. (The stop's own fade is checked at Ctrl+C above: so
+  // early in a stream the null sink has rendered ahead of the play position, and its monitor
+  // has passed that on before the rewrite takes it back, so the recording can show a splice
+  // at the release that the sink itself no longer plays.)
+  const int toneStep = Compare(rec, rec, 0, Frames(0.05), releasedAt).largestStepRecording;
+  const int peak = Peak(rec, 0, releasedAt);
+  EXPECT_LE(Compare(rec, rec, 0, oldEnd, rec.Frames()).largestStepRecording, toneStep + peak / 50)
+      << "a click at the start";
+}
+
+// The pulse output only: SDL plays where no server of that protocol answers, and its own
+// reconnection to this daemon right after a close fails now and then on a loaded machine.
+INSTANTIATE_TEST_SUITE_P(Outputs, SliderRelease, testing::Values(kOutputs[0]), OutputName);
 
 // The number of threads of a running process, from /proc.
 int ThreadsOf(pid_t pid) {
@@ -305,23 +433,29 @@ int ThreadsOf(pid_t pid) {
 // A stopped server (SIGSTOP) answers nothing, and keeps every connection open. The player must
 // still stop when told: the waits on the server are bounded (about 2.5 s for a stop, 5 s for
 // an open, sdl_wave_out.h), so it ends well within the generous limit here.
-class FrozenServer : public LivePlayback, public testing::WithParamInterface<int> {
+class FrozenServer : public LivePlayback,
+                     public testing::WithParamInterface<std::tuple<Output, int>> {
  protected:
   void TearDown() override { daemon.Freeze(false); }
+  SpawnOptions PlayerOptions() {
+    SpawnOptions o;
+    o.env = daemon.ClientEnv();
+    o.env["CHIRRAVA_AUDIO"] = std::get<0>(GetParam()).env;
+    o.stderrPath = work.Path() + "/player.err";
+    return o;
+  }
 };
 
 TEST_P(FrozenServer, StopsThePlayerWhilePlaying) {
   START_DAEMON_OR_SKIP(daemon);
-  SpawnOptions o;
-  o.env = daemon.ClientEnv();
-  o.stderrPath = work.Path() + "/player.err";
+  const SpawnOptions o = PlayerOptions();
   Child player;
   std::string why;
   ASSERT_TRUE(player.Start(PlayArgs(), o, why)) << why;
   ASSERT_TRUE(WaitForListed(daemon, "sink-inputs", work.Path() + "/list.txt", seconds(30)))
       << "nothing plays: " << ReadText(o.stderrPath);
   daemon.Freeze(true);
-  player.Signal(GetParam());
+  player.Signal(std::get<1>(GetParam()));
   ASSERT_TRUE(player.Wait(seconds(20))) << "the player hangs on the stopped server";
   EXPECT_TRUE(player.Exited());
   EXPECT_EQ(player.ExitStatus(), 0) << ReadText(o.stderrPath);
@@ -330,9 +464,7 @@ TEST_P(FrozenServer, StopsThePlayerWhilePlaying) {
 TEST_P(FrozenServer, StopsThePlayerWhileItOpensTheOutput) {
   START_DAEMON_OR_SKIP(daemon);
   daemon.Freeze(true);
-  SpawnOptions o;
-  o.env = daemon.ClientEnv();
-  o.stderrPath = work.Path() + "/player.err";
+  const SpawnOptions o = PlayerOptions();
   Child player;
   std::string why;
   ASSERT_TRUE(player.Start(PlayArgs(), o, why)) << why;
@@ -341,15 +473,18 @@ TEST_P(FrozenServer, StopsThePlayerWhileItOpensTheOutput) {
   for (int i = 0; i < 2000 && player.Running() && ThreadsOf(player.Pid()) < 2; ++i)
     std::this_thread::sleep_for(milliseconds(10));
   ASSERT_TRUE(player.Running()) << ReadText(o.stderrPath);
-  player.Signal(GetParam());
+  player.Signal(std::get<1>(GetParam()));
   ASSERT_TRUE(player.Wait(seconds(20))) << "the player hangs on the stopped server";
   EXPECT_TRUE(player.Exited());
   EXPECT_EQ(player.ExitStatus(), 0) << ReadText(o.stderrPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, FrozenServer, testing::Values(SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int>& p) {
-                           return std::string(p.param == SIGINT ? "CtrlC" : "Terminated");
+INSTANTIATE_TEST_SUITE_P(Signals, FrozenServer,
+                         testing::Combine(testing::ValuesIn(kOutputs),
+                                          testing::Values(SIGINT, SIGTERM)),
+                         [](const testing::TestParamInfo<std::tuple<Output, int>>& p) {
+                           return std::string(std::get<0>(p.param).name) +
+                                  (std::get<1>(p.param) == SIGINT ? "CtrlC" : "Terminated");
                          });
 
 // Without any server the player says what the engine says and gives up at once.

@@ -23,6 +23,7 @@ class PulseDaemon {
   // Kills it as a crash would (SIGKILL) or stops it politely (SIGTERM); waits for the end.
   void Kill(int signal);
   bool Running() { return daemon_.Running(); }
+  pid_t Pid() const { return daemon_.Pid(); }
   // Stops the daemon (SIGSTOP) or lets it go on (SIGCONT): a stopped server keeps its
   // clients' connections and never answers them.
   void Freeze(bool frozen);

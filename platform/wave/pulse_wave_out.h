@@ -1,0 +1,117 @@
+#pragma once
+// The live wave output over libpulse's own stream interface, for PulseAudio and for any server
+// of its protocol (PipeWire's included), with the waveOut semantics of wave.h.
+//
+// Why not SDL here. The cost of live playback is set by the server's buffer: with 30 ms the
+// server wakes itself and us hundreds of times a second. This device keeps kBufferMs in the
+// server and leaves the request size to it (it then lets the sink hold most of the buffer),
+// so both sides wake a few times a second. A large buffer is only acceptable because this interface
+// can take back what the server holds:
+//  - Reset overwrites the queued audio from kStopLeadMs past the play position with a fade of
+//    HeaderMixer::kRampFrames and silence, so a stop is heard within a few tens of ms and
+//    never ends on a step;
+//  - per-buffer volumes stay exact however far ahead the mixer runs, because the mixer stops
+//    at the end of every descriptor until the user-interface thread has answered its finish
+//    (see "Finishes" below): the volume the answer sets is applied from exactly that point,
+//    as the offline device does.
+//
+// Threads. Every call below runs on the user-interface thread. libpulse's threaded main loop
+// runs the server's requests on its own thread. Both sides share the device's state under the
+// main loop's lock, which that thread holds only while it dispatches (never while waiting for
+// the server), so taking it on the UI thread costs microseconds. The HeaderMixer renders on
+// whichever thread holds the lock into a ring of the frames written lately, from which a stop
+// takes the frames it fades.
+//
+// Finishes. A descriptor finishes when it has been mixed, not when it is heard: up to
+// kBufferMs earlier. The order of finishes, volumes and refills is the order of the queue, as
+// before. The mixer does not start the next descriptor until every finish it reported has
+// been delivered by Pump, unprepared by its receiver (MM_WOM_DONE's handler does that first),
+// and a later Pump has run, which happens only once the UI thread's handlers have returned
+// to the event loop: so the handler's volume and refill are in place first. A receiver that
+// has not answered for kStallMs (a modal dialog, a stalled UI) is not waited for once the
+// server holds less than half its buffer: the mixer goes on, so the server never runs dry,
+// and a volume that comes later applies from where the mixer then is.
+//
+// Bounds. Open waits for the server at most kOpenTimeoutMs (less when the interrupt
+// descriptor becomes readable), and a stop at most kTimingWaitMs
+// for the play position (a healthy server answers in well under a millisecond); nothing else
+// waits for it. A closed stream is disconnected once its fade has been heard,
+// in the background; the destructor gives that at most kRetireWaitMs. A frozen server costs a
+// failed Open or a click, never a hang; a dead one is reported as UM_DEVICELOST.
+//
+// Finished descriptors are delivered (flags set, MM_WOM_DONE posted) by Pump, which the UI
+// thread's event loop calls whenever WakeFd() becomes readable: no timer, no polling.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/wave/wave.h"
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+namespace chv {
+
+class PulseDevice;
+
+class PulseWaveOut final : public WaveOut {
+ public:
+  static constexpr uint32_t kBufferMs = 2000;
+  static constexpr uint32_t kStopLeadMs = 20;
+  static constexpr uint32_t kStartMs = 50;  // buffered before the server starts playing
+  static constexpr int kOpenTimeoutMs = 3000;
+  static constexpr int kTimingWaitMs = 50;
+  static constexpr uint32_t kStallMs = 500;
+  static constexpr int kRetireWaitMs = 500;
+
+  PulseWaveOut();
+  ~PulseWaveOut() override;
+  PulseWaveOut(const PulseWaveOut&) = delete;
+  PulseWaveOut& operator=(const PulseWaveOut&) = delete;
+
+  // Opens a stream on the server's default sink. One device at a time. MMSYSERR_NODRIVER
+  // when no server answers at all (nothing listens where libpulse looks), so that the caller
+  // can try another output; MMSYSERR_ALLOCATED when a server answered but the stream could
+  // not be made in time.
+  MMRESULT Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
+                const PCMWAVEFORMAT& format, MessagePoster& notify) override;
+  MMRESULT SetVolume(uint32_t deviceId, uint32_t value) override;
+  // Always succeeds: whether a server answers is only known at Open.
+  MMRESULT GetDevCaps(uint32_t deviceId) override;
+
+  // A descriptor that ends the waits of Open when it becomes readable (the program's stop
+  // signals), or -1. It is never read.
+  void SetInterruptFd(int fd) { interruptFd_ = fd; }
+
+  // Readable when the open device has something for the UI thread; call Pump then.
+  int WakeFd() const { return wakeFd_; }
+  // Delivers every finished descriptor, lets the mixer go on, reports a lost device.
+  void Pump();
+  // Why the last Open failed; empty after a successful one.
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  friend class PulseDevice;
+  struct Retired;
+  MMRESULT Connect();
+  void DropContext();
+  void Detach(PulseDevice* device);
+  // Main loop lock held: disconnects `stream` once `seconds` have passed.
+  void Retire(pa_stream* stream, double seconds);
+  static void RetireNow(void* retired);
+
+  int wakeFd_ = -1;
+  int retireFd_ = -1;  // signalled whenever a retired stream is gone
+  int interruptFd_ = -1;
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  PulseDevice* open_ = nullptr;
+  std::vector<Retired*> retired_;  // closed streams not yet disconnected
+  uintptr_t nextHandle_ = 1;
+  uint32_t volume_ = 0xFFFFFFFFu;
+  std::string lastError_;
+};
+
+}  // namespace chv

@@ -132,6 +132,36 @@ TEST_F(PanelTickTest, StopsWhileTheSaverRunsAndPlaysAgainWhenItEnds) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(PanelTickTest, FixedLengthStopsTheEngineAbout62SecondsAfterPlay) {
+  settings.TimerData.Enable = 1;
+  settings.TimerData.FixedLengthOn = 1;
+  settings.TimerData.FixedMinutes = "1";
+  engine.ApplyTimerSettings();
+  Press(kPlayButtonId);
+  RunUntil(60000);
+  EXPECT_TRUE(device.IsOpen());
+  RunUntil(62000);
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(panel.Pressed(), kStopButtonId);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PanelTickTest, EqualStartAndStopTimesStopTheEngineInsideItsOwnStart) {
+  settings.TimerData.Enable = 1;
+  settings.TimerData.FixedTimeOn = 1;
+  settings.TimerData.StartText = "0:01";
+  settings.TimerData.StopText = "0:01";
+  engine.ApplyTimerSettings();
+  const int opensBefore = opens;
+  RunUntil(61000);  // the first tick in 00:01
+  EXPECT_EQ(opens, opensBefore + 1);
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(panel.Pressed(), kPlayButtonId);  // latched while silent
+  RunUntil(600000);
+  EXPECT_EQ(opens, opensBefore + 1);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(PanelTickTest, LostOutputEndsARandomCycleAsTheUsersStopDoes) {
   settings.TimerData.Enable = 1;
   settings.TimerData.RandomOn = 1;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QFile>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -36,15 +37,14 @@ class NoSaver final : public SaverProbe {
 class FrameTest : public ::testing::Test {
  protected:
   FrameTest() { Settings = TSettings{}; }
-  void Start(const std::string& ini = {}) {
+  void Start(const std::string& ini = {},
+             std::vector<std::string> sounds = {CHIRRAVA_FIXTURES_DIR, CHIRRAVA_SOUNDS_BUILD_DIR}) {
     if (!ini.empty()) {
       std::ofstream out(dir.filePath(QStringLiteral("chirrava.ini")).toStdString());
       out << ini;
     }
     app = std::make_unique<Susurra>(std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
-                                    std::vector<std::string>{CHIRRAVA_FIXTURES_DIR, CHIRRAVA_SOUNDS_BUILD_DIR},
-                                    device,
-                                    saver);
+                                    std::move(sounds), device, saver);
     app->Start();
     frame = app->MainWindow();
     panel = frame->Panel();
@@ -278,6 +278,28 @@ TEST_F(FrameTest, OnTopFollowsTheSettingEachTimeTheTimerSettingsApply) {
   Settings.OnTop = 0;
   frame->ApplyTimerSettings();
   EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(StartupFrameTest, NoSoundsAnywhereGivesAnEmptyListAndTheLoadersMessage) {
+  Start({}, {dir.filePath(QStringLiteral("no-sounds-here")).toStdString()});
+  EXPECT_TRUE(panel->Logic().Entries().empty());
+  EXPECT_EQ(boxes.shown.size(), 1u);  // initdat says it cannot load
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_TRUE(panel->StopButton->Latched());
+  EXPECT_TRUE(frame->close());
+}
+
+TEST_F(StartupFrameTest, AReadOnlySettingsFileGivesOneFileErrorAtClose) {
+  Start("[Setup]\nVolume=20\n");
+  QFile::setPermissions(dir.filePath(QStringLiteral("chirrava.ini")),
+                        QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  EXPECT_EQ(Settings.Volume, 20);
+  const size_t before = boxes.shown.size();
+  EXPECT_TRUE(frame->close());  // the program still closes
+  ASSERT_EQ(boxes.shown.size(), before + 1);
+  EXPECT_NE(boxes.shown.back().find("File Error"), std::string::npos) << boxes.shown.back();
+  EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");
 }
 
 TEST_F(FrameTest, ComingForwardRestoresAMinimisedWindow) {

@@ -1,5 +1,8 @@
 #include "prefs/set_app.h"
 
+#include <string>
+
+#include "platform/desktop/autostart.h"
 #include "settings/settings.h"
 
 namespace chv {
@@ -17,6 +20,7 @@ TSetApp::TSetApp(PreferencesHost& host, QWidget* parent)
   minimizeOnStartup_ = box(300, "&Minimize at start-up", du_.Rect(29, 35, 106, 10));
   trayIcon_ = box(307, "Taskbar &Tray icon", du_.Rect(29, 76, 106, 11));
   onTop_ = box(308, "&Always on top", du_.Rect(29, 55, 106, 10));
+  startWithDesktop_ = box(309, "&Start with the desktop", du_.Rect(29, 97, 106, 11));
   // Hidden, its value still travels both ways: a TrayIcon read from a file stays as it was.
   trayIcon_->setVisible(host_.HasTrayIcon());
 }
@@ -31,6 +35,7 @@ void TSetApp::SetupPage() {
   minimizeOnStartup_->setChecked(x.MinimizeOnStartup != 0);
   trayIcon_->setChecked(x.TrayIcon != 0);
   onTop_->setChecked(x.OnTop != 0);
+  startWithDesktop_->setChecked(Settings.StartWithDesktop != 0);
 }
 
 GeneralXfer TSetApp::FromControls() const {
@@ -46,6 +51,18 @@ void TSetApp::Apply() {
   host_.UpdateTrayIcon();
   // At once, while the sheet is still open; the frame applies it again once the sheet closes.
   if (Settings.OnTop != wasOnTop) host_.SetTopmost(Settings.OnTop != 0);
+  // The entry is written or removed now, so the setting always says what the desktop will do;
+  // where that fails the setting keeps its old value and the user is told why.
+  const int16_t start = startWithDesktop_->isChecked() ? 1 : 0;
+  if (start != Settings.StartWithDesktop) {
+    std::string error;
+    if (SetAutostart(start != 0, error)) {
+      Settings.StartWithDesktop = start;
+    } else {
+      host_.Boxes().Show(error, "Start with the desktop", MessageIcon::Warning);
+      startWithDesktop_->setChecked(Settings.StartWithDesktop != 0);
+    }
+  }
 }
 
 }  // namespace chv

@@ -1,5 +1,6 @@
 #pragma once
-// The General page: start-up options and the main window's place among the others.
+// The General page: start-up options and the main window's place among the others, and
+// whether the program starts with the desktop session (applied at once on OK).
 #include <QCheckBox>
 
 #include "prefs/preference_rules.h"
@@ -28,6 +29,7 @@ class TSetApp final : public PropertyPage {
   QCheckBox* minimizeOnStartup_;  // 300
   QCheckBox* trayIcon_;           // 307: offered only where the program has a tray icon
   QCheckBox* onTop_;              // 308
+  QCheckBox* startWithDesktop_;   // 309: the XDG autostart entry, stored in section Desktop
 };
 
 }  // namespace chv

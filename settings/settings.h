@@ -35,6 +35,9 @@ struct TSettings {
   TimerSettings TimerData;
   int16_t ScreenActive = 0;
   int16_t ScreenInactive = 0;
+  // Settings of the Linux desktop, kept in a section "Desktop" after the four above so that
+  // the layout of those stays as it is; a file without it reads as all off.
+  int16_t StartWithDesktop = 0;  // an XDG autostart entry starts the program with the session
 
   friend bool operator==(const TSettings&, const TSettings&) = default;
 };

@@ -55,6 +55,10 @@ void ReadSettings(SettingsApp& app, std::string_view file) {
   s.ScreenInactive =
       p.GetPrivateProfileInt("ScreenSaver", "ScreenInactive", d.ScreenInactive, file);
 
+  s.StartWithDesktop =
+      p.GetPrivateProfileInt("Desktop", "Start With Desktop", d.StartWithDesktop, file) != 0 ? 1
+                                                                                             : 0;
+
   app.ApplySettings();
 }
 
@@ -84,6 +88,7 @@ void WriteSettings(SettingsApp& app, std::string_view file) {
       {"Timer", "Timer Enable", num(t.Enable)},
       {"ScreenSaver", "ScreenActive", num(s.ScreenActive)},
       {"ScreenSaver", "ScreenInactive", num(s.ScreenInactive)},
+      {"Desktop", "Start With Desktop", num(s.StartWithDesktop)},
   };
   if (!app.Profile().WritePrivateProfileStrings(entries, file))
     app.TaskBoxes().Show("File write not successful.", "File Error", MessageIcon::Warning);

@@ -58,7 +58,8 @@ const std::string kDefaultsWithVolume30 =
     "Minimize On Start-up=0\nTrayIcon=0\nOnTop=0\n"
     "[Timer]\nFixed Length CheckBox=0\nFixed Length=\nRandom CheckBox=0\nRandom Play=\n"
     "Random Sleep=\nTime CheckBox=0\nTime Start=\nTime Stop=\nTimer Enable=0\n"
-    "[ScreenSaver]\nScreenActive=0\nScreenInactive=0\n";
+    "[ScreenSaver]\nScreenActive=0\nScreenInactive=0\n"
+    "[Desktop]\nStart With Desktop=0\n";
 
 class SettingsCommandsTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "prefs/options_sheet.h"
 #include "prefs/set_app.h"
 #include "tests/app/desktop_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace chv::test {
 namespace {
@@ -160,6 +161,39 @@ TEST_F(DesktopTest, TheGeneralPagesTrayBoxIsOfferedAndTurnsTheIconOnAndOff) {
     EXPECT_EQ(Settings.TrayIcon, on ? 1 : 0);
     EXPECT_EQ(Tray().Shown(), on) << "the icon follows the page's OK at once";
   }
+}
+
+TEST_F(DesktopTest, StartWithTheDesktopWritesAndRemovesTheAutostartEntry) {
+  const std::string config = dir.filePath(QStringLiteral("xdg-config")).toStdString();
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const std::string entry = config + "/autostart/chirrava.desktop";
+  WriteIni("[Setup]\nSound=rain\n");
+  Start();
+  auto setBox = [&](bool on) {
+    OptionsSheet sheet(app->Preferences(), frame);
+    sheet.show();
+    QCheckBox* box = sheet.General()->CheckBox(309);
+    EXPECT_EQ(box->text(), QStringLiteral("&Start with the desktop"));
+    if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton);
+    QTest::mouseClick(sheet.Buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  };
+  setBox(true);
+  EXPECT_EQ(Settings.StartWithDesktop, 1);
+  EXPECT_TRUE(std::filesystem::exists(entry));
+  setBox(false);
+  EXPECT_EQ(Settings.StartWithDesktop, 0);
+  EXPECT_FALSE(std::filesystem::exists(entry));
+
+  // Where the entry cannot be written, the user is told and the setting stays off.
+  std::filesystem::remove_all(config + "/autostart");
+  std::ofstream(config + "/autostart") << "a file where the folder goes";
+  setBox(true);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].rfind("Start with the desktop: ", 0), 0u) << boxes.shown[0];
+  EXPECT_EQ(Settings.StartWithDesktop, 0);
+  frame->close();
+  QCoreApplication::processEvents();
+  EXPECT_NE(Ini().find("[Desktop]\nStart With Desktop=0\n"), std::string::npos) << Ini();
 }
 
 TEST_F(DesktopTest, UpdateTrayIconFollowsTheSetting) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +27,8 @@ using namespace std::string_literals;
 
 const std::string kIni = "/profile/chirrava.ini";
 
-const std::string kDefaultFile =
+// The four sections whose layout a new file keeps, then the desktop's own.
+const std::string kSpecifiedLayout =
     "[Version]\n"
     "Version=1.0\n"
     "[Setup]\n"
@@ -49,6 +52,7 @@ const std::string kDefaultFile =
     "[ScreenSaver]\n"
     "ScreenActive=0\n"
     "ScreenInactive=0\n";
+const std::string kDefaultFile = kSpecifiedLayout + "[Desktop]\nStart With Desktop=0\n";
 
 class TestApp final : public SettingsApp {
  public:
@@ -77,6 +81,7 @@ TSettings Scrambled() {
   s.TimerData = {3, 4, 5, "a", "b", "c", "d", "e", 6};
   s.ScreenActive = 7;
   s.ScreenInactive = 8;
+  s.StartWithDesktop = 1;
   return s;
 }
 
@@ -119,6 +124,19 @@ TEST_F(SettingsIoTest, DefaultsWrittenIntoAnEmptyFolderMakeTheStandardFile) {
   EXPECT_EQ(files.Files(), (std::map<std::string, std::string>{{kIni, kDefaultFile}}));
   EXPECT_TRUE(app.boxes.shown.empty());
   EXPECT_EQ(app.applied, 0);
+  EXPECT_EQ(std::count(kSpecifiedLayout.begin(), kSpecifiedLayout.end(), '\n'), 23);
+}
+
+TEST_F(SettingsIoTest, StartWithDesktopLivesInItsOwnSectionAndAnOldFileReadsAsOff) {
+  ReadFile(kSpecifiedLayout);
+  EXPECT_EQ(Settings.StartWithDesktop, 0);
+  ReadFile("[Desktop]\nstart with desktop=7\n");
+  EXPECT_EQ(Settings.StartWithDesktop, 1);
+  Settings.StartWithDesktop = 1;
+  WriteSettings(app, "chirrava.ini");
+  // Updated in place, as every key is: the file's own spelling of the key stays.
+  EXPECT_EQ(files.Files()[kIni].rfind("[Desktop]\nstart with desktop=1\n", 0), 0u)
+      << files.Files()[kIni];
 }
 
 TEST_F(SettingsIoTest, EveryFieldRoundTrips) {
@@ -243,7 +261,9 @@ TEST_F(SettingsIoTest, WritingUpdatesInPlaceAndKeepsEverythingForeign) {
             "Time CheckBox=0\r\n"
             "Time Start=\r\n"
             "Time Stop=\r\n"
-            "Timer Enable=0\r\n");
+            "Timer Enable=0\r\n"
+            "[Desktop]\r\n"
+            "Start With Desktop=0\r\n");
 }
 
 TEST_F(SettingsIoTest, WriteFailuresWarnOnceAndWriteTheFileOnceOrNotAtAll) {

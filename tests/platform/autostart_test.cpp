@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,10 @@ struct PathCase {
   const char* home;
   const char* path;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AutostartPathTest : public ::testing::TestWithParam<PathCase> {};
 

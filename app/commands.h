@@ -6,8 +6,9 @@
 // Plugging a command in: the part that implements it calls
 //     app.Commands().Set(CM_PREFERENCES, [&] { ... });
 // once the application object exists (Susurra's constructor is the place for parts that the
-// program always has). Set replaces what was there, so a real command replaces the "not built
-// yet" box. The menu item, its hint and its help topic already exist for every number below.
+// program always has). Set replaces what was there; Dispatch of a number with no code set
+// does nothing and says so by returning false. The menu item, its hint and its help topic
+// already exist for every number below.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // Running the engine without a toolkit's event loop: the parts every such caller wires the
 // same way, the hand-over of posted notifications, and play on the offline device's virtual
-// clock. The terminal player, the renderers and fakes of the tests and the fuzzer use these;
+// clock. The terminal player, the sound report's renderer, the tests and the fuzzer use these;
 // the desktop program wires the engine to its own window and event loop instead.
 #include <cstdint>
 #include <functional>

@@ -57,7 +57,7 @@ class EngineObserver {
 };
 
 // Keeps the engine's last reports, for callers without a panel: the terminal player, the
-// renderers, the fuzzer.
+// sound report's renderer, the fuzzer.
 class EngineReports final : public EngineObserver {
  public:
   void Started() override { ++started; }

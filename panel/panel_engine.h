@@ -1,8 +1,9 @@
 #pragma once
 // What the main panel carries: the sound engine and the play-time tick, joined to the panel's
 // logic. The engine reports to the panel (SoundPanel is its observer), the panel drives the
-// engine through this object, and the tick drives the engine and the panel's timer 42. Plain C++: the Qt panel supplies the
-// view, the device and the posting, and hands its messages and timer events here.
+// engine through this object, and the tick drives the engine and the panel's timer 42. Plain
+// C++: the Qt panel supplies the view, the device and the posting, and hands its messages and
+// timer events here.
 #include <cstdint>
 
 #include "engine/sound_engine.h"

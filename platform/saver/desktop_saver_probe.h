@@ -1,10 +1,9 @@
 #pragma once
 // The screen-saver probe of a Linux desktop session: the session bus's screen-saver services,
 // then, where there is an X display, what the X server shows (xscreensaver, the server's own
-// saver, the windows on the screen). On Wayland without X the bus alone answers. Both look in
-// the background from the first question on; each question returns at once with what they
-// have found and asks the bus again. On a Wayland session the bus alone answers, even where
-// Xwayland offers an X display.
+// saver, the windows on the screen). Both look in the background from the first question on;
+// each question returns at once with what they have found and asks the bus again. On a
+// Wayland session the bus alone answers, even where Xwayland offers an X display.
 #include <memory>
 
 #include "platform/saver/dbus_saver_probe.h"

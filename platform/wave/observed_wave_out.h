@@ -1,7 +1,8 @@
 #pragma once
 // A wave output that tells an observer about the operations the engine makes (opening a
 // device, setting its volume, queueing descriptors) and passes each on to another wave output.
-// The terminal player's trace (wave_tracer.h) and the sound tests watch the engine through it.
+// The terminal player's trace (wave_tracer.h) and the sound report's renderer (which the sound
+// tests use too) watch the engine through it.
 #include <memory>
 
 #include "platform/wave/wave.h"

@@ -29,8 +29,8 @@ double ZeroShare(const Capture& c);
 // a predictor of order 4 is fitted to the 10 ms before the point, and the point clicks when
 // the prediction error of either of the two frames after it is more than six times the
 // signal's own unpredictability (the residual of that fit, or of one fitted to the 10 ms after
-// the point, whichever is larger) and above -60 dBFS. Only points with signal on both sides count: 6 ms either side
-// above -54 dBFS RMS. The same test at random points inside buffers is the reference: a sound
+// the point, whichever is larger) and above -60 dBFS. Only points with signal on both sides
+// count: 6 ms either side above -54 dBFS RMS. The same test at random points inside buffers is the reference: a sound
 // whose joins click no more often than its insides has clean joins.
 struct Clicks {
   size_t joins = 0, joinClicks = 0;    // joins between two plays of sound buffers

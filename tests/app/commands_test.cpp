@@ -1,6 +1,7 @@
 // The command table with context help in front of it, and the status-bar hints.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct HelpCase {
   CommandTable::Source source;
   bool runs;  // otherwise its topic opens
 };
+
+void PrintTo(const HelpCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ContextHelpTable : public CommandsTest, public ::testing::WithParamInterface<HelpCase> {};
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <sstream>
 
@@ -212,6 +213,10 @@ struct MnemonicCase {
   Qt::Key key;
   const char* focused;  // accessible name of the control that takes the focus
 };
+
+void PrintTo(const MnemonicCase& c, std::ostream* os) {
+  *os << "Alt key for " << c.focused;
+}
 
 class MnemonicTable : public FrameTest, public ::testing::WithParamInterface<MnemonicCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "engine/ports.h"
@@ -19,6 +20,10 @@ struct CommandCase {
   int16_t pressed;
   uint32_t message;
 };
+
+void PrintTo(const CommandCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PanelMessageTest : public ::testing::TestWithParam<CommandCase> {};
 
@@ -59,6 +64,10 @@ struct VolumeCase {
   double media;
   int16_t volume;
 };
+
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+  *os << "media volume " << c.media;
+}
 
 class VolumeFromMediaTest : public ::testing::TestWithParam<VolumeCase> {};
 

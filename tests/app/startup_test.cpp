@@ -15,6 +15,11 @@ struct StartupCase {
   std::vector<R> expected;
 };
 
+void PrintTo(const StartupCase& c, std::ostream* os) {
+  *os << "MinimizeOnStartup " << c.minimise << ", TrayIcon " << int{c.tray} << ", PlayOnStartup "
+      << c.play;
+}
+
 class StartupTable : public ::testing::TestWithParam<StartupCase> {};
 
 TEST_P(StartupTable, Requests) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace chv {
@@ -14,6 +15,10 @@ struct CloseCase {
   bool trayShown;
   CloseAction action;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OnWindowCloseTest : public ::testing::TestWithParam<CloseCase> {};
 
@@ -41,6 +46,10 @@ struct StartCase {
   bool trayAvailable;
   StartupShow show;
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StartupShowTest : public ::testing::TestWithParam<StartCase> {};
 

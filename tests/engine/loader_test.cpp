@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "platform/riff/riff_writer.h"
 #include "tests/support/engine_fixture.h"
@@ -18,6 +19,10 @@ struct FailureCase {
   const char* text;  // the message, or a part of it for the limits
   const char* caption;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 ChvFile Eight(size_t bytes = 4000) {
   return SimpleSound(bytes);
@@ -118,6 +123,10 @@ struct RawCase {
   const char* caption;
   const char* reason;  // the second line after "cricket.chv: "
 };
+
+void PrintTo(const RawCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<uint8_t> Fmt8() {
   return MakeFmtBody(1, 11025, 8);
@@ -243,6 +252,10 @@ struct AllocationCase {
   const char* text;
   const char* caption;
 };
+
+void PrintTo(const AllocationCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AllocationFailures : public EngineTest,
                            public ::testing::WithParamInterface<AllocationCase> {};

@@ -163,6 +163,10 @@ struct VolumeCase {
   uint32_t left, right;  // channel values after the finish before the slot plays
 };
 
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FinishVolume : public PlaybackTest, public ::testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(FinishVolume, SetsTheNextSlotsVolumeAndPan) {
@@ -227,6 +231,10 @@ struct QueueFailure {
   const char* text;
 };
 
+void PrintTo(const QueueFailure& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class QueueFailures : public PlaybackTest, public ::testing::WithParamInterface<QueueFailure> {};
 
 TEST_P(QueueFailures, ReportEachAndTheStreamGoesOn) {
@@ -267,6 +275,10 @@ struct StopFailure {
   Op op;
   const char* text;
 };
+
+void PrintTo(const StopFailure& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StopFailures : public PlaybackTest, public ::testing::WithParamInterface<StopFailure> {};
 
@@ -327,6 +339,10 @@ struct ReportCase {
   Act act;
   std::vector<std::string> reports;  // as ReportLog writes them
 };
+
+void PrintTo(const ReportCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Reports : public PlaybackTest, public ::testing::WithParamInterface<ReportCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "tests/support/engine_fixture.h"
 
@@ -81,6 +82,10 @@ struct Band {
   const char* name;
   int16_t pctA, pctB;
 };
+
+void PrintTo(const Band& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Transitions : public SynthTest, public ::testing::WithParamInterface<Band> {};
 
@@ -172,6 +177,10 @@ struct LevelCase {
   int16_t curLevel;   // after the four buffers of the start
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LevelRules : public SynthTest, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(LevelRules, UseSixteenBitArithmeticWithoutClampingSetLevel) {
@@ -251,6 +260,10 @@ struct BoostCase {
   int16_t tempo, boostTempo, boost;
 };
 
+void PrintTo(const BoostCase& c, std::ostream* os) {
+  *os << "Tempo " << c.tempo << ", boostTempo " << c.boostTempo;
+}
+
 class Boost : public SynthTest, public ::testing::WithParamInterface<BoostCase> {};
 
 TEST_P(Boost, FollowsTempo) {
@@ -276,6 +289,10 @@ struct TempoCase {
   uint32_t loops;  // 275 / (tempo + 5)
   bool pauseQueued;
 };
+
+void PrintTo(const TempoCase& c, std::ostream* os) {
+  *os << "Tempo " << c.tempo;
+}
 
 class TempoScaling : public SynthTest, public ::testing::WithParamInterface<TempoCase> {};
 
@@ -307,6 +324,10 @@ struct PauseCase {
   uint32_t loops;
   bool marks;
 };
+
+void PrintTo(const PauseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PauseLengths : public SynthTest, public ::testing::WithParamInterface<PauseCase> {};
 
@@ -342,6 +363,10 @@ struct LoopCase {
   uint32_t loops;
   bool marks;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LoopCounts : public SynthTest, public ::testing::WithParamInterface<LoopCase> {};
 

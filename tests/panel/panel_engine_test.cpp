@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,10 @@ struct StopCase {
   bool countsCleared;
   int16_t pressedAfter;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StopTable : public PanelEngineTest, public ::testing::WithParamInterface<StopCase> {};
 

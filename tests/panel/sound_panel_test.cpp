@@ -2,6 +2,7 @@
 // log, so that the order of engine calls and message drains shows.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,12 @@ struct MatchCase {
   int expected;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << '"' << c.sound << "\" in {";
+  for (size_t i = 0; i < c.entries.size(); ++i) *os << (i ? ", " : "") << c.entries[i];
+  *os << '}';
+}
+
 class MatchSoundTable : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchSoundTable, SearchStartsAtTheSecondEntry) {
@@ -138,6 +145,10 @@ struct OrderCase {
   Log expected;
   int16_t pressedAfter;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OrderTable : public SoundPanelTest, public ::testing::WithParamInterface<OrderCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct DataDirsCase {
   std::optional<std::string> xdgDataDirs;
   std::vector<std::string> systemFolders;  // what follows the folder beside the program
 };
+
+void PrintTo(const DataDirsCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DefaultSearchPathTest : public ::testing::TestWithParam<DataDirsCase> {};
 

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <atomic>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "schedule/screen_saver_detect.h"
@@ -42,6 +43,10 @@ struct SessionCase {
   const char* sessionType;  // XDG_SESSION_TYPE
   bool xCounts;             // what the X server shows is asked
 };
+
+void PrintTo(const SessionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DesktopProbeTest : public ::testing::TestWithParam<SessionCase> {
  protected:

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct NameCase {
   std::string name;
   bool plain;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PlainNames : public ::testing::TestWithParam<NameCase> {};
 
@@ -133,6 +138,10 @@ struct XdgCase {
   std::vector<std::string> wanted;  // in this order after "."; HOME is /home/u
   std::vector<std::string> unwanted;
 };
+
+void PrintTo(const XdgCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class SearchPathFromXdg : public ::testing::TestWithParam<XdgCase> {};
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,10 @@ struct ChildCase {
   bool running;
 };
 
+void PrintTo(const ChildCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ChildWindowTest : public X11ProbeTest, public ::testing::WithParamInterface<ChildCase> {};
 
 TEST_P(ChildWindowTest, SaverClassChildCountsOnlyWhenTopmostOrCovering) {
@@ -181,6 +186,10 @@ struct XssCase {
   bool daemonWindow;   // xscreensaver's own window is there
   bool running;
 };
+
+void PrintTo(const XssCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class XscreensaverTest : public X11ProbeTest, public ::testing::WithParamInterface<XssCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,6 +187,10 @@ struct FixedStopCase {
   int16_t pressedAfter;
 };
 
+void PrintTo(const FixedStopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FixedLengthStopTest : public TickTest, public ::testing::WithParamInterface<FixedStopCase> {};
 
 TEST_P(FixedLengthStopTest, LatchFollowsOnlyAHardStop) {
@@ -313,6 +318,10 @@ struct AsleepAtStopCase {
   bool resumesBeforeStart;
 };
 
+void PrintTo(const AsleepAtStopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AsleepAtStopTimeTest : public TickTest,
                              public ::testing::WithParamInterface<AsleepAtStopCase> {};
 
@@ -349,6 +358,10 @@ struct ArmCase {
   void (*set)(TSettings&);
   int ticksInAnHour;
 };
+
+void PrintTo(const ArmCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ArmingTest : public TickTest, public ::testing::WithParamInterface<ArmCase> {};
 
@@ -435,6 +448,10 @@ struct ReactionCase {
   bool saverStarts;  // else it ends
   uint32_t posted;   // 0: nothing
 };
+
+void PrintTo(const ReactionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReactionTest : public TickTest, public ::testing::WithParamInterface<ReactionCase> {};
 

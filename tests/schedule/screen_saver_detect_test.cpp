@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct PollCase {
   std::vector<bool> running;  // the probe's answer at each poll
   std::vector<int16_t> states;
 };
+
+void PrintTo(const PollCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PollTest : public ::testing::TestWithParam<PollCase> {};
 
@@ -60,6 +65,10 @@ struct CandidateCase {
   bool candidate;
   bool fullScreen;
 };
+
+void PrintTo(const CandidateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 SaverWindow Edit(SaverWindow w, void (*edit)(SaverWindow&)) {
   edit(w);
@@ -111,6 +120,10 @@ struct SnapshotCase {
   void (*fill)(ScreenSnapshot&);
   bool running;
 };
+
+void PrintTo(const SnapshotCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class JudgeTest : public ::testing::TestWithParam<SnapshotCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace chv {
@@ -14,6 +15,10 @@ struct ParseCase {
   const char* text;
   std::optional<std::pair<int, int>> time;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
 
 class ParseTimeTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -156,6 +161,10 @@ struct ActiveCase {
   uint32_t playedMs;
   bool active;
 };
+
+void PrintTo(const ActiveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 TimerSettings With(void (*edit)(TimerSettings&)) {
   TimerSettings s = Enabled();

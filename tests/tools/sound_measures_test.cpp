@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "tools/soundreport/measures.h"
@@ -46,6 +47,10 @@ struct SpliceCase {
   double gapBefore;  // 1: the stretch before the splice is silent
   int expected;
 };
+
+void PrintTo(const SpliceCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class SpliceTest : public testing::TestWithParam<SpliceCase> {};
 

@@ -19,11 +19,11 @@ deb=${debs[0]}
 
 dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' > "$work/contents"
 expected=(
-  ./usr/bin/chirrava-play ./usr/bin/chvtool
+  ./usr/bin/chirrava ./usr/bin/chirrava-play ./usr/bin/chvtool
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml"
   "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   "./usr/share/icons/hicolor/48x48/apps/$app_id.png"
-  ./usr/share/man/man1/chirrava-play.1.gz ./usr/share/man/man1/chvtool.1.gz
+  ./usr/share/man/man1/chirrava.1.gz ./usr/share/man/man1/chirrava-play.1.gz ./usr/share/man/man1/chvtool.1.gz
   ./usr/share/doc/chirrava/copyright ./usr/share/doc/chirrava/changelog.gz
 )
 for s in "${sounds[@]}"; do expected+=("./usr/share/chirrava/sounds/$s.chv"); done
@@ -42,17 +42,12 @@ awk '$2 != "root/root" { print "FAIL: owner " $2 " of " $3 }
 
 [[ $(dpkg-deb -f "$deb" Package) == chirrava ]] || fail "package name $(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libsdl2-2.0-0; do
+for lib in libc6 libstdc++6 libsdl2-2.0-0 libqt6widgets6 libqt6dbus6; do
   [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
     fail "Depends lacks $lib: $depends"
 done
 
-# Until the desktop program is part of the build its launcher and manual page have no program
-# in the package; lintian may say so, and nothing else.
-suppress=()
-grep -q ' ./usr/bin/chirrava$' "$work/contents" ||
-  suppress=(--suppress-tags desktop-command-not-in-package,spare-manual-page)
-lintian --fail-on error,warning "${suppress[@]}" "$deb" > "$work/lintian" 2>&1 ||
+lintian --fail-on error,warning "$deb" > "$work/lintian" 2>&1 ||
   fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
 
 [[ $failed -eq 0 ]] && echo "package checked: $(basename "$deb"), Depends: $depends"

@@ -30,7 +30,7 @@ while read -r line; do
 done < "$work/install.log"
 
 expected=(
-  bin/chirrava-play bin/chvtool
+  bin/chirrava bin/chirrava-play bin/chvtool
   "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$app_id.svg"
   share/man/man1/chirrava.1.gz share/man/man1/chirrava-play.1.gz share/man/man1/chvtool.1.gz
@@ -39,7 +39,7 @@ expected=(
 for s in "${sounds[@]}"; do expected+=("share/chirrava/sounds/$s.chv"); done
 for n in "${sizes[@]}"; do expected+=("share/icons/hicolor/${n}x$n/apps/$app_id.png"); done
 for f in "${expected[@]}"; do [[ -s $prefix/$f ]] || fail "missing or empty: $f"; done
-for f in bin/chirrava-play bin/chvtool; do [[ -x $prefix/$f ]] || fail "not executable: $f"; done
+for f in bin/chirrava bin/chirrava-play bin/chvtool; do [[ -x $prefix/$f ]] || fail "not executable: $f"; done
 
 # Each PNG is the size its folder names (width and height of the IHDR chunk, bytes 16..23).
 for n in "${sizes[@]}"; do

@@ -1,7 +1,8 @@
 #pragma once
 // The program's icon: the one the application was given, else the installed icon theme's,
-// else the rendered sizes beside the program (share/icons/hicolor next to bin/, as installed
-// and as in the build tree). Null when none is found.
+// else the sizes built into the program's resources, else the rendered sizes beside the
+// program (share/icons/hicolor next to bin/, as installed and as in the build tree). Null when
+// none is found.
 #include <QIcon>
 
 namespace chv {

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QStatusBar>
 
+#include "about/program_icon.h"
 #include "app/sdi_dec_frame.h"
 #include "panel/app_dialog.h"
 #include "panel/sound_panel.h"
@@ -40,14 +41,6 @@ DesktopIntegration::DesktopIntegration(SDIDecFrame& frame, Commands commands, QD
 DesktopIntegration::~DesktopIntegration() {
   frame_.SetTrayIconHandler(nullptr);
   frame_.SetHideOnClose(nullptr);
-}
-
-QIcon DesktopIntegration::ProgramIcon() {
-  QIcon builtIn;
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-    builtIn.addFile(QStringLiteral(":/icons/%1x%1/apps/org.chirrava.chirrava.png").arg(size),
-                    QSize(size, size));
-  return QIcon::fromTheme(MprisService::kDesktopEntry, builtIn);
 }
 
 void DesktopIntegration::UpdateTrayIcon() {

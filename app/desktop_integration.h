@@ -31,9 +31,6 @@ class DesktopIntegration final : public QObject, public MediaPlayerPort {
   DesktopIntegration(SDIDecFrame& frame, Commands commands, QDBusConnection bus);
   ~DesktopIntegration() override;
 
-  // The icon of the program, from the icon theme when one has it, else the PNG sizes built in.
-  static QIcon ProgramIcon();
-
   // Shows or hides the tray icon from the TrayIcon setting.
   void UpdateTrayIcon();
   // For the start-up request to start hidden (MinimizeOnStartup with TrayIcon): true when the

@@ -13,6 +13,7 @@
 #include "platform/process/file_size_signal.h"
 #include "platform/profile/profile_files.h"
 #include "platform/profile/profile_store.h"
+#include "platform/wave/alsa_quiet_linux.h"
 #include "platform/wave/live_wave_out.h"
 #include "platform/wave/observed_wave_out.h"
 #include "platform/wave/offline_wave_out.h"
@@ -163,6 +164,8 @@ int Main(int argc, char** argv) {
   // no thread reads the environment while it changes.
   if (live) LiveWaveOut::SetLatencyHint();
   const int stopFd = live ? BlockStopSignals() : -1;
+  // Where no server answers, libasound prints its own lines before our one message.
+  if (live) QuietAlsaMessages();
 
   LiveWaveOut output;
   WavFileWriter wav;

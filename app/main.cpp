@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
                    &chv::Susurra::ComeForward);
   chv::StopSignals stop(stopFd);
-  QObject::connect(&stop, &chv::StopSignals::StopRequested, app.MainWindow(), &QWidget::close);
+  QObject::connect(&stop, &chv::StopSignals::StopRequested, &app,
+                   &chv::Susurra::CloseForStopSignal);
   // Logging out: the session manager asks before it ends the program.
   QObject::connect(&qapp, &QGuiApplication::commitDataRequest, &app,
                    [&app](QSessionManager&) { app.CanClose(); });

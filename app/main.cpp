@@ -21,6 +21,49 @@
 #include "platform/wave/live_wave_out.h"
 #include "schedule/screen_saver_detect.h"
 
+namespace {
+
+// The first copy's run, from the single-instance claim to the end of the event loop; 0 at once
+// for a later copy.
+int RunProgram(chv::LiveWaveOut& output, int stopFd, bool toggle) {
+  chv::SingleInstance instance(chv::SingleInstance::DefaultDirectory());
+  if (!instance.Claim()) {
+    if (!toggle || !chv::MprisService::AskRunningCopy(QDBusConnection::sessionBus(),
+                                                      QStringLiteral("PlayPause")))
+      instance.AskFirstToComeForward();
+    return 0;
+  }
+
+  // The live output wakes the event loop for every finished buffer and for a lost output; a
+  // stop signal ends its wait for a server that does not answer.
+  output.SetInterruptFd(stopFd);
+  QSocketNotifier outputWake(output.WakeFd(), QSocketNotifier::Read);
+  QObject::connect(&outputWake, &QSocketNotifier::activated, [&output] { output.Pump(); });
+
+  // The session bus and the X server are looked at in the background, from the first tick
+  // that polls the detector on.
+  chv::DesktopSaverProbe saverProbe(chv::TScreenSaverDetect::IsSaverRunning);
+  chv::Susurra app(std::make_unique<chv::PosixProfileFiles>(), chv::DefaultSoundSearchPath(),
+                   output, saverProbe, QDBusConnection::sessionBus());
+  QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
+                   &chv::Susurra::ComeForward);
+  chv::StopSignals stop(stopFd);
+  QObject::connect(&stop, &chv::StopSignals::StopRequested, &app,
+                   &chv::Susurra::CloseForStopSignal);
+  // Logging out: the session manager asks before it ends the program.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &app,
+                   [&app](QSessionManager&) { app.CanClose(); });
+  QObject::connect(app.MainWindow(), &chv::SDIDecFrame::Closed, qApp, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+
+  app.Start();
+  // After the start-up requests: a sound that PlayOnStartup starts is not stopped again.
+  if (toggle) app.Desktop().PlayWhenStarted();
+  return QApplication::exec();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
   // latency hint changes the environment, which no other thread may be reading.
@@ -39,39 +82,12 @@ int main(int argc, char** argv) {
   // for an instant.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  chv::SingleInstance instance(chv::SingleInstance::DefaultDirectory());
-  if (!instance.Claim()) {
-    if (!toggle || !chv::MprisService::AskRunningCopy(QDBusConnection::sessionBus(),
-                                                      QStringLiteral("PlayPause")))
-      instance.AskFirstToComeForward();
-    return 0;
-  }
-
-  // The live output wakes the event loop for every finished buffer and for a lost output; a
-  // stop signal ends its wait for a server that does not answer.
+  // The sound output outlives the rest of the program: its destructor lets the fade of a stop
+  // be heard (up to half a second) before the process ends. The window and the claim to be the
+  // first copy are gone by then, so a copy started meanwhile is a first copy of its own.
   chv::LiveWaveOut output;
-  output.SetInterruptFd(stopFd);
-  QSocketNotifier outputWake(output.WakeFd(), QSocketNotifier::Read);
-  QObject::connect(&outputWake, &QSocketNotifier::activated, [&output] { output.Pump(); });
-
-  // The session bus and the X server are looked at in the background, from the first tick
-  // that polls the detector on.
-  chv::DesktopSaverProbe saverProbe(chv::TScreenSaverDetect::IsSaverRunning);
-  chv::Susurra app(std::make_unique<chv::PosixProfileFiles>(), chv::DefaultSoundSearchPath(),
-                   output, saverProbe, QDBusConnection::sessionBus());
-  QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
-                   &chv::Susurra::ComeForward);
-  chv::StopSignals stop(stopFd);
-  QObject::connect(&stop, &chv::StopSignals::StopRequested, &app,
-                   &chv::Susurra::CloseForStopSignal);
-  // Logging out: the session manager asks before it ends the program.
-  QObject::connect(&qapp, &QGuiApplication::commitDataRequest, &app,
-                   [&app](QSessionManager&) { app.CanClose(); });
-  QObject::connect(app.MainWindow(), &chv::SDIDecFrame::Closed, &qapp, &QCoreApplication::quit,
-                   Qt::QueuedConnection);
-
-  app.Start();
-  // After the start-up requests: a sound that PlayOnStartup starts is not stopped again.
-  if (toggle) app.Desktop().PlayWhenStarted();
-  return QApplication::exec();
+  const int status = RunProgram(output, stopFd, toggle);
+  // Tell the display server now that the window has gone, not when the process ends.
+  QGuiApplication::sync();
+  return status;
 }

@@ -17,15 +17,14 @@
 #include "platform/process/file_size_signal.h"
 #include "platform/process/stop_signals.h"
 #include "platform/saver/desktop_saver_probe.h"
-#include "platform/wave/alsa_quiet_linux.h"
-#include "platform/wave/live_wave_out.h"
+#include "platform/wave/deferred_live_output.h"
 #include "schedule/screen_saver_detect.h"
 
 namespace {
 
 // The first copy's run, from the single-instance claim to the end of the event loop; 0 at once
 // for a later copy.
-int RunProgram(chv::LiveWaveOut& output, int stopFd, bool toggle) {
+int RunProgram(chv::DeferredLiveOutput& output, int stopFd, bool toggle) {
   chv::SingleInstance instance(chv::SingleInstance::DefaultDirectory());
   if (!instance.Claim()) {
     if (!toggle || !chv::MprisService::AskRunningCopy(QDBusConnection::sessionBus(),
@@ -67,9 +66,8 @@ int RunProgram(chv::LiveWaveOut& output, int stopFd, bool toggle) {
 int main(int argc, char** argv) {
   // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
   // latency hint changes the environment, which no other thread may be reading.
-  chv::LiveWaveOut::SetLatencyHint();
+  chv::DeferredLiveOutput::SetLatencyHint();
   const int stopFd = chv::BlockStopSignals();
-  chv::QuietAlsaMessages();
   // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
   chv::IgnoreFileSizeSignal();
   QApplication qapp(argc, argv);
@@ -82,10 +80,11 @@ int main(int argc, char** argv) {
   // for an instant.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  // The sound output outlives the rest of the program: its destructor lets the fade of a stop
-  // be heard (up to half a second) before the process ends. The window and the claim to be the
-  // first copy are gone by then, so a copy started meanwhile is a first copy of its own.
-  chv::LiveWaveOut output;
+  // The sound output is loaded at the first Play. It outlives the rest of the program: its
+  // destructor lets the fade of a stop be heard (up to half a second) before the process ends.
+  // The window and the claim to be the first copy are gone by then, so a copy started
+  // meanwhile is a first copy of its own.
+  chv::DeferredLiveOutput output(chv::DeferredLiveOutput::DefaultModulePath());
   const int status = RunProgram(output, stopFd, toggle);
   // Tell the display server now that the window has gone, not when the process ends.
   QGuiApplication::sync();

@@ -527,7 +527,8 @@ TEST_P(MasterFade, FallsToSilenceWhenAskedAndRisesBackWhenCalledOff) {
     return false;
   };
   for (long w = 0; w + window < static_cast<long>(Frames(5.2)); w += window) {
-    if (!insideATone(w, w + window)) continue;
+    // The recording may begin after the stream does: only what it holds is compared.
+    if (!insideATone(w, w + window) || w + offset < window) continue;
     const double level = rms(ref, w, w + window);
     const double t0 = Seconds(w), t1 = Seconds(w + window);
     const double ratio = rms(rec, w + offset, w + offset + window) / level;

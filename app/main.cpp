@@ -15,6 +15,7 @@
 #include "app/susurra.h"
 #include "platform/files/sound_files.h"
 #include "platform/process/file_size_signal.h"
+#include "platform/process/stop_signals.h"
 #include "platform/saver/desktop_saver_probe.h"
 #include "platform/wave/alsa_quiet_linux.h"
 #include "platform/wave/live_wave_out.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
   // latency hint changes the environment, which no other thread may be reading.
   chv::LiveWaveOut::SetLatencyHint();
-  const int stopFd = chv::StopSignals::Block();
+  const int stopFd = chv::BlockStopSignals();
   chv::QuietAlsaMessages();
   // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
   chv::IgnoreFileSizeSignal();
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
                    &chv::Susurra::ComeForward);
   chv::StopSignals stop(stopFd);
-  QObject::connect(&stop, &chv::StopSignals::StopRequested, app.MainWindow(), &QWidget::close);
+  QObject::connect(&stop, &chv::StopSignals::StopRequested, &app,
+                   &chv::Susurra::CloseForStopSignal);
   // Logging out: the session manager asks before it ends the program.
   QObject::connect(&qapp, &QGuiApplication::commitDataRequest, &app,
                    [&app](QSessionManager&) { app.CanClose(); });

@@ -5,6 +5,7 @@
 namespace chv {
 
 void QtMessageBoxes::Show(std::string_view text, std::string_view caption, MessageIcon icon) {
+  if (unattended_) return stderr_.Show(text, caption, icon);
   QMessageBox::Icon qicon = QMessageBox::NoIcon;
   switch (icon) {
     case MessageIcon::None:

@@ -8,6 +8,7 @@
 
 #include "platform/post/message.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/stderr_message_boxes.h"
 
 class QWidget;
 
@@ -39,8 +40,15 @@ class QtMessageBoxes final : public MessageBoxes {
   void Show(std::string_view text, std::string_view caption, MessageIcon icon) override;
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
+  // From now on nobody may be there to answer (a stop signal is ending the program: the
+  // session is going, or the program was killed): a box is a line on standard error instead,
+  // with the same text, and nothing waits for a click.
+  void SetUnattended() { unattended_ = true; }
+
  private:
   QPointer<QWidget> owner_;
+  bool unattended_ = false;
+  StderrMessageBoxes stderr_{"chirrava"};
 };
 
 }  // namespace chv

@@ -110,6 +110,16 @@ bool Susurra::CanClose() {
   return true;
 }
 
+void Susurra::CloseForStopSignal() {
+  if (closed_) return;  // a second signal while the first one's close is ending the loop
+  // The boxes a close can show: a failed settings write, and a stop the device refused.
+  taskBoxes_.SetUnattended();
+  frame_->Panel()->Boxes().SetUnattended();
+  // A box or dialog already open runs its own loop: the close happens inside it, and the quit
+  // that follows ends that loop too.
+  frame_->close();
+}
+
 PreferencesHost& Susurra::Preferences() { return *settingsCommands_; }
 
 void Susurra::ComeForward() {

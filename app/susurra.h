@@ -42,6 +42,10 @@ class Susurra final : public QObject, public SettingsApp {
   // "Chirrava.ini" and applied, the start-up requests posted. Then shows the window.
   void Start();
   bool CanClose();
+  // Closes the program for a stop signal (SIGTERM at logout, SIGINT, SIGHUP), as CanClose
+  // does, except that nobody may be there to answer a box: from now on every box the program
+  // would show, such as a failed settings write, is reported on standard error instead.
+  void CloseForStopSignal();
 
   SDIDecFrame* MainWindow() const { return frame_.get(); }
   CommandTable& Commands() { return commands_; }

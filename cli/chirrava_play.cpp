@@ -49,7 +49,7 @@ class PlaySettingsApp final : public SettingsApp {
 void ReadPlaySettings(const std::string& fileName) {
   PosixProfileFiles profileFiles;
   ProfileStore store(profileFiles);
-  StderrMessageBoxes boxes;
+  StderrMessageBoxes boxes("chirrava-play");
   PlaySettingsApp app(store, boxes);
   const std::string path = profileFiles.Resolve(fileName, false);
   std::string text;
@@ -67,7 +67,7 @@ struct Session {
 
   std::unique_ptr<SoundFiles> files;
   std::unique_ptr<Clock> clock;
-  StderrMessageBoxes boxes;
+  StderrMessageBoxes boxes{"chirrava-play"};
   EngineHost host;
   SoundEngine& engine = host.engine;
 };

@@ -3,21 +3,18 @@
 // descriptor and on the stop signals, and hands the device's notifications to the engine.
 #include "engine/engine_host.h"
 #include "platform/post/message_queue.h"
+#include "platform/process/stop_signals.h"
 #include "platform/wave/live_wave_out.h"
 
 namespace chv {
-
-// Blocks SIGINT, SIGTERM and SIGHUP and returns a descriptor that becomes readable when one
-// arrives, or -1. Call it before any thread starts (SDL's included) so that every thread
-// inherits the mask and the signal can only be taken from the descriptor.
-int BlockStopSignals();
 
 enum class LiveEnd {
   kInterrupted,  // a stop signal came: the caller stops the sound cleanly
   kStopped,      // the engine stopped by itself (its output went away); it has said why
 };
 
-// Runs until a stop signal arrives or the engine is no longer playing.
+// Runs until a stop signal arrives on stopFd (from BlockStopSignals) or the engine is no longer
+// playing.
 LiveEnd RunLiveLoop(LiveWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd);
 
 }  // namespace chv

@@ -5,14 +5,6 @@
 
 namespace chv {
 
-void StderrMessageBoxes::Show(std::string_view text, std::string_view caption, MessageIcon) {
-  std::string line(text);
-  for (char& c : line)
-    if (c == '\n') c = ' ';
-  std::fprintf(stderr, "chirrava-play: %.*s: %s\n", static_cast<int>(caption.size()),
-               caption.data(), line.c_str());
-}
-
 bool SingleSoundFile::Read(const std::string&, std::vector<uint8_t>& out, SoundFileReport& report) {
   // The engine asks by the name the panel shows; there is only one file to give.
   report = {path_, {}};

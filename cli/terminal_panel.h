@@ -1,18 +1,14 @@
 #pragma once
 // The terminal player's stand-ins for the desktop program's windows: message boxes become
-// lines on standard error, and a sound given as a path is served under its own name.
+// lines on standard error (StderrMessageBoxes), and a sound given as a path is served under its
+// own name.
 #include <string>
 #include <vector>
 
 #include "platform/files/sound_files.h"
-#include "platform/ui/message_box.h"
+#include "platform/ui/stderr_message_boxes.h"
 
 namespace chv {
-
-class StderrMessageBoxes final : public MessageBoxes {
- public:
-  void Show(std::string_view text, std::string_view caption, MessageIcon icon) override;
-};
 
 // Serves one file, given by its path, whatever name the engine asks for.
 class SingleSoundFile final : public SoundFiles {

@@ -45,6 +45,7 @@ class TAppDialog final : public QWidget, public PanelView {
   SoundPanel& Logic() { return logic_; }
   PanelEngine& Engine() { return engine_; }
   MessagePoster& Poster() { return poster_; }
+  QtMessageBoxes& Boxes() { return boxes_; }
 
   // PanelView.
   void SetSliderPosition(int sliderId, int position) override;

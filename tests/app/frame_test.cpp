@@ -307,6 +307,51 @@ TEST_F(StartupFrameTest, AReadOnlySettingsFileGivesOneFileErrorAtClose) {
   EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");
 }
 
+// Closing for a stop signal (logout, kill) must not wait on a box nobody may answer: the
+// failed write is reported on standard error with the box's text, and the program still
+// closes with the sound stopped. Exit from the menu keeps the box.
+TEST_F(StartupFrameTest, AStopSignalsCloseReportsAFailedWriteOnStandardErrorInsteadOfABox) {
+  struct Case {
+    const char* name;
+    bool bySignal;
+  };
+  const std::string kLine = "chirrava: File Error: File write not successful.\n";
+  for (const Case& c : {Case{"Exit from the File menu", false}, Case{"a stop signal", true}}) {
+    SCOPED_TRACE(c.name);
+    Start("[Setup]\nVolume=20\n");
+    QFile::setPermissions(dir.filePath(QStringLiteral("chirrava.ini")), QFile::ReadOwner);
+    QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+    ASSERT_TRUE(device.IsOpen());
+    const size_t before = boxes.shown.size();
+    bool closed = false;
+    QObject::connect(frame, &SDIDecFrame::Closed, [&closed] { closed = true; });
+    testing::internal::CaptureStderr();
+    if (c.bySignal) {
+      app->CloseForStopSignal();
+    } else {
+      frame->MenuAction(CM_EXIT)->trigger();
+      QCoreApplication::processEvents();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(device.IsOpen());
+    // The offscreen platform adds notes of its own to standard error: only the line counts.
+    size_t lines = 0;
+    for (size_t at = err.find(kLine); at != std::string::npos; at = err.find(kLine, at + 1))
+      ++lines;
+    if (c.bySignal) {
+      EXPECT_EQ(boxes.shown.size(), before);
+      EXPECT_EQ(lines, 1u) << err;
+    } else {
+      ASSERT_EQ(boxes.shown.size(), before + 1);
+      EXPECT_EQ(boxes.shown.back(), "File Error: File write not successful.");
+      EXPECT_EQ(lines, 0u) << err;
+    }
+    EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");
+    app.reset();
+  }
+}
+
 TEST_F(FrameTest, ComingForwardRestoresAMinimisedWindow) {
   frame->showMinimized();
   QCoreApplication::processEvents();

@@ -191,6 +191,52 @@ TEST_F(DesktopOnX, SecondCopyEndsAtOnce) {
   EXPECT_GT(FileSize(home.Path() + "/config/chirrava/chirrava.ini"), 0);  // the signal saved
 }
 
+// A stop signal (SIGTERM at logout, SIGHUP when the terminal goes) with the settings folder
+// gone and a file where it was, so the write fails: the program reports it on standard
+// error, with the box's text, and ends; it never waits on a box that nobody may answer, also
+// when one it showed earlier is still open.
+TEST_F(DesktopOnX, AStopSignalWithTheSettingsFolderGoneEndsWithoutWaitingOnABox) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool boxOpenBefore;  // File > Save Settings has already shown its "File Error" box
+  } const cases[] = {
+      {"SIGTERM", SIGTERM, false},
+      {"SIGHUP while a box is open", SIGHUP, true},
+  };
+  const std::string folder = home.Path() + "/config/chirrava";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunToEnd({"rm", "-rf", folder}, {}, seconds(10));
+    WriteSettings("[Setup]\nVolume=40\n");
+    std::string why;
+    Child program;
+    SpawnOptions o;
+    o.env = ProgramEnv();
+    o.stderrPath = home.Path() + "/chirrava.err";
+    ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
+    RunToEnd({"rm", "-rf", folder}, {}, seconds(10));
+    std::ofstream(folder) << "in the way\n";
+    if (c.boxOpenBefore) {
+      ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
+      ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+f"}));
+      std::this_thread::sleep_for(milliseconds(300));  // the menu opens
+      ASSERT_TRUE(XDo({"key", "--clearmodifiers", "s"}));
+      ASSERT_TRUE(XDo({"search", "--sync", "--onlyvisible", "--name", "^File Error$"}))
+          << "no box: " << ReadText(o.stderrPath);
+    }
+    program.Signal(c.signal);
+    ASSERT_TRUE(program.Wait(seconds(20))) << "the program waits on a box nobody answers";
+    EXPECT_TRUE(program.Exited());
+    EXPECT_EQ(program.ExitStatus(), 0);
+    EXPECT_EQ(ReadText(o.stderrPath), "chirrava: File Error: File write not successful.\n");
+    EXPECT_EQ(ReadText(folder), "in the way\n");
+    RunToEnd({"rm", "-f", folder}, {}, seconds(10));
+  }
+}
+
 // A sound server that stops answering (SIGSTOP) while the sound plays: Stop, the keyboard and
 // closing still work, because no wait on the server is unbounded on the window's thread.
 TEST_F(DesktopOnX, AFrozenServerDoesNotFreezeTheWindow) {

@@ -103,6 +103,7 @@ class PulseDevice final : public WaveDeviceBase {
     mixer_.SetVolume(volume);  // nothing queued: at once
     finished_.reserve(HeaderMixer::kCapacity);
     posted_.reserve(HeaderMixer::kCapacity);
+    marks_.reserve(HeaderMixer::kCapacity);
   }
 
   ~PulseDevice() override {
@@ -169,6 +170,7 @@ class PulseDevice final : public WaveDeviceBase {
       // mixer may go on.
       posted_.erase(it);
       ++answered_;
+      BeginAnswer(&header);
       Signal(wakeFd_);
     }
     return MMSYSERR_NOERROR;
@@ -178,6 +180,7 @@ class PulseDevice final : public WaveDeviceBase {
     if (Closed()) return MMSYSERR_INVALHANDLE;
     LoopLock lock(loop_);
     mixer_.BreakLoop();
+    DropMarks();  // a rewind would make the loop whole again
     return MMSYSERR_NOERROR;
   }
 
@@ -194,6 +197,7 @@ class PulseDevice final : public WaveDeviceBase {
       mixer_.Clear([&](WAVEHDR* h) { back.push_back(h); });
       posted_.clear();
       answered_ = 0;
+      DropMarks();
       mixer_.SetVolume(volume_);
     }
     // Posting may lock and allocate: done with the main loop free to run again.
@@ -216,7 +220,11 @@ class PulseDevice final : public WaveDeviceBase {
   void SetVolume(uint32_t value) {
     LoopLock lock(loop_);
     volume_ = value;
+    if (Remix(value)) return;
     mixer_.SetVolume(value);
+    // The volume applies from where the mixer is, past every mark: a rewind to one of them
+    // would lose it.
+    DropMarks();
   }
 
   // A master fade (or, with `rise`, its end) from what is heard now. What the server holds
@@ -248,6 +256,9 @@ class PulseDevice final : public WaveDeviceBase {
     {
       LoopLock lock(loop_);
       answered_ = 0;
+      // The handlers have returned: what is set from now on belongs where the mixer is.
+      answering_ = nullptr;
+      DropAnsweredMarks();
       Fill(false);
       deliver.assign(finished_.begin(), finished_.end());
       finished_.clear();
@@ -281,6 +292,14 @@ class PulseDevice final : public WaveDeviceBase {
   }
 
  private:
+  // A descriptor boundary the mixer went past before the finish there was answered.
+  struct Mark {
+    uint64_t frame;         // where the checkpoint was taken, in stream frames
+    uint64_t finishes;      // the mixer's Finishes() there
+    const WAVEHDR* header;  // whose finish waits for its answer
+    HeaderMixer::Checkpoint checkpoint;
+  };
+
   static void OnState(pa_stream* s, void* self) {
     auto* d = static_cast<PulseDevice*>(self);
     switch (pa_stream_get_state(s)) {
@@ -324,18 +343,145 @@ class PulseDevice final : public WaveDeviceBase {
         pa_rtclock_now() - closedAt_ > PulseWaveOut::kStallMs * PA_USEC_PER_MSEC;
     bool finished = false;
     while (rendered_ < target && mixer_.Queued() > 0) {
-      if (!GateOpen() && !unanswered) break;
+      if (!GateOpen()) {
+        if (!unanswered) break;
+        if (boundary_) MarkBoundary();
+      }
       const uint64_t at = rendered_ % ringFrames_;
       const auto n = static_cast<uint32_t>(
           std::min<uint64_t>({target - rendered_, ringFrames_ - at, uint64_t{1} << 20}));
+      boundary_ = nullptr;
       rendered_ += mixer_.Render(&ring_[2 * at], n, true, [&](WAVEHDR* h) {
         if (GateOpen()) closedAt_ = pa_rtclock_now();
         finished_.push_back(h);
+        boundary_ = h;
         finished = true;
       });
     }
     if (rendered_ > sent_ && (rendered_ >= target || low)) Send(sent_, rendered_);
     if (finished && wake) Signal(wakeFd_);
+  }
+
+  // Lock held: the mixer is about to go on past the finish of boundary_ before its answer
+  // is complete. The answer may set the volume that belongs from here: keep the mixer's state
+  // here, and ask the server where it plays (without waiting for the reply), so that the
+  // interpolated play position is fresh when the answer comes.
+  void MarkBoundary() {
+    const WAVEHDR* header = boundary_;
+    boundary_ = nullptr;
+    if (header != answering_ && !Unanswered(header)) return;  // answered: nothing to come
+    if (marks_.empty()) {
+      if (pa_operation* op = pa_stream_update_timing_info(stream_, nullptr, nullptr))
+        pa_operation_unref(op);
+    }
+    if (marks_.size() == HeaderMixer::kCapacity) marks_.erase(marks_.begin());
+    marks_.push_back(Mark{rendered_, mixer_.Finishes(), header, mixer_.TakeCheckpoint()});
+    if (header == answering_) DropAnsweredMarks();  // its answer runs: it is the first
+  }
+
+  void DropMarks() {
+    marks_.clear();
+    answering_ = nullptr;
+    boundary_ = nullptr;
+  }
+
+  // Lock held: whether `header` has finished and its answer has not begun.
+  bool Unanswered(const WAVEHDR* header) const {
+    return std::find(finished_.begin(), finished_.end(), header) != finished_.end() ||
+           std::find(posted_.begin(), posted_.end(), header) != posted_.end();
+  }
+
+  // Lock held: drops the marks whose answers are over: those whose finish no longer waits for
+  // its answer, but the one being answered.
+  void DropAnsweredMarks() {
+    std::erase_if(marks_,
+                  [&](const Mark& m) { return m.header != answering_ && !Unanswered(m.header); });
+  }
+
+  // Lock held: the first mark, when the answer running now is its finish's.
+  Mark* AnsweredMark() {
+    return answering_ && !marks_.empty() && marks_.front().header == answering_ ? &marks_.front()
+                                                                                : nullptr;
+  }
+
+  // Lock held: the answer to `header`'s finish begins. Finishes are answered in the order
+  // they were reported (each receiver unprepares its descriptor first), and a descriptor is
+  // refilled only in its own answer: so a volume set now belongs from that finish on, and
+  // every descriptor queued from there on still holds what it played.
+  void BeginAnswer(const WAVEHDR* header) {
+    answering_ = header;
+    DropAnsweredMarks();
+  }
+
+  // Lock held: the answer to the finish at the first mark has set `value`. Mixes the ring
+  // again from that mark with it, as if the mixer had waited there: from the mark itself
+  // while the server has not played it, or else from the splice point (kStopLeadMs past the
+  // play position) with the mixer's ramp, so that what is heard never steps. Frames before
+  // the splice come out as they were. Later marks are taken again on the way, as their gains
+  // change; those before the splice move to it. What changed is sent again over what the
+  // server holds. False, with nothing changed, when the mixer cannot go back there.
+  bool Remix(uint32_t value) {
+    const Mark* mark = AnsweredMark();
+    if (!mark || !stream_ || !ready_ || lost_) return false;
+    const uint64_t begin = mark->frame;
+    const uint64_t end = rendered_;
+    const uint64_t endFinishes = mixer_.Finishes();
+    // The play position as libpulse interpolates it (fresh since the mark asked the server).
+    // Without one nothing the server holds is rewritten: a late volume rather than a step.
+    uint64_t splice = sent_;
+    pa_usec_t usec = 0;
+    if (pa_stream_get_time(stream_, &usec) == 0)
+      splice = usec * rate_ / 1000000 + FramesOfMs(rate_, PulseWaveOut::kStopLeadMs);
+    splice = std::clamp(splice, begin, end);
+    if (!mixer_.Rewind(mark->checkpoint)) return false;
+    uint64_t at = begin;
+    size_t next = marks_.size();  // up to the splice: no mark is taken again
+    RenderAgain(at, splice, next);
+    mixer_.SetVolume(value);
+    for (next = 1; next < marks_.size() && marks_[next].frame <= splice; ++next) {
+      marks_[next].frame = splice;
+      marks_[next].finishes = mixer_.Finishes();
+      marks_[next].checkpoint = mixer_.TakeCheckpoint();
+    }
+    RenderAgain(at, end, next);
+    // Descriptors of no length that had finished right at the end finish again too.
+    while (mixer_.Finishes() < endFinishes) {
+      const uint64_t before = mixer_.Finishes();
+      mixer_.Render(Frame(at), 0, true, [&](WAVEHDR* h) { finished_.push_back(h); });
+      if (mixer_.Finishes() == before) break;
+    }
+    if (splice < sent_) {
+      seekTo_ = splice;
+      Send(splice, sent_);
+    }
+    return true;
+  }
+
+  // Lock held, for Remix: renders the ring again from `at` to `to`, stopping at each mark from
+  // `next` on to take it again where the mixer stands as it did when it was taken (the same
+  // frame, the same finishes). A mark that cannot be met again is dropped: its answer then
+  // applies where the mixer is.
+  void RenderAgain(uint64_t& at, uint64_t to, size_t& next) {
+    for (;;) {
+      while (next < marks_.size()) {
+        Mark& m = marks_[next];
+        if (m.frame > at || (m.frame == at && m.finishes > mixer_.Finishes())) break;
+        if (m.frame == at && m.finishes == mixer_.Finishes()) {
+          m.checkpoint = mixer_.TakeCheckpoint();
+          ++next;
+        } else {
+          marks_.erase(marks_.begin() + static_cast<std::ptrdiff_t>(next));
+        }
+      }
+      if (at >= to) return;
+      uint64_t stop = to;
+      if (next < marks_.size()) stop = std::min(stop, std::max(marks_[next].frame, at + 1));
+      const uint64_t ringAt = at % ringFrames_;
+      const auto n = static_cast<uint32_t>(
+          std::min<uint64_t>({stop - at, ringFrames_ - ringAt, uint64_t{1} << 20}));
+      // Finishes up to `end` were reported when these frames were first mixed: none is new.
+      at += mixer_.Render(&ring_[2 * ringAt], n, true, [&](WAVEHDR* h) { finished_.push_back(h); });
+    }
   }
 
   // Lock held: writes ring frames [from, to) to the server, at `from` when a seek is due. The
@@ -472,10 +618,13 @@ class PulseDevice final : public WaveDeviceBase {
   uint64_t seekTo_ = kNoSeek;
   bool faded_ = true;  // nothing sent since the last fade (or ever)
   double fadeHeardIn_ = 0;
-  std::vector<WAVEHDR*> finished_;  // mixed, not yet delivered
-  std::vector<WAVEHDR*> posted_;    // delivered, not yet unprepared
-  size_t answered_ = 0;             // unprepared since the last Pump
-  pa_usec_t closedAt_ = 0;          // when the mixer last stopped at a finish
+  std::vector<WAVEHDR*> finished_;      // mixed, not yet delivered
+  std::vector<WAVEHDR*> posted_;        // delivered, not yet unprepared
+  size_t answered_ = 0;                 // unprepared since the last Pump
+  pa_usec_t closedAt_ = 0;              // when the mixer last stopped at a finish
+  const WAVEHDR* boundary_ = nullptr;   // the mixer stands right after this one's finish
+  std::vector<Mark> marks_;             // in stream order
+  const WAVEHDR* answering_ = nullptr;  // whose finish's answer runs (until the next, or Pump)
   bool ready_ = false;
   bool failed_ = false;
   bool lost_ = false;

@@ -13,14 +13,59 @@ HeaderMixer::HeaderMixer(const PCMWAVEFORMAT& format)
 
 bool HeaderMixer::Push(WAVEHDR& header) {
   if (count_ == kCapacity) return false;
-  const bool loops = (header.dwFlags & (WHDR_BEGINLOOP | WHDR_ENDLOOP)) ==
-                     (WHDR_BEGINLOOP | WHDR_ENDLOOP);
+  const bool loops =
+      (header.dwFlags & (WHDR_BEGINLOOP | WHDR_ENDLOOP)) == (WHDR_BEGINLOOP | WHDR_ENDLOOP);
   Item& item = items_[(head_ + count_) % kCapacity];
   item.data = header.lpData;
   item.frames = header.lpData ? header.dwBufferLength / frameBytes_ : 0;
-  item.plays = loops && header.dwLoops > 1 ? header.dwLoops : 1;
+  item.plays = item.passes = loops && header.dwLoops > 1 ? header.dwLoops : 1;
   item.header = &header;
   ++count_;
+  ++pushes_;
+  return true;
+}
+
+HeaderMixer::Checkpoint HeaderMixer::TakeCheckpoint() const {
+  Checkpoint c;
+  c.pushes = pushes_;
+  c.finishes = finishes_;
+  c.clears = clears_;
+  c.silences = silences_;
+  c.head = head_;
+  c.count = count_;
+  c.position = position_;
+  c.gainLeft = gainLeft_;
+  c.gainRight = gainRight_;
+  c.targetLeft = targetLeft_;
+  c.targetRight = targetRight_;
+  c.rampFromLeft = rampFromLeft_;
+  c.rampFromRight = rampFromRight_;
+  c.rampDone = rampDone_;
+  for (size_t i = 0; i < count_; ++i) c.plays[i] = items_[(head_ + i) % kCapacity].plays;
+  return c;
+}
+
+bool HeaderMixer::Rewind(const Checkpoint& c) {
+  if (c.clears != clears_ || c.silences != silences_ || c.pushes > pushes_) return false;
+  // Push n went to slot n % kCapacity: the oldest descriptor the checkpoint needs is push
+  // c.pushes - c.count, and its slot is free of later ones while fewer than kCapacity follow.
+  const uint64_t since = pushes_ - c.pushes;
+  if (c.count + since > kCapacity) return false;
+  head_ = c.head;
+  count_ = c.count + static_cast<size_t>(since);
+  position_ = c.position;
+  for (size_t i = 0; i < count_; ++i) {
+    Item& item = items_[(head_ + i) % kCapacity];
+    item.plays = i < c.count ? c.plays[i] : item.passes;
+  }
+  finishes_ = c.finishes;
+  gainLeft_ = c.gainLeft;
+  gainRight_ = c.gainRight;
+  targetLeft_ = c.targetLeft;
+  targetRight_ = c.targetRight;
+  rampFromLeft_ = c.rampFromLeft;
+  rampFromRight_ = c.rampFromRight;
+  rampDone_ = c.rampDone;
   return true;
 }
 
@@ -53,7 +98,9 @@ void HeaderMixer::SetVolume(uint32_t value) {
 
 namespace {
 
-inline int16_t Sample8(uint8_t b) { return static_cast<int16_t>((b - 128) * 256); }
+inline int16_t Sample8(uint8_t b) {
+  return static_cast<int16_t>((b - 128) * 256);
+}
 
 inline int16_t Sample16(const uint8_t* p) {
   int16_t v;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/wave/header_mixer.h"
+#include "platform/wave/master_gain.h"
 #include "platform/wave/wave_device_base.h"
 
 namespace chv {
@@ -19,6 +20,7 @@ namespace {
 
 constexpr uint32_t kFrameBytes = 4;  // 16-bit stereo, whatever the sound's format
 constexpr uint32_t kRamp = HeaderMixer::kRampFrames;
+constexpr uint32_t kScratchFrames = 4096;  // frames that go out with the master gain at a time
 
 void Signal(int fd) {
   const uint64_t one = 1;
@@ -101,6 +103,7 @@ class PulseDevice final : public WaveDeviceBase {
     mixer_.SetVolume(volume);  // nothing queued: at once
     finished_.reserve(HeaderMixer::kCapacity);
     posted_.reserve(HeaderMixer::kCapacity);
+    marks_.reserve(HeaderMixer::kCapacity);
   }
 
   ~PulseDevice() override {
@@ -153,6 +156,7 @@ class PulseDevice final : public WaveDeviceBase {
     // and the sink's own latency, with room to spare.
     ringFrames_ = 2 * uint64_t{tlengthFrames_} + 2 * uint64_t{rate_};
     ring_.assign(2 * ringFrames_, 0);
+    scratch_.assign(2 * kScratchFrames, 0);
     return MMSYSERR_NOERROR;
   }
 
@@ -166,6 +170,7 @@ class PulseDevice final : public WaveDeviceBase {
       // mixer may go on.
       posted_.erase(it);
       ++answered_;
+      BeginAnswer(&header);
       Signal(wakeFd_);
     }
     return MMSYSERR_NOERROR;
@@ -175,6 +180,7 @@ class PulseDevice final : public WaveDeviceBase {
     if (Closed()) return MMSYSERR_INVALHANDLE;
     LoopLock lock(loop_);
     mixer_.BreakLoop();
+    DropMarks();  // a rewind would make the loop whole again
     return MMSYSERR_NOERROR;
   }
 
@@ -191,6 +197,7 @@ class PulseDevice final : public WaveDeviceBase {
       mixer_.Clear([&](WAVEHDR* h) { back.push_back(h); });
       posted_.clear();
       answered_ = 0;
+      DropMarks();
       mixer_.SetVolume(volume_);
     }
     // Posting may lock and allocate: done with the main loop free to run again.
@@ -213,7 +220,33 @@ class PulseDevice final : public WaveDeviceBase {
   void SetVolume(uint32_t value) {
     LoopLock lock(loop_);
     volume_ = value;
+    if (Remix(value)) return;
     mixer_.SetVolume(value);
+    // The volume applies from where the mixer is, past every mark: a rewind to one of them
+    // would lose it.
+    DropMarks();
+  }
+
+  // A master fade (or, with `rise`, its end) from what is heard now. What the server holds
+  // from kStopLeadMs past the play position on is sent again with the new gain, so the change
+  // is heard at once rather than a buffer later. The play position is the interpolated one:
+  // this never waits for the server.
+  void SetMasterFade(bool rise, uint32_t delayMs, uint32_t lengthMs) {
+    LoopLock lock(loop_);
+    const bool live = stream_ && ready_ && !lost_;
+    const uint64_t now = live ? PlayPosition() : sent_;
+    uint64_t at = now + FramesOfMs(rate_, PulseWaveOut::kStopLeadMs);
+    const uint64_t oldest = rendered_ > ringFrames_ / 2 ? rendered_ - ringFrames_ / 2 : 0;
+    at = std::clamp(at, std::min(oldest, sent_), sent_);
+    const uint64_t start = now + FramesOfMs(rate_, delayMs);
+    if (rise)
+      gain_.Rise(at, FramesOfMs(rate_, lengthMs));
+    else
+      gain_.Fade(at, start, start + FramesOfMs(rate_, lengthMs));
+    if (live && !faded_ && at < sent_) {
+      seekTo_ = at;
+      Send(at, sent_);
+    }
   }
 
   // UI thread: answers are complete, the mixer goes on, what it finished is delivered.
@@ -223,6 +256,9 @@ class PulseDevice final : public WaveDeviceBase {
     {
       LoopLock lock(loop_);
       answered_ = 0;
+      // The handlers have returned: what is set from now on belongs where the mixer is.
+      answering_ = nullptr;
+      DropAnsweredMarks();
       Fill(false);
       deliver.assign(finished_.begin(), finished_.end());
       finished_.clear();
@@ -256,6 +292,14 @@ class PulseDevice final : public WaveDeviceBase {
   }
 
  private:
+  // A descriptor boundary the mixer went past before the finish there was answered.
+  struct Mark {
+    uint64_t frame;         // where the checkpoint was taken, in stream frames
+    uint64_t finishes;      // the mixer's Finishes() there
+    const WAVEHDR* header;  // whose finish waits for its answer
+    HeaderMixer::Checkpoint checkpoint;
+  };
+
   static void OnState(pa_stream* s, void* self) {
     auto* d = static_cast<PulseDevice*>(self);
     switch (pa_stream_get_state(s)) {
@@ -299,13 +343,18 @@ class PulseDevice final : public WaveDeviceBase {
         pa_rtclock_now() - closedAt_ > PulseWaveOut::kStallMs * PA_USEC_PER_MSEC;
     bool finished = false;
     while (rendered_ < target && mixer_.Queued() > 0) {
-      if (!GateOpen() && !unanswered) break;
+      if (!GateOpen()) {
+        if (!unanswered) break;
+        if (boundary_) MarkBoundary();
+      }
       const uint64_t at = rendered_ % ringFrames_;
       const auto n = static_cast<uint32_t>(
           std::min<uint64_t>({target - rendered_, ringFrames_ - at, uint64_t{1} << 20}));
+      boundary_ = nullptr;
       rendered_ += mixer_.Render(&ring_[2 * at], n, true, [&](WAVEHDR* h) {
         if (GateOpen()) closedAt_ = pa_rtclock_now();
         finished_.push_back(h);
+        boundary_ = h;
         finished = true;
       });
     }
@@ -313,13 +362,143 @@ class PulseDevice final : public WaveDeviceBase {
     if (finished && wake) Signal(wakeFd_);
   }
 
-  // Lock held: writes ring frames [from, to) to the server, at `from` when a seek is due.
+  // Lock held: the mixer is about to go on past the finish of boundary_ before its answer
+  // is complete. The answer may set the volume that belongs from here: keep the mixer's state
+  // here, and ask the server where it plays (without waiting for the reply), so that the
+  // interpolated play position is fresh when the answer comes.
+  void MarkBoundary() {
+    const WAVEHDR* header = boundary_;
+    boundary_ = nullptr;
+    if (header != answering_ && !Unanswered(header)) return;  // answered: nothing to come
+    if (marks_.empty()) {
+      if (pa_operation* op = pa_stream_update_timing_info(stream_, nullptr, nullptr))
+        pa_operation_unref(op);
+    }
+    if (marks_.size() == HeaderMixer::kCapacity) marks_.erase(marks_.begin());
+    marks_.push_back(Mark{rendered_, mixer_.Finishes(), header, mixer_.TakeCheckpoint()});
+    if (header == answering_) DropAnsweredMarks();  // its answer runs: it is the first
+  }
+
+  void DropMarks() {
+    marks_.clear();
+    answering_ = nullptr;
+    boundary_ = nullptr;
+  }
+
+  // Lock held: whether `header` has finished and its answer has not begun.
+  bool Unanswered(const WAVEHDR* header) const {
+    return std::find(finished_.begin(), finished_.end(), header) != finished_.end() ||
+           std::find(posted_.begin(), posted_.end(), header) != posted_.end();
+  }
+
+  // Lock held: drops the marks whose answers are over: those whose finish no longer waits for
+  // its answer, but the one being answered.
+  void DropAnsweredMarks() {
+    std::erase_if(marks_,
+                  [&](const Mark& m) { return m.header != answering_ && !Unanswered(m.header); });
+  }
+
+  // Lock held: the first mark, when the answer running now is its finish's.
+  Mark* AnsweredMark() {
+    return answering_ && !marks_.empty() && marks_.front().header == answering_ ? &marks_.front()
+                                                                                : nullptr;
+  }
+
+  // Lock held: the answer to `header`'s finish begins. Finishes are answered in the order
+  // they were reported (each receiver unprepares its descriptor first), and a descriptor is
+  // refilled only in its own answer: so a volume set now belongs from that finish on, and
+  // every descriptor queued from there on still holds what it played.
+  void BeginAnswer(const WAVEHDR* header) {
+    answering_ = header;
+    DropAnsweredMarks();
+  }
+
+  // Lock held: the answer to the finish at the first mark has set `value`. Mixes the ring
+  // again from that mark with it, as if the mixer had waited there: from the mark itself
+  // while the server has not played it, or else from the splice point (kStopLeadMs past the
+  // play position) with the mixer's ramp, so that what is heard never steps. Frames before
+  // the splice come out as they were. Later marks are taken again on the way, as their gains
+  // change; those before the splice move to it. What changed is sent again over what the
+  // server holds. False, with nothing changed, when the mixer cannot go back there.
+  bool Remix(uint32_t value) {
+    const Mark* mark = AnsweredMark();
+    if (!mark || !stream_ || !ready_ || lost_) return false;
+    const uint64_t begin = mark->frame;
+    const uint64_t end = rendered_;
+    const uint64_t endFinishes = mixer_.Finishes();
+    // The play position as libpulse interpolates it (fresh since the mark asked the server).
+    // Without one nothing the server holds is rewritten: a late volume rather than a step.
+    uint64_t splice = sent_;
+    pa_usec_t usec = 0;
+    if (pa_stream_get_time(stream_, &usec) == 0)
+      splice = usec * rate_ / 1000000 + FramesOfMs(rate_, PulseWaveOut::kStopLeadMs);
+    splice = std::clamp(splice, begin, end);
+    if (!mixer_.Rewind(mark->checkpoint)) return false;
+    uint64_t at = begin;
+    size_t next = marks_.size();  // up to the splice: no mark is taken again
+    RenderAgain(at, splice, next);
+    mixer_.SetVolume(value);
+    for (next = 1; next < marks_.size() && marks_[next].frame <= splice; ++next) {
+      marks_[next].frame = splice;
+      marks_[next].finishes = mixer_.Finishes();
+      marks_[next].checkpoint = mixer_.TakeCheckpoint();
+    }
+    RenderAgain(at, end, next);
+    // Descriptors of no length that had finished right at the end finish again too.
+    while (mixer_.Finishes() < endFinishes) {
+      const uint64_t before = mixer_.Finishes();
+      mixer_.Render(Frame(at), 0, true, [&](WAVEHDR* h) { finished_.push_back(h); });
+      if (mixer_.Finishes() == before) break;
+    }
+    if (splice < sent_) {
+      seekTo_ = splice;
+      Send(splice, sent_);
+    }
+    return true;
+  }
+
+  // Lock held, for Remix: renders the ring again from `at` to `to`, stopping at each mark from
+  // `next` on to take it again where the mixer stands as it did when it was taken (the same
+  // frame, the same finishes). A mark that cannot be met again is dropped: its answer then
+  // applies where the mixer is.
+  void RenderAgain(uint64_t& at, uint64_t to, size_t& next) {
+    for (;;) {
+      while (next < marks_.size()) {
+        Mark& m = marks_[next];
+        if (m.frame > at || (m.frame == at && m.finishes > mixer_.Finishes())) break;
+        if (m.frame == at && m.finishes == mixer_.Finishes()) {
+          m.checkpoint = mixer_.TakeCheckpoint();
+          ++next;
+        } else {
+          marks_.erase(marks_.begin() + static_cast<std::ptrdiff_t>(next));
+        }
+      }
+      if (at >= to) return;
+      uint64_t stop = to;
+      if (next < marks_.size()) stop = std::min(stop, std::max(marks_[next].frame, at + 1));
+      const uint64_t ringAt = at % ringFrames_;
+      const auto n = static_cast<uint32_t>(
+          std::min<uint64_t>({stop - at, ringFrames_ - ringAt, uint64_t{1} << 20}));
+      // Finishes up to `end` were reported when these frames were first mixed: none is new.
+      at += mixer_.Render(&ring_[2 * ringAt], n, true, [&](WAVEHDR* h) { finished_.push_back(h); });
+    }
+  }
+
+  // Lock held: writes ring frames [from, to) to the server, at `from` when a seek is due. The
+  // ring keeps the frames as mixed; the master gain goes on a copy of those it changes.
   void Send(uint64_t from, uint64_t to) {
     while (from < to) {
       const uint64_t at = from % ringFrames_;
-      const uint64_t n = std::min(to - from, ringFrames_ - at);
+      uint64_t n = std::min(to - from, ringFrames_ - at);
+      const int16_t* frames = &ring_[2 * at];
+      if (!gain_.FullFrom(from)) {
+        n = std::min<uint64_t>(n, kScratchFrames);
+        std::copy_n(frames, 2 * n, scratch_.data());
+        gain_.Apply(scratch_.data(), static_cast<uint32_t>(n), from);
+        frames = scratch_.data();
+      }
       const bool seek = seekTo_ != kNoSeek;
-      pa_stream_write(stream_, &ring_[2 * at], n * kFrameBytes, nullptr,
+      pa_stream_write(stream_, frames, n * kFrameBytes, nullptr,
                       seek ? static_cast<int64_t>(seekTo_ * kFrameBytes) : 0,
                       seek ? PA_SEEK_ABSOLUTE : PA_SEEK_RELATIVE);
       seekTo_ = kNoSeek;
@@ -430,6 +609,8 @@ class PulseDevice final : public WaveDeviceBase {
   HeaderMixer mixer_;
   uint32_t volume_;
   std::vector<int16_t> ring_;  // the frames mixed lately, by stream frame modulo its size
+  MasterGain gain_;            // applied as frames go to the server
+  std::vector<int16_t> scratch_;
   uint64_t ringFrames_ = 1;
   uint32_t tlengthFrames_ = 0;
   uint64_t rendered_ = 0;  // frames mixed into the ring, counted from the stream's start
@@ -437,10 +618,13 @@ class PulseDevice final : public WaveDeviceBase {
   uint64_t seekTo_ = kNoSeek;
   bool faded_ = true;  // nothing sent since the last fade (or ever)
   double fadeHeardIn_ = 0;
-  std::vector<WAVEHDR*> finished_;  // mixed, not yet delivered
-  std::vector<WAVEHDR*> posted_;    // delivered, not yet unprepared
-  size_t answered_ = 0;             // unprepared since the last Pump
-  pa_usec_t closedAt_ = 0;          // when the mixer last stopped at a finish
+  std::vector<WAVEHDR*> finished_;      // mixed, not yet delivered
+  std::vector<WAVEHDR*> posted_;        // delivered, not yet unprepared
+  size_t answered_ = 0;                 // unprepared since the last Pump
+  pa_usec_t closedAt_ = 0;              // when the mixer last stopped at a finish
+  const WAVEHDR* boundary_ = nullptr;   // the mixer stands right after this one's finish
+  std::vector<Mark> marks_;             // in stream order
+  const WAVEHDR* answering_ = nullptr;  // whose finish's answer runs (until the next, or Pump)
   bool ready_ = false;
   bool failed_ = false;
   bool lost_ = false;
@@ -579,6 +763,18 @@ MMRESULT PulseWaveOut::SetVolume(uint32_t deviceId, uint32_t value) {
   if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
   volume_ = value;
   if (open_) open_->SetVolume(value);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseWaveOut::SetMasterFade(uint32_t delayMs, uint32_t lengthMs) {
+  if (!open_) return MMSYSERR_INVALHANDLE;
+  open_->SetMasterFade(false, delayMs, lengthMs);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseWaveOut::CancelMasterFade() {
+  if (!open_) return MMSYSERR_INVALHANDLE;
+  open_->SetMasterFade(true, 0, MasterGain::kRiseMs);
   return MMSYSERR_NOERROR;
 }
 

@@ -13,7 +13,8 @@
 //  - per-buffer volumes stay exact however far ahead the mixer runs, because the mixer stops
 //    at the end of every descriptor until the user-interface thread has answered its finish
 //    (see "Finishes" below): the volume the answer sets is applied from exactly that point,
-//    as the offline device does.
+//    as the offline device does; an answer that comes after the mixer had to go on is mixed
+//    in again over what the server holds.
 //
 // Threads. Every call below runs on the user-interface thread. libpulse's threaded main loop
 // runs the server's requests on its own thread. Both sides share the device's state under the
@@ -30,14 +31,25 @@
 // to the event loop: so the handler's volume and refill are in place first. A receiver that
 // has not answered for kStallMs (a modal dialog, a stalled UI) is not waited for once the
 // server holds less than half its buffer: the mixer goes on, so the server never runs dry,
-// and a volume that comes later applies from where the mixer then is.
+// and keeps a checkpoint of itself (HeaderMixer::Checkpoint) at every boundary it passes
+// unanswered. The answers still come in queue order, and a descriptor is refilled only in
+// its own answer, so when the answer to such a finish sets a volume (between the unprepare
+// of that descriptor and the next one's, or the next Pump), every descriptor from that
+// boundary on still holds what was mixed: the mixer goes back to the checkpoint, mixes the
+// ring again with the new volume from the boundary (or, where the server has played it
+// already, from kStopLeadMs past the play position, ramped over HeaderMixer::kRampFrames),
+// and writes what changed over what the server holds, as Reset does. The finishes in the
+// frames mixed again are not reported again. A volume comes late only when that cannot be
+// done: the mixer refuses the checkpoint (see Rewind), the play position is not known yet
+// (nothing the server holds is rewritten then), or the volume comes outside such an answer.
 //
 // Bounds. Open waits for the server at most kOpenTimeoutMs (less when the interrupt
 // descriptor becomes readable), and a stop at most kTimingWaitMs
 // for the play position (a healthy server answers in well under a millisecond); nothing else
-// waits for it. A closed stream is disconnected once its fade has been heard,
-// in the background; the destructor gives that at most kRetireWaitMs. A frozen server costs a
-// failed Open or a click, never a hang; a dead one is reported as UM_DEVICELOST.
+// waits for it (a late volume uses the position libpulse interpolates, asked for without
+// waiting when the mixer went on unanswered). A closed stream is disconnected once its fade has
+// been heard, in the background; the destructor gives that at most kRetireWaitMs. A frozen server
+// costs a failed Open or a click, never a hang; a dead one is reported as UM_DEVICELOST.
 //
 // Finished descriptors are delivered (flags set, MM_WOM_DONE posted) by Pump, which the UI
 // thread's event loop calls whenever WakeFd() becomes readable: no timer, no polling.
@@ -78,6 +90,10 @@ class PulseWaveOut final : public WaveOut {
   MMRESULT Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                 const PCMWAVEFORMAT& format, MessagePoster& notify) override;
   MMRESULT SetVolume(uint32_t deviceId, uint32_t value) override;
+  // Counted from the play position; what the server already holds is sent again with the new
+  // gain from kStopLeadMs past it, so it is heard within that lead, not a buffer later.
+  MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) override;
+  MMRESULT CancelMasterFade() override;
   // Always succeeds: whether a server answers is only known at Open.
   MMRESULT GetDevCaps(uint32_t deviceId) override;
 

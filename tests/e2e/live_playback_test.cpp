@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/engine_host.h"
+#include "platform/clock/clock.h"
 #include "platform/files/memory_sound_files.h"
 #include "platform/wave/live_wave_out.h"
 #include "platform/wave/volume_curve.h"
@@ -83,7 +84,9 @@ struct Output {
 };
 constexpr Output kOutputs[] = {{"Pulse", "pulse", LiveWaveOut::Choice::kPulse},
                                {"Sdl", "sdl", LiveWaveOut::Choice::kSdl}};
-void PrintTo(const Output& o, std::ostream* os) { *os << o.name; }
+void PrintTo(const Output& o, std::ostream* os) {
+  *os << o.name;
+}
 std::string OutputName(const testing::TestParamInfo<Output>& p) {
   return p.param.name;
 }
@@ -92,6 +95,42 @@ std::string OutputName(const testing::TestParamInfo<Output>& p) {
 size_t SoundingUntil(const Pcm& pcm, size_t from, size_t to, int level) {
   const std::vector<Segment> s = FindSegments(pcm, from, to, level, Frames(0.01));
   return s.empty() ? from : s.back().end;
+}
+
+// The recording, `offset` frames later than the reference, holds the reference's buffers over
+// its frames [from, to): each begins and ends where it should (a gap or an extra stretch of
+// silence would move them by a whole callback at least, 128 frames), at its level and pan, and
+// the samples agree, without a click.
+void ExpectSameBuffers(const Pcm& rec, const Pcm& ref, long offset, size_t from, size_t to) {
+  const int peak = Peak(ref, from, to);
+  const int threshold = peak / 20;
+  const size_t bridge = Frames(0.02);
+  const std::vector<Segment> want = FindSegments(ref, from, to, threshold, bridge);
+  std::vector<Segment> got = FindSegments(rec, from + offset, to + offset, threshold, bridge);
+  for (Segment& s : got) {
+    s.begin -= offset;
+    s.end -= offset;
+  }
+  // Boundaries may move by a few frames where a fade crosses the threshold differently.
+  constexpr long kTolerance = 24;
+  ASSERT_EQ(got.size(), want.size()) << "a buffer is missing, split or added";
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE("segment " + std::to_string(i) + " at " +
+                 std::to_string(Seconds(static_cast<long>(want[i].begin))) + " s");
+    EXPECT_LE(std::labs(static_cast<long>(got[i].begin) - static_cast<long>(want[i].begin)),
+              kTolerance)
+        << "begins at frame " << got[i].begin << " instead of " << want[i].begin;
+    EXPECT_LE(std::labs(static_cast<long>(got[i].end) - static_cast<long>(want[i].end)), kTolerance)
+        << "ends at frame " << got[i].end << " instead of " << want[i].end;
+    EXPECT_NEAR(got[i].BalanceDb(), want[i].BalanceDb(), 0.5) << "pan";
+    EXPECT_NEAR(20 * std::log10(got[i].rmsLeft / want[i].rmsLeft), 0.0, 0.5) << "level";
+  }
+
+  const Difference d = Compare(rec, ref, offset, from, to);
+  EXPECT_GT(d.correlationLeft, 0.99);
+  EXPECT_GT(d.correlationRight, 0.99);
+  EXPECT_LE(d.largest, peak / 50) << "at " << Seconds(static_cast<long>(d.largestAt)) << " s";
+  EXPECT_LE(d.largestStepRecording, d.largestStepReference + peak / 50) << "a click";
 }
 
 #define START_DAEMON_OR_SKIP(daemon)                                                \
@@ -187,11 +226,6 @@ TEST_P(EachOutput, SoundsLikeTheOfflineRendering) {
   const size_t bridge = Frames(0.02);
 
   const std::vector<Segment> want = FindSegments(ref, from, to, threshold, bridge);
-  std::vector<Segment> got = FindSegments(rec, from + offset, to + offset, threshold, bridge);
-  for (Segment& s : got) {
-    s.begin -= offset;
-    s.end -= offset;
-  }
   // The sound must exercise what is checked: loops, a looped pause, pans both ways.
   ASSERT_GE(want.size(), 5u);
   double longest = 0, longestPause = 0, widestPan = 0;
@@ -206,27 +240,7 @@ TEST_P(EachOutput, SoundsLikeTheOfflineRendering) {
   ASSERT_GT(longestPause, 1.9) << "no looped pause in the compared stretch";
   ASSERT_GT(widestPan, 3.0) << "no panned buffer in the compared stretch";
 
-  // Boundaries may move by a few frames where a fade crosses the threshold differently; a
-  // gap or an extra period of silence would move them by a whole callback (128 frames).
-  constexpr long kTolerance = 24;
-  ASSERT_EQ(got.size(), want.size()) << "a buffer is missing, split or added";
-  for (size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE("segment " + std::to_string(i) + " at " +
-                 std::to_string(Seconds(static_cast<long>(want[i].begin))) + " s");
-    EXPECT_LE(std::labs(static_cast<long>(got[i].begin) - static_cast<long>(want[i].begin)),
-              kTolerance)
-        << "begins at frame " << got[i].begin << " instead of " << want[i].begin;
-    EXPECT_LE(std::labs(static_cast<long>(got[i].end) - static_cast<long>(want[i].end)), kTolerance)
-        << "ends at frame " << got[i].end << " instead of " << want[i].end;
-    EXPECT_NEAR(got[i].BalanceDb(), want[i].BalanceDb(), 0.5) << "pan";
-    EXPECT_NEAR(20 * std::log10(got[i].rmsLeft / want[i].rmsLeft), 0.0, 0.5) << "level";
-  }
-
-  const Difference d = Compare(rec, ref, offset, from, to);
-  EXPECT_GT(d.correlationLeft, 0.99);
-  EXPECT_GT(d.correlationRight, 0.99);
-  EXPECT_LE(d.largest, peak / 50) << "at " << Seconds(static_cast<long>(d.largestAt)) << " s";
-  EXPECT_LE(d.largestStepRecording, d.largestStepReference + peak / 50) << "a click";
+  ExpectSameBuffers(rec, ref, offset, from, to);
 
   // The stop: the player was stopped inside a tone, and the recording fades out from there
   // instead of jumping to silence.
@@ -422,6 +436,273 @@ TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
 // The pulse output only: SDL plays where no server of that protocol answers, and its own
 // reconnection to this daemon right after a close fails now and then on a loaded machine.
 INSTANTIATE_TEST_SUITE_P(Outputs, SliderRelease, testing::Values(kOutputs[0]), OutputName);
+
+// The fade that the tick asks for before the timer stops the sound, as it comes out of each
+// live output: full level until its start, then a fall that reaches silence when asked, with
+// no step on the way (the pulse output rewrites what the server holds, so the fall is heard
+// when asked, not a buffer later), and back to the sound as it was once it is called off.
+// Levels are measured against the offline rendering of the same stream, window by window.
+class MasterFade : public InProcess, public testing::WithParamInterface<Output> {
+ protected:
+  class Capture final : public FrameSink {
+   public:
+    void WriteFrames(const int16_t* stereo, uint32_t frames) override {
+      pcm.samples.insert(pcm.samples.end(), stereo, stereo + 2 * size_t{frames});
+    }
+    Pcm pcm;
+  };
+};
+
+TEST_P(MasterFade, FallsToSilenceWhenAskedAndRisesBackWhenCalledOff) {
+  START_DAEMON_OR_SKIP(daemon);
+  settings.Volume = 100;
+  settings.Tempo = kE2eTempo;
+  Capture reference;
+  {
+    OfflineWaveOut offline(&reference);
+    EngineHost offlineHost(offline, files, clock, boxes, settings);
+    ASSERT_TRUE(offlineHost.engine.initdat("e2e"));
+    offlineHost.engine.bnplay();
+    PlayOfflineFrames(offline, offlineHost.queue, offlineHost.engine, Frames(6));
+    offlineHost.engine.bnstop();
+  }
+  const Pcm& ref = reference.pcm;
+
+  Start(GetParam().choice);
+  const std::string recPath = work.Path() + "/recorded.raw";
+  std::string why;
+  Child recorder;
+  ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
+  ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
+  auto recorded = [&] { return static_cast<size_t>(FileSize(recPath) / 4); };
+  ASSERT_TRUE(engine->initdat("e2e"));
+  engine->bnplay();
+  ASSERT_TRUE(engine->Playing()) << out->LastError();
+  // The stream: tones at 0-0.6, 0.8-1.2 and 1.5-2.3 s, silence to 4.3 s, then again. The
+  // fade (0.3 s at full level, then 1 s of fall) ends in the pause before the third tone, and
+  // is called off in the long pause, so that neither end of it falls on a splice of a rewrite.
+  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(0.05); }, seconds(30)));
+  const size_t askedAt = recorded();
+  ASSERT_EQ(out->SetMasterFade(300, 1000), MMSYSERR_NOERROR);
+  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(2.8); }, seconds(30)));
+  const size_t calledOffAt = recorded();
+  ASSERT_EQ(out->CancelMasterFade(), MMSYSERR_NOERROR);
+  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(5.3); }, seconds(30)));
+  engine->bnstop();
+  RunUntil([] { return false; }, milliseconds(300));
+  recorder.Stop();
+
+  Pcm rec;
+  ASSERT_TRUE(ReadRawStereo16(recPath, rec));
+  ASSERT_GT(rec.Frames(), Frames(5.3));
+  const int peak = Peak(ref, 0, Frames(5));
+  ASSERT_GT(peak, 2000);
+  // The recording against the rendering: the tone that begins the second pass of the stream
+  // (at 4.3 s), long after the fade was called off, begins in both at the same moment. (The
+  // recording itself may begin a little after the stream.)
+  const std::vector<Segment> refTones = FindSegments(ref, 0, ref.Frames(), peak / 20, Frames(0.02));
+  const std::vector<Segment> recTones = FindSegments(rec, 0, rec.Frames(), peak / 20, Frames(0.02));
+  auto firstFrom = [](const std::vector<Segment>& tones, size_t from) {
+    for (const Segment& tone : tones)
+      if (tone.begin >= from) return static_cast<long>(tone.begin);
+    return -1L;
+  };
+  const long refSecondPass = firstFrom(refTones, Frames(4.0));
+  ASSERT_GT(refSecondPass, 0);
+  const long recSecondPass = firstFrom(recTones, static_cast<size_t>(refSecondPass) - Frames(0.3));
+  ASSERT_GT(recSecondPass, 0);
+  const long offset = recSecondPass - refSecondPass;
+  ASSERT_LE(std::labs(offset), static_cast<long>(Frames(0.3)));
+  // Moments of the request, in the rendering's frames.
+  const double asked = Seconds(static_cast<long>(askedAt) - offset);
+  const double fadeStart = asked + 0.3, fadeEnd = fadeStart + 1.0;
+  const double calledOff = Seconds(static_cast<long>(calledOffAt) - offset);
+  auto gain = [&](double t) {
+    if (t <= fadeStart) return 1.0;
+    if (t >= fadeEnd) return 0.0;
+    return (fadeEnd - t) * (fadeEnd - t);
+  };
+  auto rms = [](const Pcm& p, long from, long to) {
+    double sum = 0;
+    for (long f = std::max(from, 0L); f < to && f < static_cast<long>(p.Frames()); ++f)
+      for (int c = 0; c < 2; ++c) sum += static_cast<double>(p.At(f, c)) * p.At(f, c);
+    return std::sqrt(sum / static_cast<double>(std::max(to - from, 1L)));
+  };
+
+  // Window by window over the tones, allowing the request's moment 0.1 s either way.
+  constexpr double kSlack = 0.1;
+  const long window = static_cast<long>(Frames(0.02));
+  int measured = 0, silent = 0;
+  auto insideATone = [&](long from, long to) {
+    const long edge = static_cast<long>(Frames(0.03));
+    for (const Segment& tone : refTones)
+      if (from >= static_cast<long>(tone.begin) + edge && to <= static_cast<long>(tone.end) - edge)
+        return true;
+    return false;
+  };
+  for (long w = 0; w + window < static_cast<long>(Frames(5.2)); w += window) {
+    // The recording may begin after the stream does: only what it holds is compared.
+    if (!insideATone(w, w + window) || w + offset < window) continue;
+    const double level = rms(ref, w, w + window);
+    const double t0 = Seconds(w), t1 = Seconds(w + window);
+    const double ratio = rms(rec, w + offset, w + offset + window) / level;
+    SCOPED_TRACE("window at " + std::to_string(t0) + " s");
+    if (t1 < fadeStart - kSlack || t0 > calledOff + 0.3 + kSlack) {
+      EXPECT_NEAR(ratio, 1.0, 0.06) << "not at full level";
+      ++measured;
+    } else if (t0 > fadeEnd + kSlack && t1 < calledOff) {
+      EXPECT_LE(
+          Peak(rec, static_cast<size_t>(w + offset), static_cast<size_t>(w + offset + window)), 8)
+          << "not silent after the fade";
+      ++silent;
+    } else if (t0 > fadeStart + kSlack && t1 < fadeEnd - kSlack) {
+      EXPECT_LE(ratio, gain(t0 - kSlack) + 0.03) << "falling too late";
+      EXPECT_GE(ratio, gain(t1 + kSlack) - 0.03) << "falling too early";
+      ++measured;
+    }
+  }
+  EXPECT_GT(measured, 40);
+  EXPECT_GT(silent, 20) << "the third tone was not silenced";
+  // No step anywhere beyond what the sound has itself.
+  const int toneStep = Compare(ref, ref, 0, 0, Frames(5.2)).largestStepReference;
+  EXPECT_LE(Compare(rec, rec, 0, 0, Frames(5.2)).largestStepRecording, toneStep + peak / 50)
+      << "a step in the fade";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MasterFade, testing::ValuesIn(kOutputs), OutputName);
+
+// A user interface that stalls while the server's buffer drains: the pulse output must go on
+// mixing without the finish's answer (or the server runs dry), and the volume that answer
+// sets for the next buffer must still be heard from that buffer on, as if nothing had
+// stalled: the recording is the offline rendering, frame for frame, in level and pan, without
+// a gap. The stalls are placed in the stream's frames, as the recording shows them: one
+// answered before the finish is heard, one answered once it is (in the pause after it).
+class StalledUi : public InProcess {
+ protected:
+  class PcmSink final : public FrameSink {
+   public:
+    void WriteFrames(const int16_t* stereo, uint32_t frames) override {
+      pcm.samples.insert(pcm.samples.end(), stereo, stereo + 2 * static_cast<size_t>(frames));
+    }
+    Pcm pcm;
+  };
+
+  // The same engine, settings and seed on the offline device.
+  Pcm RenderOffline(double length) {
+    PcmSink sink;
+    OfflineWaveOut offline(&sink);
+    MemorySoundFiles offlineFiles{"e2e.chv", E2eSoundFile()};
+    FixedClock offlineClock{4242};
+    Boxes offlineBoxes;
+    EngineHost offlineHost(offline, offlineFiles, offlineClock, offlineBoxes, settings);
+    EXPECT_TRUE(offlineHost.engine.initdat("e2e"));
+    offlineHost.engine.bnplay();
+    PlayOfflineFrames(offline, offlineHost.queue, offlineHost.engine, Frames(length));
+    return sink.pcm;
+  }
+
+  struct Stall {
+    int finish;       // the sound buffer whose finish stalls, counted from 1
+    size_t answerAt;  // the stream frame up to which its answer waits
+  };
+};
+
+TEST_F(StalledUi, LateVolumesStillApplyFromTheirBuffer) {
+  START_DAEMON_OR_SKIP(daemon);
+  settings.Volume = 100;
+  settings.Tempo = kE2eTempo;
+  const Pcm ref = RenderOffline(16);
+  const int peak = Peak(ref, 0, ref.Frames());
+  ASSERT_GT(peak, 2000);
+  const int threshold = peak / 20;
+  const size_t bridge = Frames(0.02);
+  const std::vector<Segment> want = FindSegments(ref, 0, ref.Frames(), threshold, bridge);
+
+  // Stalls at the end of a buffer followed by a short pause, where the next buffer's volume
+  // differs from its own (so that a late volume is heard), each a few seconds after the
+  // last: the first answered 0.3 s before that end is heard, while the server still holds it,
+  // the second 0.03 s after it (the recording runs a few tens of ms behind what the sink
+  // plays), early in the pause. Both well after the mixer has had to go on without them:
+  // kStallMs after the finish, with less than half the buffer left in the server.
+  std::vector<Stall> stalls;
+  for (size_t k = 1; k < want.size() && stalls.size() < 2; ++k) {
+    const size_t end = want[k - 1].end;
+    const double pause = Seconds(static_cast<long>(want[k].begin - end));
+    const double change =
+        std::max(std::abs(want[k].BalanceDb() - want[k - 1].BalanceDb()),
+                 std::abs(20 * std::log10(want[k].rmsLeft / want[k - 1].rmsLeft)));
+    const size_t after = stalls.empty() ? Frames(3.5) : stalls.back().answerAt + Frames(3.5);
+    if (end < after || pause > 0.5 || pause < 0.15 || change < 2) continue;
+    stalls.push_back(
+        Stall{static_cast<int>(k), stalls.empty() ? end - Frames(0.3) : end + Frames(0.03)});
+  }
+  ASSERT_EQ(stalls.size(), 2u) << "the sound has no buffers to stall at";
+  const size_t until = stalls.back().answerAt + Frames(1.5);
+  ASSERT_LT(until, ref.Frames());
+
+  Start(LiveWaveOut::Choice::kPulse);
+  const std::string recPath = work.Path() + "/recorded.raw";
+  std::string why;
+  Child recorder;
+  ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
+  ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
+  auto recorded = [&] { return static_cast<size_t>(FileSize(recPath) / 4); };
+  ASSERT_TRUE(engine->initdat("e2e"));
+  engine->bnplay();
+  ASSERT_TRUE(engine->Playing()) << out->LastError();
+
+  // The stream frame playing now: the recording's length less where the stream began in it
+  // (found by the first buffer's beginning, once it has been heard).
+  bool heard = false;
+  long begun = 0;
+  auto playing = [&] { return static_cast<long>(recorded()) - begun; };
+  int soundFinishes = 0;
+  size_t next = 0;
+  const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+  while (!heard || playing() < static_cast<long>(until)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stream does not advance";
+    pollfd p{out->WakeFd(), POLLIN, 0};
+    if (poll(&p, 1, 5) > 0) out->Pump();
+    if (!heard && recorded() > Frames(0.4)) {
+      Pcm head;
+      ASSERT_TRUE(ReadRawStereo16(recPath, head));
+      const std::vector<Segment> first = FindSegments(head, 0, head.Frames(), threshold, bridge);
+      heard = !first.empty();
+      if (heard)
+        begun = static_cast<long>(first.front().begin) - static_cast<long>(want.front().begin);
+    }
+    Message m;
+    while (host->queue.Take(m)) {
+      const bool ofSound = m.message == MM_WOM_DONE && m.lParam != 0 &&
+                           reinterpret_cast<const WAVEHDR*>(m.lParam)->dwUser < kSlots;
+      if (ofSound && ++soundFinishes == (next < stalls.size() ? stalls[next].finish : -1)) {
+        // The stall: nothing is answered or pumped until the stream has played that far.
+        ASSERT_TRUE(heard);
+        while (playing() < static_cast<long>(stalls[next].answerAt)) {
+          ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stream stopped";
+          std::this_thread::sleep_for(milliseconds(2));
+        }
+        ++next;
+      }
+      engine->HandleMessage(m);
+    }
+  }
+  ASSERT_EQ(next, stalls.size());
+  engine->bnstop();
+  RunUntil([] { return false; }, milliseconds(300));
+  recorder.Stop();
+  ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+
+  Pcm rec;
+  ASSERT_TRUE(ReadRawStereo16(recPath, rec));
+  double score = 0;
+  const long offset = Align(rec, ref, static_cast<long>(Frames(3)), score);
+  ASSERT_GT(score, 0.9) << "the recording does not resemble the rendering at any offset";
+  const size_t from = offset < 0 ? static_cast<size_t>(-offset) : 0;
+  const size_t to = until - Frames(0.1);
+  ASSERT_GE(static_cast<long>(rec.Frames()), static_cast<long>(to) + offset);
+  ExpectSameBuffers(rec, ref, offset, from, to);
+}
 
 // The number of threads of a running process, from /proc.
 int ThreadsOf(pid_t pid) {

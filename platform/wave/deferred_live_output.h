@@ -42,6 +42,9 @@ class DeferredLiveOutput final : public WaveOut {
   // Before the output is loaded: success, as the live output answers before its first Open
   // (whether an output answers is only known when one is opened).
   MMRESULT GetDevCaps(uint32_t deviceId) override;
+  // Before the output is loaded no device is open: MMSYSERR_INVALHANDLE.
+  MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) override;
+  MMRESULT CancelMasterFade() override;
 
   // Passed on to the output once it is loaded.
   void SetInterruptFd(int fd);

@@ -96,6 +96,14 @@ MMRESULT DeferredLiveOutput::GetDevCaps(uint32_t deviceId) {
   return waveOut_ ? waveOut_->GetDevCaps(deviceId) : MMSYSERR_NOERROR;
 }
 
+MMRESULT DeferredLiveOutput::SetMasterFade(uint32_t delayMs, uint32_t lengthMs) {
+  return waveOut_ ? waveOut_->SetMasterFade(delayMs, lengthMs) : MMSYSERR_INVALHANDLE;
+}
+
+MMRESULT DeferredLiveOutput::CancelMasterFade() {
+  return waveOut_ ? waveOut_->CancelMasterFade() : MMSYSERR_INVALHANDLE;
+}
+
 void DeferredLiveOutput::SetInterruptFd(int fd) {
   interruptFd_ = fd;
   if (output_) module_->setInterruptFd(output_, fd);

@@ -61,6 +61,8 @@ TEST_F(DeferredLiveOutputTest, AModuleThatCannotBeLoadedFailsEachOpenWithItsReas
     EXPECT_GE(out.WakeFd(), 0);
     EXPECT_EQ(out.GetDevCaps(0), MMSYSERR_NOERROR);  // as the live output before an Open
     EXPECT_EQ(out.SetVolume(0, 0x80008000u), MMSYSERR_NOERROR);
+    EXPECT_EQ(out.SetMasterFade(0, 1000), MMSYSERR_INVALHANDLE);  // no device is open
+    EXPECT_EQ(out.CancelMasterFade(), MMSYSERR_INVALHANDLE);
     for (int attempt = 0; attempt < 2; ++attempt) {
       std::unique_ptr<WaveOutDevice> device;
       EXPECT_EQ(out.Open(device, 0, kFormat, queue), MMSYSERR_NODRIVER);
@@ -85,6 +87,9 @@ TEST_F(DeferredLiveOutputTest, TheModuleLoadsAtTheFirstOpenAndItsFinishesWakeThe
   EXPECT_TRUE(out.Loaded());
   EXPECT_EQ(out.LastError(), "");
   EXPECT_EQ(out.WakeFd(), wake);
+  // The open device's fade is the loaded output's.
+  EXPECT_EQ(out.SetMasterFade(0, 1000), MMSYSERR_NOERROR);
+  EXPECT_EQ(out.CancelMasterFade(), MMSYSERR_NOERROR);
 
   std::vector<uint8_t> samples(1102, 0x80);  // 0.1 s of silence
   WAVEHDR header;

@@ -610,20 +610,21 @@ TEST_F(StalledUi, AVolumeAnsweredInsideTheNextBufferRampsIn) {
   ExpectSameBuffers(rec, ref, offset, from, want[k].begin - Frames(0.05));
   ExpectSameBuffers(rec, ref, offset, want[k].end + Frames(0.05), until - Frames(0.1));
   // Buffer k: the old volume at its start, the new one over its last 0.1 s.
-  const Segment head =
-      FindSegments(rec, want[k].begin + offset, want[k].begin + Frames(0.05) + offset, peak / 20, 0)
-          .front();
-  const Segment tail = FindSegments(rec, want[k].end - Frames(0.12) + offset,
-                                    want[k].end - Frames(0.02) + offset, peak / 20, 0)
-                           .front();
-  const Segment wantTail =
-      FindSegments(ref, want[k].end - Frames(0.12), want[k].end - Frames(0.02), peak / 20, 0)
-          .front();
+  const std::vector<Segment> head = FindSegments(
+      rec, want[k].begin + offset, want[k].begin + Frames(0.05) + offset, peak / 20, 0);
+  const std::vector<Segment> tails = FindSegments(
+      rec, want[k].end - Frames(0.12) + offset, want[k].end - Frames(0.02) + offset, peak / 20, 0);
+  const std::vector<Segment> wantTails =
+      FindSegments(ref, want[k].end - Frames(0.12), want[k].end - Frames(0.02), peak / 20, 0);
+  ASSERT_TRUE(!head.empty() && !tails.empty() && !wantTails.empty())
+      << "buffer " << k << " is silent";
+  const Segment& tail = tails.front();
+  const Segment& wantTail = wantTails.front();
   EXPECT_NEAR(tail.BalanceDb(), wantTail.BalanceDb(), 0.5) << "the new pan is not what plays";
   EXPECT_NEAR(20 * std::log10(tail.rmsLeft / wantTail.rmsLeft), 0.0, 0.5)
       << "the new level is not what plays";
-  EXPECT_GT(std::max(std::abs(head.BalanceDb() - wantTail.BalanceDb()),
-                     std::abs(20 * std::log10(head.rmsLeft / wantTail.rmsLeft))),
+  EXPECT_GT(std::max(std::abs(head.front().BalanceDb() - wantTail.BalanceDb()),
+                     std::abs(20 * std::log10(head.front().rmsLeft / wantTail.rmsLeft))),
             2.0)
       << "the buffer began at the new volume: the stall did not outlast it";
   // From old to new without a step: no jump larger than the tone's own at the louder of the

@@ -5,6 +5,7 @@ namespace chv {
 PanelEngine::PanelEngine(SoundPanel& panel, const PanelEngineDeps& d)
     : panel_(panel),
       window_(d.panelWindow),
+      waveOut_(d.waveOut),
       engine_(EngineDeps{d.waveOut, d.panelWindow, d.files, d.clock, d.random, panel, d.boxes,
                          d.allocator, d.settings}),
       tick_(TickDeps{*this, d.settings, d.clock, d.random, d.saverProbe, d.boxes}) {

@@ -57,10 +57,17 @@ class PanelEngine final : public Transport, public TickHost {
     return panel_.View().SetTimer(id, intervalMs);
   }
   void KillTimer(uint16_t id) override { panel_.View().KillTimer(id); }
+  // A fade that cannot be set leaves the sound as it is until the timer stops it: nothing
+  // to tell the user.
+  void FadeOutput(uint32_t delayMs, uint32_t lengthMs) override {
+    waveOut_.SetMasterFade(delayMs, lengthMs);
+  }
+  void RestoreOutput() override { waveOut_.CancelMasterFade(); }
 
  private:
   SoundPanel& panel_;
   MessagePoster& window_;
+  WaveOut& waveOut_;
   SoundEngine engine_;
   PlayTimeTick tick_;
 };

@@ -21,6 +21,7 @@ TSetApp::TSetApp(PreferencesHost& host, QWidget* parent)
   trayIcon_ = box(307, "Taskbar &Tray icon", du_.Rect(29, 76, 106, 11));
   onTop_ = box(308, "&Always on top", du_.Rect(29, 55, 106, 10));
   startWithDesktop_ = box(309, "&Start with the desktop", du_.Rect(29, 97, 106, 11));
+  fadeOnTimerStop_ = box(310, "&Fade out when the timer stops", du_.Rect(29, 118, 150, 11));
   // Hidden, its value still travels both ways: a TrayIcon read from a file stays as it was.
   trayIcon_->setVisible(host_.HasTrayIcon());
 }
@@ -36,6 +37,7 @@ void TSetApp::SetupPage() {
   trayIcon_->setChecked(x.TrayIcon != 0);
   onTop_->setChecked(x.OnTop != 0);
   startWithDesktop_->setChecked(Settings.StartWithDesktop != 0);
+  fadeOnTimerStop_->setChecked(Settings.FadeOutOnTimerStop != 0);
 }
 
 GeneralXfer TSetApp::FromControls() const {
@@ -51,6 +53,7 @@ void TSetApp::Apply() {
   host_.UpdateTrayIcon();
   // At once, while the sheet is still open; the frame applies it again once the sheet closes.
   if (Settings.OnTop != wasOnTop) host_.SetTopmost(Settings.OnTop != 0);
+  Settings.FadeOutOnTimerStop = fadeOnTimerStop_->isChecked() ? 1 : 0;
   // The entry is written or removed now, so the setting always says what the desktop will do;
   // where that fails the setting keeps its old value and the user is told why.
   const int16_t start = startWithDesktop_->isChecked() ? 1 : 0;

@@ -1,6 +1,7 @@
 #pragma once
-// The General page: start-up options and the main window's place among the others, and
-// whether the program starts with the desktop session (applied at once on OK).
+// The General page: start-up options and the main window's place among the others, whether
+// the program starts with the desktop session (applied at once on OK), and whether the sound
+// fades out before the timer stops it.
 #include <QCheckBox>
 
 #include "prefs/preference_rules.h"
@@ -30,6 +31,7 @@ class TSetApp final : public PropertyPage {
   QCheckBox* trayIcon_;           // 307: offered only where the program has a tray icon
   QCheckBox* onTop_;              // 308
   QCheckBox* startWithDesktop_;   // 309: the XDG autostart entry, stored in section Desktop
+  QCheckBox* fadeOnTimerStop_;    // 310: also in section Desktop
 };
 
 }  // namespace chv

@@ -1,5 +1,7 @@
 #include "schedule/play_time_tick.h"
 
+#include <optional>
+
 #include "engine/ports.h"
 #include "platform/post/message.h"
 
@@ -21,6 +23,8 @@ PlayTimeTick::PlayTimeTick(const TickDeps& deps)
       saverDetect_(deps.probe) {}
 
 void PlayTimeTick::ApplyTimerSettings() {
+  // Fresh counters put the stop somewhere else, if anywhere: the next tick decides anew.
+  CallFadeOff();
   timer_ = std::make_unique<TTimer>(settings_.TimerData, random_);
   SpinTimer();
 }
@@ -51,6 +55,8 @@ void PlayTimeTick::EvTimer(uint16_t) {
       host_.bnstop();
       if (c == TTimer::kHardStop) host_.Latch(kStopButtonId);
       timer_->ResetCounters();
+    } else {
+      FadeTowardsStop(now);
     }
   } else {
     if ((onStart == 1 && saver == TScreenSaverDetect::kStarted) ||
@@ -71,18 +77,48 @@ void PlayTimeTick::EvTimer(uint16_t) {
   }
 }
 
+void PlayTimeTick::FadeTowardsStop(const TTime& now) {
+  const std::optional<uint32_t> left =
+      settings_.FadeOutOnTimerStop ? timer_->TimeToStop(now) : std::nullopt;
+  if (!left || *left > kFadeMs + kTickMs) {
+    CallFadeOff();
+    return;
+  }
+  // Counted stops come exactly when expected; a stop time may move by a second or so as the
+  // ticks drift against the clock, which the fade, already under way, can keep to.
+  const uint32_t moved = *left > fadeStopMs_ ? *left - fadeStopMs_ : fadeStopMs_ - *left;
+  const bool asked = fading_ && moved <= kTickMs;
+  if (!asked) {
+    const uint32_t delay = *left > kFadeMs ? *left - kFadeMs : 0;
+    host_.FadeOutput(delay, *left - delay);
+    fading_ = true;
+    fadeStopMs_ = *left;
+  }
+  fadeStopMs_ = fadeStopMs_ > kTickMs ? fadeStopMs_ - kTickMs : 0;
+}
+
+void PlayTimeTick::CallFadeOff() {
+  if (!fading_) return;
+  fading_ = false;
+  if (host_.Playing()) host_.RestoreOutput();
+}
+
 void PlayTimeTick::PlayStarted() {
+  // A device just opened plays at full level.
+  fading_ = false;
   timer_->Reset();
   EvTimer(kTickTimerId);
 }
 
 void PlayTimeTick::Stopped(int16_t pressed) {
+  fading_ = false;  // the device that faded is closed
   if (pressed != kStopButtonId) return;
   timer_->ResetCounters();
   timer_->SetSleeping(0);
 }
 
 void PlayTimeTick::DeviceLost() {
+  fading_ = false;
   timer_->ResetCounters();
   timer_->SetSleeping(0);
 }

@@ -9,6 +9,14 @@
 // to stop the playing sound or start the silent one, which the tick does itself. A start runs
 // one tick at once from inside bnplay, so a tick that starts the sound contains a nested tick
 // that may stop it again.
+//
+// With "Fade out when the timer stops" set, a playing tick that finds the scheduler's next stop
+// (a hard stop or a pause of the random cycle) at most kFadeMs + kTickMs away asks the output
+// to fade so that silence comes at that stop: the last kFadeMs fall, and whatever lies before
+// them plays at full level. It asks once for each stop; it asks again only when the answer has
+// moved by more than a tick. When the stop goes away (the timer settings are applied, the
+// option or the master switch is off) it calls the fade off, and the output rises back to full
+// level. A stop closes the device, and the next one opens at full level.
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +32,7 @@ namespace chv {
 inline constexpr uint16_t kTickTimerId = 42;
 inline constexpr uint32_t kFirstTickMs = 1000;
 inline constexpr uint32_t kTickMs = 2000;
+inline constexpr uint32_t kFadeMs = 10000;
 
 // What the tick drives: the panel window that carries the engine.
 class TickHost {
@@ -39,6 +48,10 @@ class TickHost {
   // The panel window's timer: (re)arms it to fire every intervalMs; false when it cannot.
   virtual bool SetTimer(uint16_t id, uint32_t intervalMs) = 0;
   virtual void KillTimer(uint16_t id) = 0;
+  // The open output's master fade (wave.h): full level for delayMs of what is heard from
+  // now, then a fall to silence over lengthMs. RestoreOutput calls it off.
+  virtual void FadeOutput(uint32_t delayMs, uint32_t lengthMs) = 0;
+  virtual void RestoreOutput() = 0;
 };
 
 struct TickDeps {
@@ -81,6 +94,9 @@ class PlayTimeTick {
  private:
   bool ReactionSet() const;
   bool NeedsTick() const { return timer_->IsActive() || ReactionSet(); }
+  // After a playing tick that stopped nothing: fade towards the stop, or call the fade off.
+  void FadeTowardsStop(const TTime& now);
+  void CallFadeOff();
 
   TickHost& host_;
   const TSettings& settings_;
@@ -89,6 +105,8 @@ class PlayTimeTick {
   MessageBoxes& boxes_;
   std::unique_ptr<TTimer> timer_;
   TScreenSaverDetect saverDetect_;
+  bool fading_ = false;      // the open output was asked to fade
+  uint32_t fadeStopMs_ = 0;  // when fading: the time to the stop it fades towards
 };
 
 }  // namespace chv

@@ -1,5 +1,7 @@
 #include "schedule/timer.h"
 
+#include <algorithm>
+
 #include "engine/int16.h"
 
 namespace chv {
@@ -122,6 +124,41 @@ int16_t TTimer::CheckStart(int16_t tickMs, const TTime& now) {
   }
   f_.Sleeping = 0;
   return kCycle;
+}
+
+std::optional<uint32_t> TTimer::TimeToStop(const TTime& now) const {
+  if (!f_.Enabled) return std::nullopt;
+  constexpr uint64_t tick = kTickLengthMs;
+  std::optional<uint64_t> ticks;  // from the tick at `now` to the one that stops
+  auto sooner = [&](uint64_t n) { ticks = ticks ? std::min(*ticks, n) : n; };
+
+  // The play limits: the first tick that finds a limit exceeded marks the period run out
+  // (unless one is marked already), and the next tick that finds one exceeded stops. Both
+  // limits mark the same flag, so the stop follows whichever is exceeded first.
+  std::optional<uint64_t> exceeded;  // the first later tick that finds a limit exceeded
+  auto limit = [&](uint64_t target) {
+    const uint64_t n = f_.PlayElapsed > target ? 1 : (target - f_.PlayElapsed) / tick + 1;
+    exceeded = exceeded ? std::min(*exceeded, n) : n;
+  };
+  if (f_.FixedLengthOn && f_.FixedLengthMs != 0) limit(f_.FixedLengthMs);
+  if (f_.RandomOn && f_.AvgPlay != 0) limit(f_.PlayTarget);
+  if (exceeded) sooner(f_.Sleeping ? *exceeded : *exceeded + 1);
+
+  // The stop time: the first tick within the stop minute, unless this minute was compared
+  // already (the sound was started by hand within it): then tomorrow's.
+  const std::optional<TTime>& stop = f_.StopTime;
+  if (f_.FixedTimeOn && stop && stop->Hour() >= 0 && stop->Minute() >= 0) {
+    constexpr int64_t day = 86400;
+    const int64_t at = (int64_t{now.Hour()} * 60 + now.Minute()) * 60 + now.second;
+    const int64_t stopAt = (int64_t{stop->Hour()} * 60 + stop->Minute()) * 60;
+    const bool inStopMinute = SameMinute(now, stop->Hour(), stop->Minute());
+    const bool compared = SameMinute(now, f_.LastStopHour, f_.LastStopMinute);
+    int64_t seconds = ((stopAt - at) % day + day) % day;
+    if (inStopMinute) seconds = compared ? stopAt + day - at : 0;
+    sooner(std::max<uint64_t>(1, (static_cast<uint64_t>(seconds) * 1000 + tick - 1) / tick));
+  }
+  if (!ticks) return std::nullopt;
+  return static_cast<uint32_t>(std::min<uint64_t>(*ticks * tick, UINT32_MAX));
 }
 
 bool TTimer::IsActive() const {

@@ -25,6 +25,8 @@ class TTimer {
   static constexpr int16_t kNothing = 0;
   static constexpr int16_t kCycle = 1;  // pause or resume within a random cycle: Play stays latched
   static constexpr int16_t kHardStop = 2;  // a hard stop or a scheduled start: the latch follows
+  // The length the tick passes to every check, as TimeToStop assumes it.
+  static constexpr uint32_t kTickLengthMs = 2000;
 
   // Draws two random periods from the program's generator, the sleep period first.
   TTimer(const TimerSettings& settings, Random& random);
@@ -35,6 +37,13 @@ class TTimer {
   int16_t CheckStart(int16_t tickMs, const TTime& now);
   // True while the scheduler needs the tick.
   bool IsActive() const;
+  // Called after a tick's CheckStop at `now` that stopped nothing: the time from that tick to
+  // the tick whose CheckStop will stop the sound (a hard stop or a pause of the random cycle),
+  // if nothing else changes and every tick counts kTickLengthMs; none while the master switch
+  // is off or no mode will ever stop it. A play limit's stop is exact: a multiple of the tick.
+  // A stop time's is the first tick of the stop minute reckoned from `now`'s whole seconds,
+  // so a tick that comes late moves it by less than a tick.
+  std::optional<uint32_t> TimeToStop(const TTime& now) const;
   // Both counters to zero and the play period not run out. Draws nothing: the next play
   // period uses the target drawn last.
   void Reset();

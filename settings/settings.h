@@ -38,6 +38,8 @@ struct TSettings {
   // Settings of the Linux desktop, kept in a section "Desktop" after the four above so that
   // the layout of those stays as it is; a file without it reads as all off.
   int16_t StartWithDesktop = 0;  // an XDG autostart entry starts the program with the session
+  // The output fades to silence over the last seconds before the timer stops the sound.
+  int16_t FadeOutOnTimerStop = 0;
 
   friend bool operator==(const TSettings&, const TSettings&) = default;
 };

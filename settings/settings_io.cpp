@@ -55,9 +55,11 @@ void ReadSettings(SettingsApp& app, std::string_view file) {
   s.ScreenInactive =
       p.GetPrivateProfileInt("ScreenSaver", "ScreenInactive", d.ScreenInactive, file);
 
-  s.StartWithDesktop =
-      p.GetPrivateProfileInt("Desktop", "Start With Desktop", d.StartWithDesktop, file) != 0 ? 1
-                                                                                             : 0;
+  auto desktopFlag = [&](std::string_view key, int16_t fallback) -> int16_t {
+    return p.GetPrivateProfileInt("Desktop", key, fallback, file) != 0 ? 1 : 0;
+  };
+  s.StartWithDesktop = desktopFlag("Start With Desktop", d.StartWithDesktop);
+  s.FadeOutOnTimerStop = desktopFlag("Fade Out On Timer Stop", d.FadeOutOnTimerStop);
 
   app.ApplySettings();
 }
@@ -89,6 +91,7 @@ void WriteSettings(SettingsApp& app, std::string_view file) {
       {"ScreenSaver", "ScreenActive", num(s.ScreenActive)},
       {"ScreenSaver", "ScreenInactive", num(s.ScreenInactive)},
       {"Desktop", "Start With Desktop", num(s.StartWithDesktop)},
+      {"Desktop", "Fade Out On Timer Stop", num(s.FadeOutOnTimerStop)},
   };
   if (!app.Profile().WritePrivateProfileStrings(entries, file))
     app.TaskBoxes().Show("File write not successful.", "File Error", MessageIcon::Warning);

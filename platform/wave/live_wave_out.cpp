@@ -69,6 +69,16 @@ MMRESULT LiveWaveOut::GetDevCaps(uint32_t deviceId) {
   return sdl_.GetDevCaps(deviceId);
 }
 
+MMRESULT LiveWaveOut::SetMasterFade(uint32_t delayMs, uint32_t lengthMs) {
+  const MMRESULT r = pulse_.SetMasterFade(delayMs, lengthMs);
+  return r != MMSYSERR_INVALHANDLE ? r : sdl_.SetMasterFade(delayMs, lengthMs);
+}
+
+MMRESULT LiveWaveOut::CancelMasterFade() {
+  const MMRESULT r = pulse_.CancelMasterFade();
+  return r != MMSYSERR_INVALHANDLE ? r : sdl_.CancelMasterFade();
+}
+
 void LiveWaveOut::Pump() {
   pulse_.Pump();
   sdl_.Pump();

@@ -33,6 +33,9 @@ class LiveWaveOut final : public WaveOut {
                 const PCMWAVEFORMAT& format, MessagePoster& notify) override;
   MMRESULT SetVolume(uint32_t deviceId, uint32_t value) override;
   MMRESULT GetDevCaps(uint32_t deviceId) override;
+  // Act on whichever output has the open device.
+  MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) override;
+  MMRESULT CancelMasterFade() override;
 
   // Ends the waits of Open for a server when readable (the program's stop signals); -1: none.
   void SetInterruptFd(int fd) {

@@ -29,6 +29,10 @@ class ObservedWaveOut final : public WaveOut {
     return inner_.SetVolume(deviceId, value);
   }
   MMRESULT GetDevCaps(uint32_t deviceId) override { return inner_.GetDevCaps(deviceId); }
+  MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) override {
+    return inner_.SetMasterFade(delayMs, lengthMs);
+  }
+  MMRESULT CancelMasterFade() override { return inner_.CancelMasterFade(); }
 
  private:
   WaveOut& inner_;

@@ -68,7 +68,9 @@ class OfflineDevice final : public WaveDeviceBase {
     ReportLost();
   }
 
-  uint32_t Play(int16_t* scratch, uint32_t frames, FrameSink* sink) {
+  // Frames on their way to the sink get the master gain; `first` is the first one's number.
+  uint32_t Play(int16_t* scratch, uint32_t frames, FrameSink* sink, const MasterGain& gain,
+                uint64_t first) {
     if (lost_) {
       if (sink) {
         std::fill(scratch, scratch + 2 * frames, int16_t{0});
@@ -81,6 +83,7 @@ class OfflineDevice final : public WaveDeviceBase {
     int16_t* out = claimed ? claimed : sink ? scratch : nullptr;
     const uint32_t n =
         mixer_.Render(out, frames, true, [this](WAVEHDR* header) { Deliver(*header); });
+    if (out) gain.Apply(out, n, first);
     if (claimed)
       sink->Commit(n);
     else if (sink && n > 0)
@@ -122,6 +125,7 @@ MMRESULT OfflineWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t d
   open_->Mixer().SetVolume(volume_);
   framesPlayed_ = 0;
   rate_ = format.nSamplesPerSec;
+  gain_.Clear();
   device = std::move(created);
   return MMSYSERR_NOERROR;
 }
@@ -139,6 +143,19 @@ MMRESULT OfflineWaveOut::GetDevCaps(uint32_t deviceId) {
   return deviceId == 0 || deviceId == WAVE_MAPPER ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
 }
 
+MMRESULT OfflineWaveOut::SetMasterFade(uint32_t delayMs, uint32_t lengthMs) {
+  if (!open_) return MMSYSERR_INVALHANDLE;
+  const uint64_t start = framesPlayed_ + FramesOfMs(delayMs);
+  gain_.Fade(framesPlayed_, start, start + FramesOfMs(lengthMs));
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT OfflineWaveOut::CancelMasterFade() {
+  if (!open_) return MMSYSERR_INVALHANDLE;
+  gain_.Rise(framesPlayed_, static_cast<uint32_t>(FramesOfMs(MasterGain::kRiseMs)));
+  return MMSYSERR_NOERROR;
+}
+
 uint32_t OfflineWaveOut::Advance(uint32_t frames) {
   if (!open_) return 0;
   uint32_t played = 0;
@@ -147,7 +164,7 @@ uint32_t OfflineWaveOut::Advance(uint32_t frames) {
     // passes in one step, so the mixer can skip whole passes of a long loop at once.
     const uint32_t chunk = sink_ ? std::min(frames - played, kScratchFrames) : frames - played;
     const size_t before = open_->QueuedHeaders();
-    const uint32_t n = open_->Play(scratch_.data(), chunk, sink_);
+    const uint32_t n = open_->Play(scratch_.data(), chunk, sink_, gain_, framesPlayed_);
     ++steps_;
     played += n;
     framesPlayed_ += n;

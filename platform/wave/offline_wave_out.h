@@ -1,15 +1,16 @@
 #pragma once
 // A wave output that plays on a virtual clock instead of a sound card. Time passes only when
-// Advance is called: it plays the queue in order, writes what it plays (channel volumes
-// applied) to an optional frame sink, and posts MM_WOM_DONE through the same message path a
-// live device uses. Everything runs on the calling thread. Used for rendering to a file, for
-// tracing and by the tests, which can also make any operation fail.
+// Advance is called: it plays the queue in order, writes what it plays (channel volumes and
+// the master fade applied) to an optional frame sink, and posts MM_WOM_DONE through the same
+// message path a live device uses. Everything runs on the calling thread. Used for rendering to a
+// file, for tracing and by the tests, which can also make any operation fail.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/wave/frame_sink.h"
 #include "platform/wave/header_mixer.h"
+#include "platform/wave/master_gain.h"
 #include "platform/wave/wave.h"
 
 namespace chv {
@@ -41,6 +42,9 @@ class OfflineWaveOut final : public WaveOut {
                 const PCMWAVEFORMAT& format, MessagePoster& notify) override;
   MMRESULT SetVolume(uint32_t deviceId, uint32_t value) override;
   MMRESULT GetDevCaps(uint32_t deviceId) override;
+  // Counted in frames played (FramesPlayed): what Advance plays next is what is heard next.
+  MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) override;
+  MMRESULT CancelMasterFade() override;
 
   // Plays up to `frames` frames of the open device (silence when nothing is queued), stopping
   // right after a descriptor finishes so that its MM_WOM_DONE can be handled before anything
@@ -71,6 +75,7 @@ class OfflineWaveOut final : public WaveOut {
     return faults_ ? faults_(op, header) : MMSYSERR_NOERROR;
   }
   void Detach(OfflineDevice* device);
+  uint64_t FramesOfMs(uint32_t ms) const { return uint64_t{rate_} * ms / 1000; }
 
   FrameSink* sink_;
   FaultHook faults_;
@@ -80,6 +85,7 @@ class OfflineWaveOut final : public WaveOut {
   uint64_t framesPlayed_ = 0;
   uint64_t steps_ = 0;
   uint32_t rate_ = 0;
+  MasterGain gain_;  // of the open device
   std::vector<int16_t> scratch_;
 };
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/wave/header_mixer.h"
+#include "platform/wave/master_gain.h"
 #include "platform/wave/wave_device_base.h"
 
 namespace chv {
@@ -19,6 +20,7 @@ namespace {
 
 constexpr uint32_t kFrameBytes = 4;  // 16-bit stereo, whatever the sound's format
 constexpr uint32_t kRamp = HeaderMixer::kRampFrames;
+constexpr uint32_t kScratchFrames = 4096;  // frames that go out with the master gain at a time
 
 void Signal(int fd) {
   const uint64_t one = 1;
@@ -154,6 +156,7 @@ class PulseDevice final : public WaveDeviceBase {
     // and the sink's own latency, with room to spare.
     ringFrames_ = 2 * uint64_t{tlengthFrames_} + 2 * uint64_t{rate_};
     ring_.assign(2 * ringFrames_, 0);
+    scratch_.assign(2 * kScratchFrames, 0);
     return MMSYSERR_NOERROR;
   }
 
@@ -222,6 +225,28 @@ class PulseDevice final : public WaveDeviceBase {
     // The volume applies from where the mixer is, past every mark: a rewind to one of them
     // would lose it.
     DropMarks();
+  }
+
+  // A master fade (or, with `rise`, its end) from what is heard now. What the server holds
+  // from kStopLeadMs past the play position on is sent again with the new gain, so the change
+  // is heard at once rather than a buffer later. The play position is the interpolated one:
+  // this never waits for the server.
+  void SetMasterFade(bool rise, uint32_t delayMs, uint32_t lengthMs) {
+    LoopLock lock(loop_);
+    const bool live = stream_ && ready_ && !lost_;
+    const uint64_t now = live ? PlayPosition() : sent_;
+    uint64_t at = now + FramesOfMs(rate_, PulseWaveOut::kStopLeadMs);
+    const uint64_t oldest = rendered_ > ringFrames_ / 2 ? rendered_ - ringFrames_ / 2 : 0;
+    at = std::clamp(at, std::min(oldest, sent_), sent_);
+    const uint64_t start = now + FramesOfMs(rate_, delayMs);
+    if (rise)
+      gain_.Rise(at, FramesOfMs(rate_, lengthMs));
+    else
+      gain_.Fade(at, start, start + FramesOfMs(rate_, lengthMs));
+    if (live && !faded_ && at < sent_) {
+      seekTo_ = at;
+      Send(at, sent_);
+    }
   }
 
   // UI thread: answers are complete, the mixer goes on, what it finished is delivered.
@@ -459,13 +484,21 @@ class PulseDevice final : public WaveDeviceBase {
     }
   }
 
-  // Lock held: writes ring frames [from, to) to the server, at `from` when a seek is due.
+  // Lock held: writes ring frames [from, to) to the server, at `from` when a seek is due. The
+  // ring keeps the frames as mixed; the master gain goes on a copy of those it changes.
   void Send(uint64_t from, uint64_t to) {
     while (from < to) {
       const uint64_t at = from % ringFrames_;
-      const uint64_t n = std::min(to - from, ringFrames_ - at);
+      uint64_t n = std::min(to - from, ringFrames_ - at);
+      const int16_t* frames = &ring_[2 * at];
+      if (!gain_.FullFrom(from)) {
+        n = std::min<uint64_t>(n, kScratchFrames);
+        std::copy_n(frames, 2 * n, scratch_.data());
+        gain_.Apply(scratch_.data(), static_cast<uint32_t>(n), from);
+        frames = scratch_.data();
+      }
       const bool seek = seekTo_ != kNoSeek;
-      pa_stream_write(stream_, &ring_[2 * at], n * kFrameBytes, nullptr,
+      pa_stream_write(stream_, frames, n * kFrameBytes, nullptr,
                       seek ? static_cast<int64_t>(seekTo_ * kFrameBytes) : 0,
                       seek ? PA_SEEK_ABSOLUTE : PA_SEEK_RELATIVE);
       seekTo_ = kNoSeek;
@@ -576,6 +609,8 @@ class PulseDevice final : public WaveDeviceBase {
   HeaderMixer mixer_;
   uint32_t volume_;
   std::vector<int16_t> ring_;  // the frames mixed lately, by stream frame modulo its size
+  MasterGain gain_;            // applied as frames go to the server
+  std::vector<int16_t> scratch_;
   uint64_t ringFrames_ = 1;
   uint32_t tlengthFrames_ = 0;
   uint64_t rendered_ = 0;  // frames mixed into the ring, counted from the stream's start
@@ -728,6 +763,18 @@ MMRESULT PulseWaveOut::SetVolume(uint32_t deviceId, uint32_t value) {
   if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
   volume_ = value;
   if (open_) open_->SetVolume(value);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseWaveOut::SetMasterFade(uint32_t delayMs, uint32_t lengthMs) {
+  if (!open_) return MMSYSERR_INVALHANDLE;
+  open_->SetMasterFade(false, delayMs, lengthMs);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseWaveOut::CancelMasterFade() {
+  if (!open_) return MMSYSERR_INVALHANDLE;
+  open_->SetMasterFade(true, 0, MasterGain::kRiseMs);
   return MMSYSERR_NOERROR;
 }
 

@@ -91,6 +91,10 @@ class PulseWaveOut final : public WaveOut {
   MMRESULT Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                 const PCMWAVEFORMAT& format, MessagePoster& notify) override;
   MMRESULT SetVolume(uint32_t deviceId, uint32_t value) override;
+  // Counted from the play position; what the server already holds is sent again with the new
+  // gain from kStopLeadMs past it, so it is heard within that lead, not a buffer later.
+  MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) override;
+  MMRESULT CancelMasterFade() override;
   // Always succeeds: whether a server answers is only known at Open.
   MMRESULT GetDevCaps(uint32_t deviceId) override;
 

@@ -14,6 +14,7 @@
 
 #include "platform/wave/bounded_call.h"
 #include "platform/wave/header_mixer.h"
+#include "platform/wave/master_gain.h"
 #include "platform/wave/spsc_ring.h"
 #include "platform/wave/volume_curve.h"
 #include "platform/wave/wave_device_base.h"
@@ -26,6 +27,15 @@ namespace {
 // mixer's capacity: Submit refuses more. So neither ring can overflow.
 constexpr size_t kInFlight = HeaderMixer::kCapacity;
 using HeaderRing = SpscRing<WAVEHDR*, kInFlight>;
+
+// A master fade asked for on the UI thread, in frames from the next callback on.
+struct FadeRequest {
+  bool rise = false;  // back to full level instead
+  uint32_t delayFrames = 0;
+  uint32_t lengthFrames = 0;
+};
+// The tick asks at most once per tick; the callback takes them every period.
+using FadeRing = SpscRing<FadeRequest, 8>;
 
 // How long Reset waits for the fade-out when the audio thread does not answer within its
 // period (a stalled or dead server): long enough for a busy machine, short enough that a
@@ -69,6 +79,7 @@ class SdlDevice final : public WaveDeviceBase {
       : WaveDeviceBase(notify, 0, handle),
         owner_(&owner),
         mixer_(format),
+        rate_(format.nSamplesPerSec),
         volume_(volume),
         appliedVolume_(volume),
         wakeFd_(owner.WakeFd()) {
@@ -158,6 +169,14 @@ class SdlDevice final : public WaveDeviceBase {
 
   void SetVolume(uint32_t value) { volume_.store(value, std::memory_order_relaxed); }
 
+  // UI thread: the callback takes the request at its next period. False when too many wait.
+  bool SetMasterFade(bool rise, uint32_t delayMs, uint32_t lengthMs) {
+    auto frames = [this](uint32_t ms) {
+      return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{rate_} * ms / 1000, UINT32_MAX));
+    };
+    return fades_.Push(FadeRequest{rise, frames(delayMs), frames(lengthMs)});
+  }
+
   // UI thread: deliver what finished, report a loss once.
   void Pump() {
     WAVEHDR* header = nullptr;
@@ -208,6 +227,21 @@ class SdlDevice final : public WaveDeviceBase {
   }
 
   void Fill(int16_t* out, uint32_t frames) {
+    FadeRequest fade;
+    while (fades_.Pop(fade)) {
+      if (fade.rise)
+        gain_.Rise(played_, fade.lengthFrames);
+      else
+        gain_.Fade(played_, played_ + fade.delayFrames,
+                   played_ + fade.delayFrames + fade.lengthFrames);
+    }
+    Mix(out, frames);
+    // Silence needs no gain; whatever was rendered gets it from the frame it is heard at.
+    gain_.Apply(out, frames, played_);
+    played_ += frames;
+  }
+
+  void Mix(int16_t* out, uint32_t frames) {
     if (!lost_.load(std::memory_order_relaxed) &&
         SDL_GetAudioDeviceStatus(dev_) == SDL_AUDIO_STOPPED) {
       // The device is gone: SDL keeps calling for timing's sake, but nothing is heard, so
@@ -305,6 +339,9 @@ class SdlDevice final : public WaveDeviceBase {
 
   // Audio thread only, except while Reset holds the device lock.
   HeaderMixer mixer_;
+  MasterGain gain_;
+  uint64_t played_ = 0;  // frames handed to SDL: the stream frame the master gain counts
+  uint32_t rate_;
   bool holding_ = false;
   uint32_t fadeSeen_ = 0;
   uint32_t breakSeen_ = 0;
@@ -312,6 +349,7 @@ class SdlDevice final : public WaveDeviceBase {
   // Shared.
   HeaderRing toAudio_;
   HeaderRing finished_;
+  FadeRing fades_;
   std::atomic<uint32_t> volume_;
   uint32_t appliedVolume_;  // audio thread's copy
   std::atomic<uint32_t> breakRequests_{0};
@@ -425,6 +463,16 @@ MMRESULT SdlWaveOut::SetVolume(uint32_t deviceId, uint32_t value) {
   volume_ = value;
   if (open_) open_->SetVolume(value);
   return MMSYSERR_NOERROR;
+}
+
+MMRESULT SdlWaveOut::SetMasterFade(uint32_t delayMs, uint32_t lengthMs) {
+  if (!open_) return MMSYSERR_INVALHANDLE;
+  return open_->SetMasterFade(false, delayMs, lengthMs) ? MMSYSERR_NOERROR : MMSYSERR_NOMEM;
+}
+
+MMRESULT SdlWaveOut::CancelMasterFade() {
+  if (!open_) return MMSYSERR_INVALHANDLE;
+  return open_->SetMasterFade(true, 0, MasterGain::kRiseMs) ? MMSYSERR_NOERROR : MMSYSERR_NOMEM;
 }
 
 MMRESULT SdlWaveOut::GetDevCaps(uint32_t deviceId) {

@@ -9,6 +9,8 @@
 //    descriptors (audio -> UI),
 //  - atomics for the channel volume, the break-loop and fade-out requests, a callback count
 //    and the "device lost" sign,
+//  - a small lock-free ring of master fade requests (UI -> audio): the callback applies each
+//    from the first frame of the period in which it takes it,
 //  - eventfds: WakeFd() for "something finished or the device was lost", and a private one
 //    that the callback signals while Reset or Close waits for it.
 // Rules for the callback: it never locks anything the UI thread holds, never allocates, never
@@ -85,6 +87,9 @@ class SdlWaveOut final : public WaveOut {
   MMRESULT Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                 const PCMWAVEFORMAT& format, MessagePoster& notify) override;
   MMRESULT SetVolume(uint32_t deviceId, uint32_t value) override;
+  // Counted from the next callback's first frame; heard about the server's buffer later.
+  MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) override;
+  MMRESULT CancelMasterFade() override;
   // Succeeds while SDL has any audio driver at all: whether a sound server answers is only
   // known at Open, and a server may come and go while the program runs.
   MMRESULT GetDevCaps(uint32_t deviceId) override;

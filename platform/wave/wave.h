@@ -89,6 +89,15 @@ class WaveOut {
   virtual MMRESULT SetVolume(uint32_t deviceId, uint32_t value) = 0;
   // Success means the device exists.
   virtual MMRESULT GetDevCaps(uint32_t deviceId) = 0;
+  // Fades everything the open device plays, on top of the channel volumes (which stay as
+  // they are): the level holds for delayMs of what is heard from now, then falls to silence
+  // over lengthMs and stays silent. Set again while a fade runs, the new one starts from the
+  // level reached, so the output never jumps. A device opened later starts at full level.
+  // MMSYSERR_INVALHANDLE when no device is open.
+  virtual MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) = 0;
+  // Calls a fade off: what is heard from now rises back to full level over
+  // MasterGain::kRiseMs, from whatever level the fade had reached.
+  virtual MMRESULT CancelMasterFade() = 0;
 };
 
 // Bits per sample and channel counts a device accepts.

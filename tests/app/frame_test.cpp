@@ -128,7 +128,7 @@ TEST_F(FrameTest, ClosingWritesEveryKeyWithItsCurrentValue) {
   std::istringstream lines(ini);
   for (std::string line; std::getline(lines, line);)
     if (auto eq = line.find('='); eq != std::string::npos) keys.insert(line.substr(0, eq));
-  EXPECT_EQ(keys.size(), 20u) << ini;
+  EXPECT_EQ(keys.size(), 21u) << ini;
   EXPECT_NE(ini.find("Volume=33"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Time Stop=7:05"), std::string::npos) << ini;
 }

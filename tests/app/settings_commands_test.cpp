@@ -59,7 +59,7 @@ const std::string kDefaultsWithVolume30 =
     "[Timer]\nFixed Length CheckBox=0\nFixed Length=\nRandom CheckBox=0\nRandom Play=\n"
     "Random Sleep=\nTime CheckBox=0\nTime Start=\nTime Stop=\nTimer Enable=0\n"
     "[ScreenSaver]\nScreenActive=0\nScreenInactive=0\n"
-    "[Desktop]\nStart With Desktop=0\n";
+    "[Desktop]\nStart With Desktop=0\nFade Out On Timer Stop=0\n";
 
 class SettingsCommandsTest : public ::testing::Test {
  protected:

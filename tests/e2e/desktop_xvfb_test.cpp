@@ -162,7 +162,7 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
   std::set<std::string> keys;
   for (std::string line; std::getline(ini, line);)
     if (auto eq = line.find('='); eq != std::string::npos) keys.insert(line.substr(0, eq));
-  EXPECT_EQ(keys.size(), 20u);
+  EXPECT_EQ(keys.size(), 21u);
   EXPECT_TRUE(keys.count("Sound"));
 }
 

@@ -437,6 +437,140 @@ TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
 // reconnection to this daemon right after a close fails now and then on a loaded machine.
 INSTANTIATE_TEST_SUITE_P(Outputs, SliderRelease, testing::Values(kOutputs[0]), OutputName);
 
+// The fade that the tick asks for before the timer stops the sound, as it comes out of each
+// live output: full level until its start, then a fall that reaches silence when asked, with
+// no step on the way (the pulse output rewrites what the server holds, so the fall is heard
+// when asked, not a buffer later), and back to the sound as it was once it is called off.
+// Levels are measured against the offline rendering of the same stream, window by window.
+class MasterFade : public InProcess, public testing::WithParamInterface<Output> {
+ protected:
+  class Capture final : public FrameSink {
+   public:
+    void WriteFrames(const int16_t* stereo, uint32_t frames) override {
+      pcm.samples.insert(pcm.samples.end(), stereo, stereo + 2 * size_t{frames});
+    }
+    Pcm pcm;
+  };
+};
+
+TEST_P(MasterFade, FallsToSilenceWhenAskedAndRisesBackWhenCalledOff) {
+  START_DAEMON_OR_SKIP(daemon);
+  settings.Volume = 100;
+  settings.Tempo = kE2eTempo;
+  Capture reference;
+  {
+    OfflineWaveOut offline(&reference);
+    EngineHost offlineHost(offline, files, clock, boxes, settings);
+    ASSERT_TRUE(offlineHost.engine.initdat("e2e"));
+    offlineHost.engine.bnplay();
+    PlayOfflineFrames(offline, offlineHost.queue, offlineHost.engine, Frames(6));
+    offlineHost.engine.bnstop();
+  }
+  const Pcm& ref = reference.pcm;
+
+  Start(GetParam().choice);
+  const std::string recPath = work.Path() + "/recorded.raw";
+  std::string why;
+  Child recorder;
+  ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
+  ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
+  auto recorded = [&] { return static_cast<size_t>(FileSize(recPath) / 4); };
+  ASSERT_TRUE(engine->initdat("e2e"));
+  engine->bnplay();
+  ASSERT_TRUE(engine->Playing()) << out->LastError();
+  // The stream: tones at 0-0.6, 0.8-1.2 and 1.5-2.3 s, silence to 4.3 s, then again. The
+  // fade (0.3 s at full level, then 1 s of fall) ends in the pause before the third tone, and
+  // is called off in the long pause, so that neither end of it falls on a splice of a rewrite.
+  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(0.05); }, seconds(30)));
+  const size_t askedAt = recorded();
+  ASSERT_EQ(out->SetMasterFade(300, 1000), MMSYSERR_NOERROR);
+  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(2.8); }, seconds(30)));
+  const size_t calledOffAt = recorded();
+  ASSERT_EQ(out->CancelMasterFade(), MMSYSERR_NOERROR);
+  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(5.3); }, seconds(30)));
+  engine->bnstop();
+  RunUntil([] { return false; }, milliseconds(300));
+  recorder.Stop();
+
+  Pcm rec;
+  ASSERT_TRUE(ReadRawStereo16(recPath, rec));
+  ASSERT_GT(rec.Frames(), Frames(5.3));
+  const int peak = Peak(ref, 0, Frames(5));
+  ASSERT_GT(peak, 2000);
+  // The recording against the rendering: the tone that begins the second pass of the stream
+  // (at 4.3 s), long after the fade was called off, begins in both at the same moment. (The
+  // recording itself may begin a little after the stream.)
+  const std::vector<Segment> refTones = FindSegments(ref, 0, ref.Frames(), peak / 20, Frames(0.02));
+  const std::vector<Segment> recTones = FindSegments(rec, 0, rec.Frames(), peak / 20, Frames(0.02));
+  auto firstFrom = [](const std::vector<Segment>& tones, size_t from) {
+    for (const Segment& tone : tones)
+      if (tone.begin >= from) return static_cast<long>(tone.begin);
+    return -1L;
+  };
+  const long refSecondPass = firstFrom(refTones, Frames(4.0));
+  ASSERT_GT(refSecondPass, 0);
+  const long recSecondPass = firstFrom(recTones, static_cast<size_t>(refSecondPass) - Frames(0.3));
+  ASSERT_GT(recSecondPass, 0);
+  const long offset = recSecondPass - refSecondPass;
+  ASSERT_LE(std::labs(offset), static_cast<long>(Frames(0.3)));
+  // Moments of the request, in the rendering's frames.
+  const double asked = Seconds(static_cast<long>(askedAt) - offset);
+  const double fadeStart = asked + 0.3, fadeEnd = fadeStart + 1.0;
+  const double calledOff = Seconds(static_cast<long>(calledOffAt) - offset);
+  auto gain = [&](double t) {
+    if (t <= fadeStart) return 1.0;
+    if (t >= fadeEnd) return 0.0;
+    return (fadeEnd - t) * (fadeEnd - t);
+  };
+  auto rms = [](const Pcm& p, long from, long to) {
+    double sum = 0;
+    for (long f = std::max(from, 0L); f < to && f < static_cast<long>(p.Frames()); ++f)
+      for (int c = 0; c < 2; ++c) sum += static_cast<double>(p.At(f, c)) * p.At(f, c);
+    return std::sqrt(sum / static_cast<double>(std::max(to - from, 1L)));
+  };
+
+  // Window by window over the tones, allowing the request's moment 0.1 s either way.
+  constexpr double kSlack = 0.1;
+  const long window = static_cast<long>(Frames(0.02));
+  int measured = 0, silent = 0;
+  auto insideATone = [&](long from, long to) {
+    const long edge = static_cast<long>(Frames(0.03));
+    for (const Segment& tone : refTones)
+      if (from >= static_cast<long>(tone.begin) + edge && to <= static_cast<long>(tone.end) - edge)
+        return true;
+    return false;
+  };
+  for (long w = 0; w + window < static_cast<long>(Frames(5.2)); w += window) {
+    // The recording may begin after the stream does: only what it holds is compared.
+    if (!insideATone(w, w + window) || w + offset < window) continue;
+    const double level = rms(ref, w, w + window);
+    const double t0 = Seconds(w), t1 = Seconds(w + window);
+    const double ratio = rms(rec, w + offset, w + offset + window) / level;
+    SCOPED_TRACE("window at " + std::to_string(t0) + " s");
+    if (t1 < fadeStart - kSlack || t0 > calledOff + 0.3 + kSlack) {
+      EXPECT_NEAR(ratio, 1.0, 0.06) << "not at full level";
+      ++measured;
+    } else if (t0 > fadeEnd + kSlack && t1 < calledOff) {
+      EXPECT_LE(
+          Peak(rec, static_cast<size_t>(w + offset), static_cast<size_t>(w + offset + window)), 8)
+          << "not silent after the fade";
+      ++silent;
+    } else if (t0 > fadeStart + kSlack && t1 < fadeEnd - kSlack) {
+      EXPECT_LE(ratio, gain(t0 - kSlack) + 0.03) << "falling too late";
+      EXPECT_GE(ratio, gain(t1 + kSlack) - 0.03) << "falling too early";
+      ++measured;
+    }
+  }
+  EXPECT_GT(measured, 40);
+  EXPECT_GT(silent, 20) << "the third tone was not silenced";
+  // No step anywhere beyond what the sound has itself.
+  const int toneStep = Compare(ref, ref, 0, 0, Frames(5.2)).largestStepReference;
+  EXPECT_LE(Compare(rec, rec, 0, 0, Frames(5.2)).largestStepRecording, toneStep + peak / 50)
+      << "a step in the fade";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MasterFade, testing::ValuesIn(kOutputs), OutputName);
+
 // A user interface that stalls while the server's buffer drains: the pulse output must go on
 // mixing without the finish's answer (or the server runs dry), and the volume that answer
 // sets for the next buffer must still be heard from where it belongs: from that buffer on,

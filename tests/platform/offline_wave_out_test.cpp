@@ -2,10 +2,13 @@
 // break-loop, reset and close rules, finish notifications, and the channel volumes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/post/message_queue.h"
+#include "platform/wave/master_gain.h"
 #include "platform/wave/offline_wave_out.h"
 #include "platform/wave/volume_curve.h"
 
@@ -303,6 +306,132 @@ TEST(OfflineWaveOut, LongLoopsPassInAFewStepsWithoutASink) {
   EXPECT_EQ(out.QueuedHeaders(), 0u);
   EXPECT_EQ(out.FramesPlayed(), uint64_t{16383} * 98301);
   EXPECT_LE(out.Steps(), 3u);
+}
+
+// A sink that lets the device render in place (as the WAV writer does), the other path to it.
+class ClaimingCapture final : public FrameSink {
+ public:
+  void WriteFrames(const int16_t* stereo, uint32_t frames) override {
+    frames_.insert(frames_.end(), stereo, stereo + 2 * size_t{frames});
+  }
+  int16_t* Claim(uint32_t frames) override {
+    room_.resize(2 * size_t{frames});
+    return room_.data();
+  }
+  void Commit(uint32_t frames) override { WriteFrames(room_.data(), frames); }
+  std::vector<int16_t> frames_, room_;
+};
+
+// The same loud, varied sound rendered by two devices, one of them asked to fade after
+// `askAt` frames: 16-bit stereo at 8000 Hz looping long enough for the whole render.
+std::vector<int16_t> RenderFaded(bool claiming, bool fade, uint64_t askAt, uint32_t delayMs,
+                                 uint32_t lengthMs, uint64_t total, bool cancelAtEnd = false) {
+  Capture capture;
+  ClaimingCapture claim;
+  OfflineWaveOut out(claiming ? static_cast<FrameSink*>(&claim) : &capture);
+  MessageQueue queue;
+  std::unique_ptr<WaveOutDevice> device;
+  EXPECT_EQ(out.SetMasterFade(0, 0), MMSYSERR_INVALHANDLE) << "nothing open";
+  EXPECT_EQ(out.Open(device, 0, Format(2, 16), queue), MMSYSERR_NOERROR);
+  std::vector<uint8_t> data;
+  for (int i = 0; i < 997; ++i) {
+    const auto v = static_cast<uint16_t>(i * 7919 % 50000 - 25000);
+    for (int c = 0; c < 2; ++c) {
+      data.push_back(static_cast<uint8_t>(v & 0xFF));
+      data.push_back(static_cast<uint8_t>(v >> 8));
+    }
+  }
+  WAVEHDR h{data.data(), static_cast<uint32_t>(data.size()), 0,
+            0,           WHDR_BEGINLOOP | WHDR_ENDLOOP,      1000};
+  device->PrepareHeader(h);
+  device->Write(h);
+  auto advanceTo = [&](uint64_t frame) {
+    while (out.FramesPlayed() < frame)
+      out.Advance(static_cast<uint32_t>(frame - out.FramesPlayed()));
+  };
+  advanceTo(askAt);
+  if (fade) {
+    EXPECT_EQ(out.SetMasterFade(delayMs, lengthMs), MMSYSERR_NOERROR);
+  }
+  advanceTo(total);
+  if (cancelAtEnd) {
+    EXPECT_EQ(out.CancelMasterFade(), MMSYSERR_NOERROR);
+    advanceTo(total + 8000);
+  }
+  device->Reset();
+  device->Close();
+  if (!claiming) {
+    std::vector<int16_t> frames;
+    for (size_t i = 0; i < capture.left.size(); ++i) {
+      frames.push_back(capture.left[i]);
+      frames.push_back(capture.right[i]);
+    }
+    return frames;
+  }
+  return claim.frames_;
+}
+
+class OfflineFadeTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OfflineFadeTest, ReachesSilenceAtTheAskedFrameAndLeavesEverythingBeforeItsStartAlone) {
+  const bool claiming = GetParam();
+  // Asked at frame 1000: full level for 250 ms (2000 frames), then a 500 ms fall (4000).
+  const std::vector<int16_t> plain = RenderFaded(claiming, false, 1000, 0, 0, 10000);
+  const std::vector<int16_t> faded = RenderFaded(claiming, true, 1000, 250, 500, 10000);
+  ASSERT_EQ(plain.size(), 2u * 10000);
+  ASSERT_EQ(faded.size(), plain.size());
+  EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 2 * 3000, faded.begin()));
+  EXPECT_NE(faded[2 * 3100], plain[2 * 3100]) << "falling from its start";
+  for (size_t i = 2 * 7000; i < faded.size(); ++i) ASSERT_EQ(faded[i], 0) << i / 2;
+  EXPECT_TRUE(std::any_of(faded.begin() + 2 * 6900, faded.begin() + 2 * 6950, [](int16_t v) {
+    return v != 0;
+  })) << "not silent long before its end";
+  // Never louder than the sound, and the envelope only falls.
+  int prevPeak = 32768;
+  for (size_t block = 3000; block < 7000; block += 500) {
+    int peak = 0;
+    for (size_t f = block; f < block + 500; ++f) {
+      ASSERT_LE(std::abs(faded[2 * f]), std::abs(plain[2 * f]) + 1) << f;
+      peak = std::max(peak, std::abs(int{faded[2 * f]}));
+    }
+    EXPECT_LT(peak, prevPeak) << block;
+    prevPeak = peak;
+  }
+}
+
+TEST_P(OfflineFadeTest, CalledOffItRisesBackToTheSoundAsItIs) {
+  const bool claiming = GetParam();
+  const std::vector<int16_t> plain = RenderFaded(claiming, false, 1000, 0, 0, 10000, true);
+  const std::vector<int16_t> faded = RenderFaded(claiming, true, 1000, 0, 500, 10000, true);
+  ASSERT_EQ(faded.size(), plain.size());
+  // Silent at the cancel (frame 10000); back to the very same frames once the rise is over.
+  EXPECT_EQ(faded[2 * 9999], 0);
+  const size_t risen = 10000 + 8000 * MasterGain::kRiseMs / 1000;
+  EXPECT_NE(faded[2 * (10000 + 1200)], 0);
+  EXPECT_TRUE(std::equal(plain.begin() + 2 * risen, plain.end(), faded.begin() + 2 * risen));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, OfflineFadeTest, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "InPlace" : "Copied"; });
+
+TEST(OfflineWaveOut, ANewDeviceStartsAtFullLevel) {
+  Capture capture;
+  OfflineWaveOut out(&capture);
+  MessageQueue queue;
+  for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<WaveOutDevice> device;
+    ASSERT_EQ(out.Open(device, 0, Format(1, 8), queue), MMSYSERR_NOERROR);
+    std::vector<uint8_t> a(100, 0xC0);
+    WAVEHDR h{a.data(), 100, 0, 0, 0, 1};
+    device->PrepareHeader(h);
+    device->Write(h);
+    if (round == 0) {
+      ASSERT_EQ(out.SetMasterFade(0, 1), MMSYSERR_NOERROR);
+    }
+    while (out.QueuedHeaders() > 0) out.Advance(100);
+    device->Close();
+    EXPECT_EQ(capture.left.back(), round == 0 ? 0 : 64 * 256) << round;
+  }
 }
 
 }  // namespace

@@ -152,6 +152,37 @@ TEST_F(OptionsSheetTest, GeneralOptionsTravelBothWaysAndTheHiddenTrayBoxKeepsIts
   EXPECT_EQ(Settings.TrayIcon, 0);
 }
 
+TEST_F(OptionsSheetTest, FadeOutBoxIsStoredOnOkOnlyAndReachedByItsMnemonic) {
+  Open();
+  QCheckBox* fade = sheet->General()->CheckBox(310);
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->text(), QStringLiteral("&Fade out when the timer stops"));
+  EXPECT_FALSE(fade->isChecked());
+  // On the page, whole, and clear of the other boxes.
+  const QRect page = sheet->General()->rect();
+  EXPECT_TRUE(page.contains(fade->geometry())) << "cut off by the page's edge";
+  for (const int id : {302, 300, 307, 308, 309})
+    EXPECT_FALSE(fade->geometry().intersects(sheet->General()->CheckBox(id)->geometry())) << id;
+  EXPECT_GE(fade->width(), fade->sizeHint().width()) << "its text does not fit";
+
+  Click(fade);
+  ClickCancel();
+  EXPECT_EQ(Settings.FadeOutOnTimerStop, 0) << "Cancel keeps the old value";
+
+  Open();
+  Click(sheet->General()->CheckBox(310));
+  ClickOk();
+  EXPECT_EQ(Settings.FadeOutOnTimerStop, 1);
+
+  Open();
+  fade = sheet->General()->CheckBox(310);
+  EXPECT_TRUE(fade->isChecked());
+  QTest::keyClick(sheet.get(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_TRUE(WaitFor([&] { return !fade->isChecked(); }));
+  ClickOk();
+  EXPECT_EQ(Settings.FadeOutOnTimerStop, 0);
+}
+
 TEST_F(OptionsSheetTest, MnemonicsReachTheirControls) {
   Open();
   QTest::keyClick(sheet.get(), Qt::Key_M, Qt::AltModifier);

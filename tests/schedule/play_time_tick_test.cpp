@@ -78,6 +78,20 @@ class SimPanel final : public TickHost {
     armed = false;
     ++kills;
   }
+  // The output's master fade as a device keeps it: only while a device is open, and gone with
+  // it (a device opened later plays at full level).
+  void FadeOutput(uint32_t delayMs, uint32_t lengthMs) override {
+    EXPECT_TRUE(playing) << "no device to fade";
+    fades.push_back({nowMs_, delayMs, lengthMs});
+    fading = true;
+    silentAtMs = nowMs_ + delayMs + lengthMs;
+  }
+  void RestoreOutput() override {
+    EXPECT_TRUE(playing) << "no device to restore";
+    EXPECT_TRUE(fading) << "nothing to call off";
+    ++restores;
+    fading = false;
+  }
 
   // The panel's handlers of the posted requests.
   void HandlePosted() {
@@ -113,10 +127,23 @@ class SimPanel final : public TickHost {
   std::vector<std::string> log;
   std::deque<uint32_t> posted;
   std::vector<std::pair<int64_t, bool>> changes;  // (virtual ms, playing) at each change
+  struct Fade {
+    int64_t askedMs;
+    uint32_t delayMs;
+    uint32_t lengthMs;
+  };
+  std::vector<Fade> fades;
+  int restores = 0;
+  bool fading = false;  // the open device fades
+  int64_t silentAtMs = 0;
+  // At each stop: whether the device was fading and when it was to be silent.
+  std::vector<std::pair<bool, int64_t>> stopsFading;
 
  private:
   void SetPlaying(bool p) {
     if (p != playing) changes.emplace_back(nowMs_, p);
+    if (playing && !p) stopsFading.emplace_back(fading, silentAtMs);
+    if (p != playing) fading = false;  // closed, or opened afresh
     playing = p;
   }
   const int64_t& nowMs_;
@@ -400,6 +427,167 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               1800}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// With the option set, every stop the scheduler makes comes with the device silent exactly
+// then, after a 10-second fall asked for once; without it nothing is asked.
+struct FadeCase {
+  const char* name;
+  void (*set)(TimerSettings&);
+  int64_t startMs;
+  int64_t untilMs;
+  size_t stops;  // the scheduler's stops in that time
+};
+
+void PrintTo(const FadeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FadeAtStopTest : public TickTest, public ::testing::WithParamInterface<FadeCase> {};
+
+TEST_P(FadeAtStopTest, SilenceComesAtTheStop) {
+  GetParam().set(settings.TimerData);
+  std::vector<std::pair<int64_t, bool>> withFade;
+  for (const bool option : {true, false}) {
+    SCOPED_TRACE(option ? "option on" : "option off");
+    settings.FadeOutOnTimerStop = option;
+    panel.changes.clear();
+    panel.fades.clear();
+    panel.stopsFading.clear();
+    random.srand(5);
+    Start(GetParam().startMs);
+    panel.UserPlay();
+    RunUntil(GetParam().untilMs);
+    ASSERT_EQ(panel.stopsFading.size(), GetParam().stops);
+    if (!option) {
+      EXPECT_TRUE(panel.fades.empty());
+      EXPECT_EQ(panel.changes, withFade) << "the fade moves no start or stop";
+      continue;
+    }
+    withFade = panel.changes;
+    ASSERT_EQ(panel.fades.size(), GetParam().stops) << "one request for each stop";
+    size_t stop = 0;
+    for (size_t i = 0; i < panel.changes.size(); ++i) {
+      if (panel.changes[i].second) continue;
+      const int64_t at = panel.changes[i].first;
+      EXPECT_TRUE(panel.stopsFading[stop].first) << "stop at " << at;
+      EXPECT_EQ(panel.stopsFading[stop].second, at) << "silent when it stops";
+      const SimPanel::Fade& f = panel.fades[stop];
+      // A play period shorter than the fade falls from its first tick on.
+      const int64_t played = at - panel.changes[i - 1].first;
+      const int64_t length = std::min<int64_t>(kFadeMs, played);
+      EXPECT_EQ(f.lengthMs, length);
+      EXPECT_EQ(f.askedMs + f.delayMs, at - length) << "full level until 10 s before";
+      EXPECT_LE(at - f.askedMs, int64_t{kFadeMs + kTickMs});
+      ++stop;
+    }
+    EXPECT_EQ(panel.restores, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FadeAtStopTest,
+                         ::testing::Values(FadeCase{"FixedLength",
+                                                    [](TimerSettings& timer) {
+                                                      timer.FixedLengthOn = 1;
+                                                      timer.FixedMinutes = "1";
+                                                    },
+                                                    Hms(10, 0), Hms(10, 5), 1},
+                                           // Pauses of the random cycle fade too, and each play
+                                           // after one starts at full level.
+                                           FadeCase{"RandomCycle",
+                                                    [](TimerSettings& timer) {
+                                                      timer.RandomOn = 1;
+                                                      timer.PlayMinutes = "1";
+                                                      timer.SleepMinutes = "1";
+                                                    },
+                                                    Hms(10, 0), Hms(10, 40), 20},
+                                           FadeCase{"StopTime",
+                                                    [](TimerSettings& timer) {
+                                                      timer.FixedTimeOn = 1;
+                                                      timer.StopText = "23:00";
+                                                    },
+                                                    Hms(22, 58, 1), Hms(23, 10), 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A fade under way is called off when its stop goes away, and the sound plays on at full level.
+struct CallOffCase {
+  const char* name;
+  void (*act)(TickTest&, TSettings&, SimPanel&, PlayTimeTick&);
+  bool restores;  // the device still open, called off by RestoreOutput
+};
+
+void PrintTo(const CallOffCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FadeCallOffTest : public TickTest, public ::testing::WithParamInterface<CallOffCase> {
+ public:
+  void Run(int64_t ms) { RunUntil(ms); }
+};
+
+TEST_P(FadeCallOffTest, BackToFullLevel) {
+  settings.FadeOutOnTimerStop = 1;
+  settings.TimerData.FixedLengthOn = 1;
+  settings.TimerData.FixedMinutes = "1";
+  Start(0);
+  panel.UserPlay();
+  RunUntil(Hms(0, 0, 57));  // the stop is at 64 s: the fade was asked for at 53 s
+  ASSERT_TRUE(panel.fading);
+  ASSERT_EQ(panel.fades.size(), 1u);
+  GetParam().act(*this, settings, panel, tick);
+  EXPECT_FALSE(panel.fading);
+  EXPECT_EQ(panel.restores, GetParam().restores ? 1 : 0);
+  const size_t asked = panel.fades.size();
+  RunUntil(Hms(0, 0, 58));
+  EXPECT_FALSE(panel.fading) << "not asked again at once";
+  EXPECT_EQ(panel.fades.size(), asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FadeCallOffTest,
+    ::testing::Values(
+        CallOffCase{"TimerSettingsApplied",
+                    [](TickTest&, TSettings&, SimPanel&, PlayTimeTick& playTick) {
+                      playTick.ApplyTimerSettings();
+                    },
+                    true},
+        CallOffCase{"MasterSwitchOff",
+                    [](TickTest&, TSettings& s, SimPanel&, PlayTimeTick& playTick) {
+                      s.TimerData.Enable = 0;
+                      playTick.ApplyTimerSettings();
+                    },
+                    true},
+        CallOffCase{"OptionOff",
+                    [](TickTest& test, TSettings& s, SimPanel&, PlayTimeTick&) {
+                      s.FadeOutOnTimerStop = 0;
+                      static_cast<FadeCallOffTest&>(test).Run(Hms(0, 0, 57) + 2000);
+                    },
+                    true},
+        // Stop and Play by hand: a device of its own, at full level, and fresh counters.
+        CallOffCase{"UserStopAndPlay",
+                    [](TickTest&, TSettings&, SimPanel& p, PlayTimeTick&) {
+                      p.UserStop();
+                      p.UserPlay();
+                    },
+                    false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(TickTest, AStopThatMovesByMoreThanATickIsFadedTowardsAgain) {
+  settings.FadeOutOnTimerStop = 1;
+  settings.TimerData.FixedTimeOn = 1;
+  settings.TimerData.StopText = "23:00";
+  Start(Hms(22, 59, 40));
+  panel.UserPlay();
+  RunUntil(Hms(22, 59, 50));
+  ASSERT_EQ(panel.fades.size(), 1u);
+  // The clock jumps ahead by five seconds: the stop is two ticks sooner.
+  SetNow(Hms(22, 59, 57));
+  panel.dueMs = nowMs + 1;
+  RunUntil(Hms(23, 0, 10));
+  ASSERT_EQ(panel.fades.size(), 2u);
+  EXPECT_EQ(panel.restores, 0);
+  ASSERT_EQ(panel.stopsFading.size(), 1u);
+  EXPECT_EQ(panel.stopsFading[0].second, panel.changes.back().first) << "silent at the stop";
+}
 
 TEST_F(TickTest, TheFirstTickThatFindsNothingToDoKillsTheTimerForGood) {
   settings.ScreenActive = -1;

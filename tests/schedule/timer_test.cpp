@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace chv {
 namespace {
@@ -200,6 +203,139 @@ INSTANTIATE_TEST_SUITE_P(
                                  With([](TimerSettings& s) { s.FixedTimeOn = 1; }), 0, true},
                       ActiveCase{"RandomWithBothAveragesZero",
                                  With([](TimerSettings& s) { s.RandomOn = 1; }), 0, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// TimeToStop against the ticks themselves: a sound plays from a start time, one CheckStop per
+// tick, and after every tick that stops nothing the answer must name the tick that does stop.
+struct StopCase {
+  const char* name;
+  TimerSettings settings;
+  int startSecond;   // time of day of the first tick, in seconds
+  int16_t sleeping;  // the run-out mark as the sound starts
+  uint32_t tickMs;   // the real interval between ticks; the scheduler counts 2000 each
+  int withinTicks;   // how far an answer given within the last kFadeTicks may miss
+
+  int stopsAtTick;          // -1: never stops (and TimeToStop says none)
+  int startedInStopMinute;  // the stop minute was compared already, as after a start by hand
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TimeToStopTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(TimeToStopTest, NamesTheTickThatStops) {
+  const StopCase& c = GetParam();
+  Random random;
+  TTimer t(c.settings, random);
+  t.SetSleeping(c.sleeping);
+  auto timeAt = [&](int tick) {
+    const int64_t ms = int64_t{c.startSecond} * 1000 + int64_t{tick} * c.tickMs;
+    const int64_t sec = ms / 1000 % 86400;  // the clock's whole seconds
+    return TTime{static_cast<int16_t>(sec / 3600), static_cast<int16_t>(sec / 60 % 60),
+                 static_cast<int16_t>(sec % 60)};
+  };
+  if (c.startedInStopMinute) {
+    ASSERT_EQ(t.CheckStop(0, timeAt(0)), TTimer::kHardStop);
+  }
+  std::vector<std::pair<int, int64_t>> predicted;  // (tick, stopping tick it named)
+  int stoppedAt = -1;
+  constexpr int kMaxTicks = 50000;  // more than a day of ticks
+  for (int tick = 1; tick <= kMaxTicks; ++tick) {
+    if (t.CheckStop(2000, timeAt(tick)) != TTimer::kNothing) {
+      stoppedAt = tick;
+      break;
+    }
+    const std::optional<uint32_t> left = t.TimeToStop(timeAt(tick));
+    if (c.stopsAtTick < 0) {
+      ASSERT_FALSE(left.has_value()) << "tick " << tick;
+      if (tick > 1000) break;
+      continue;
+    }
+    ASSERT_TRUE(left.has_value()) << "tick " << tick;
+    ASSERT_EQ(*left % 2000, 0u) << "tick " << tick;
+    predicted.emplace_back(tick, tick + int64_t{*left / 2000});
+  }
+  EXPECT_EQ(stoppedAt, c.stopsAtTick);
+  if (c.stopsAtTick < 0) return;
+  ASSERT_FALSE(predicted.empty());
+  // Late ticks put a stop time off by their lateness summed over the ticks still to come:
+  // within a tick over the fade's last ticks, which is what the answer is asked for.
+  constexpr int kFadeTicks = 6;
+  for (const auto& [tick, named] : predicted) {
+    if (c.withinTicks == 0 || stoppedAt - tick <= kFadeTicks) {
+      ASSERT_LE(std::abs(named - stoppedAt), c.withinTicks) << "asked after tick " << tick;
+    }
+  }
+}
+
+TimerSettings Fixed(const char* minutes) {
+  TimerSettings s = Enabled();
+  s.FixedLengthOn = 1;
+  s.FixedMinutes = minutes;
+  return s;
+}
+
+TimerSettings StopAt(const char* text) {
+  TimerSettings s = Enabled();
+  s.FixedTimeOn = 1;
+  s.StopText = text;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TimeToStopTest,
+    ::testing::Values(
+        // 62000 ms marks the period run out, 64000 ms stops.
+        StopCase{"FixedLength", Fixed("1"), 0, 0, 2000, 0, 32, 0},
+        StopCase{"FixedLengthAlreadyMarked", Fixed("1"), 0, 1, 2000, 0, 31, 0},
+        StopCase{"FixedLengthLateTicks", Fixed("1"), 0, 0, 2300, 0, 32, 0},
+        // Random play: the play target is the second draw, 130: 4 * 119 * 300 = 142800 ms,
+        // exceeded at 144000 ms (tick 72), stopped a tick later.
+        StopCase{"RandomPlay", With([](TimerSettings& s) {
+                   s.RandomOn = 1, s.PlayMinutes = "300", s.SleepMinutes = "1";
+                 }),
+                 0, 0, 2000, 0, 73, 0},
+        StopCase{"RandomPlayShorterThanFixed", With([](TimerSettings& s) {
+                   s.FixedLengthOn = 1, s.FixedMinutes = "5", s.RandomOn = 1, s.PlayMinutes = "300";
+                 }),
+                 0, 0, 2000, 0, 73, 0},
+        StopCase{"FixedShorterThanRandom", With([](TimerSettings& s) {
+                   s.FixedLengthOn = 1, s.FixedMinutes = "1", s.RandomOn = 1,
+                   s.PlayMinutes = "3000";
+                 }),
+                 0, 0, 2000, 0, 32, 0},
+        // 06:25:01 + 2 s per tick: the first tick at or after 06:30:00 is 06:30:01, tick 150.
+        StopCase{"StopTimeOddSeconds", StopAt("6:30"), 6 * 3600 + 25 * 60 + 1, 0, 2000, 0, 150, 0},
+        StopCase{"StopTimeEvenSeconds", StopAt("6:30"), 6 * 3600 + 25 * 60, 0, 2000, 0, 150, 0},
+        StopCase{"StopTimeAcrossMidnight", StopAt("0:01"), 23 * 3600 + 59 * 60, 0, 2000, 0, 60, 0},
+        StopCase{"StopTimeLateTicks", StopAt("6:30"), 6 * 3600 + 28 * 60, 0, 2150, 1, 56, 0},
+        // Started by hand within the stop minute: tomorrow's stop minute.
+        StopCase{"StopTimeComparedAlready", StopAt("6:30"), 6 * 3600 + 30 * 60 + 10, 0, 2000, 0,
+                 (86400 - 10) / 2, 1},
+        StopCase{"StopTimeBeforeFixedLength", With([](TimerSettings& s) {
+                   s.FixedLengthOn = 1, s.FixedMinutes = "10", s.FixedTimeOn = 1,
+                   s.StopText = "6:31";
+                 }),
+                 6 * 3600 + 30 * 60, 0, 2000, 0, 30, 0},
+        StopCase{"FixedLengthBeforeStopTime", With([](TimerSettings& s) {
+                   s.FixedLengthOn = 1, s.FixedMinutes = "1", s.FixedTimeOn = 1,
+                   s.StopText = "7:00";
+                 }),
+                 6 * 3600 + 30 * 60, 0, 2000, 0, 32, 0},
+        StopCase{"MasterSwitchOff", With([](TimerSettings& s) {
+                   s.Enable = 0, s.FixedLengthOn = 1, s.FixedMinutes = "1";
+                 }),
+                 0, 0, 2000, 0, -1, 0},
+        StopCase{"StartTimeOnly",
+                 With([](TimerSettings& s) { s.FixedTimeOn = 1, s.StartText = "6:30"; }), 0, 0,
+                 2000, 0, -1, 0},
+        StopCase{"RandomWithoutAveragePlay",
+                 With([](TimerSettings& s) { s.RandomOn = 1, s.SleepMinutes = "5"; }), 0, 0, 2000,
+                 0, -1, 0},
+        // The minute accumulator overflows to a negative minute, which no clock shows.
+        StopCase{"StopTimeNoClockShows", StopAt("0099999"), 0, 0, 2000, 0, -1, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

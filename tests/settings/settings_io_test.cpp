@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,7 +53,8 @@ const std::string kSpecifiedLayout =
     "[ScreenSaver]\n"
     "ScreenActive=0\n"
     "ScreenInactive=0\n";
-const std::string kDefaultFile = kSpecifiedLayout + "[Desktop]\nStart With Desktop=0\n";
+const std::string kDefaultFile =
+    kSpecifiedLayout + "[Desktop]\nStart With Desktop=0\nFade Out On Timer Stop=0\n";
 
 class TestApp final : public SettingsApp {
  public:
@@ -82,6 +84,7 @@ TSettings Scrambled() {
   s.ScreenActive = 7;
   s.ScreenInactive = 8;
   s.StartWithDesktop = 1;
+  s.FadeOutOnTimerStop = 1;
   return s;
 }
 
@@ -127,17 +130,41 @@ TEST_F(SettingsIoTest, DefaultsWrittenIntoAnEmptyFolderMakeTheStandardFile) {
   EXPECT_EQ(std::count(kSpecifiedLayout.begin(), kSpecifiedLayout.end(), '\n'), 23);
 }
 
-TEST_F(SettingsIoTest, StartWithDesktopLivesInItsOwnSectionAndAnOldFileReadsAsOff) {
+// The desktop's own flags: in section Desktop, off in a file from before them, any non-zero
+// value read as on, and written back in place under the file's own spelling of the key.
+struct DesktopFlagCase {
+  const char* key;
+  int16_t TSettings::*field;
+};
+
+class DesktopFlagTest : public SettingsIoTest,
+                        public ::testing::WithParamInterface<DesktopFlagCase> {};
+
+TEST_P(DesktopFlagTest, LivesInItsOwnSectionAndAnOldFileReadsAsOff) {
+  const auto [key, field] = GetParam();
   ReadFile(kSpecifiedLayout);
-  EXPECT_EQ(Settings.StartWithDesktop, 0);
-  ReadFile("[Desktop]\nstart with desktop=7\n");
-  EXPECT_EQ(Settings.StartWithDesktop, 1);
-  Settings.StartWithDesktop = 1;
+  EXPECT_EQ(Settings.*field, 0);
+  std::string lower = key;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  ReadFile("[Desktop]\n" + lower + "=7\n");
+  EXPECT_EQ(Settings.*field, 1);
+  // The other flag of the section is not this one.
+  EXPECT_EQ(Settings.StartWithDesktop + Settings.FadeOutOnTimerStop, 1);
+  ReadFile("[Setup]\n" + std::string(key) + "=1\n");
+  EXPECT_EQ(Settings.*field, 0) << "only section Desktop counts";
+  ReadFile("[Desktop]\n" + lower + "=7\n");
   WriteSettings(app, "chirrava.ini");
   // Updated in place, as every key is: the file's own spelling of the key stays.
-  EXPECT_EQ(files.Files()[kIni].rfind("[Desktop]\nstart with desktop=1\n", 0), 0u)
+  EXPECT_EQ(files.Files()[kIni].rfind("[Desktop]\n" + lower + "=1\n", 0), 0u)
       << files.Files()[kIni];
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DesktopFlagTest,
+    ::testing::Values(DesktopFlagCase{"Start With Desktop", &TSettings::StartWithDesktop},
+                      DesktopFlagCase{"Fade Out On Timer Stop", &TSettings::FadeOutOnTimerStop}),
+    [](const auto& p) { return p.param.field == &TSettings::StartWithDesktop ? "Start" : "Fade"; });
 
 TEST_F(SettingsIoTest, EveryFieldRoundTrips) {
   Settings = Scrambled();
@@ -263,7 +290,7 @@ TEST_F(SettingsIoTest, WritingUpdatesInPlaceAndKeepsEverythingForeign) {
             "Time Stop=\r\n"
             "Timer Enable=0\r\n"
             "[Desktop]\r\n"
-            "Start With Desktop=0\r\n");
+            "Start With Desktop=0\r\nFade Out On Timer Stop=0\r\n");
 }
 
 TEST_F(SettingsIoTest, WriteFailuresWarnOnceAndWriteTheFileOnceOrNotAtAll) {

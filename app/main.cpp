@@ -17,28 +17,14 @@
 #include "platform/process/file_size_signal.h"
 #include "platform/process/stop_signals.h"
 #include "platform/saver/desktop_saver_probe.h"
-#include "platform/wave/alsa_quiet_linux.h"
-#include "platform/wave/live_wave_out.h"
+#include "platform/wave/deferred_live_output.h"
 #include "schedule/screen_saver_detect.h"
 
-int main(int argc, char** argv) {
-  // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
-  // latency hint changes the environment, which no other thread may be reading.
-  chv::LiveWaveOut::SetLatencyHint();
-  const int stopFd = chv::BlockStopSignals();
-  chv::QuietAlsaMessages();
-  // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
-  chv::IgnoreFileSizeSignal();
-  QApplication qapp(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Chirrava"));
-  // The launcher's name: the desktop finds the program's icon and name by it.
-  QApplication::setDesktopFileName(chv::MprisService::kDesktopEntry);
-  bool toggle = false;
-  for (int i = 1; i < argc; ++i) toggle = toggle || std::strcmp(argv[i], "--toggle") == 0;
-  // The main window ends the program, not the last window: the help viewer may outlive it
-  // for an instant.
-  QApplication::setQuitOnLastWindowClosed(false);
+namespace {
 
+// The first copy's run, from the single-instance claim to the end of the event loop; 0 at once
+// for a later copy.
+int RunProgram(chv::DeferredLiveOutput& output, int stopFd, bool toggle) {
   chv::SingleInstance instance(chv::SingleInstance::DefaultDirectory());
   if (!instance.Claim()) {
     if (!toggle || !chv::MprisService::AskRunningCopy(QDBusConnection::sessionBus(),
@@ -49,7 +35,6 @@ int main(int argc, char** argv) {
 
   // The live output wakes the event loop for every finished buffer and for a lost output; a
   // stop signal ends its wait for a server that does not answer.
-  chv::LiveWaveOut output;
   output.SetInterruptFd(stopFd);
   QSocketNotifier outputWake(output.WakeFd(), QSocketNotifier::Read);
   QObject::connect(&outputWake, &QSocketNotifier::activated, [&output] { output.Pump(); });
@@ -65,13 +50,43 @@ int main(int argc, char** argv) {
   QObject::connect(&stop, &chv::StopSignals::StopRequested, &app,
                    &chv::Susurra::CloseForStopSignal);
   // Logging out: the session manager asks before it ends the program.
-  QObject::connect(&qapp, &QGuiApplication::commitDataRequest, &app,
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &app,
                    [&app](QSessionManager&) { app.CanClose(); });
-  QObject::connect(app.MainWindow(), &chv::SDIDecFrame::Closed, &qapp, &QCoreApplication::quit,
+  QObject::connect(app.MainWindow(), &chv::SDIDecFrame::Closed, qApp, &QCoreApplication::quit,
                    Qt::QueuedConnection);
 
   app.Start();
   // After the start-up requests: a sound that PlayOnStartup starts is not stopped again.
   if (toggle) app.Desktop().PlayWhenStarted();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
+  // latency hint changes the environment, which no other thread may be reading.
+  chv::DeferredLiveOutput::SetLatencyHint();
+  const int stopFd = chv::BlockStopSignals();
+  // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
+  chv::IgnoreFileSizeSignal();
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Chirrava"));
+  // The launcher's name: the desktop finds the program's icon and name by it.
+  QApplication::setDesktopFileName(chv::MprisService::kDesktopEntry);
+  bool toggle = false;
+  for (int i = 1; i < argc; ++i) toggle = toggle || std::strcmp(argv[i], "--toggle") == 0;
+  // The main window ends the program, not the last window: the help viewer may outlive it
+  // for an instant.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // The sound output is loaded at the first Play. It outlives the rest of the program: its
+  // destructor lets the fade of a stop be heard (up to half a second) before the process ends.
+  // The window and the claim to be the first copy are gone by then, so a copy started
+  // meanwhile is a first copy of its own.
+  chv::DeferredLiveOutput output(chv::DeferredLiveOutput::DefaultModulePath());
+  const int status = RunProgram(output, stopFd, toggle);
+  // Tell the display server now that the window has gone, not when the process ends.
+  QGuiApplication::sync();
+  return status;
 }

@@ -3,11 +3,12 @@
 // user's runtime directory for its whole run and listens on a local socket beside it; a later
 // copy fails to take the lock, asks the first through the socket to come forward, and ends.
 // The lock, not the socket, decides, so two copies started at the same moment cannot both
-// become the first.
+// become the first. The socket is a plain Unix-domain one watched by the event loop (Qt's
+// network module would load a dozen libraries at start-up for it).
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace chv {
 
@@ -31,10 +32,14 @@ class SingleInstance final : public QObject {
   void ComeForwardRequested();
 
  private:
+  void Listen();
+  void Accept();
+
   QString lockPath_;
   QString socketPath_;
   int lockFd_ = -1;
-  QLocalServer* server_ = nullptr;
+  int listenFd_ = -1;
+  QSocketNotifier* listening_ = nullptr;
 };
 
 }  // namespace chv

@@ -14,7 +14,10 @@
 //    at the end of every descriptor until the user-interface thread has answered its finish
 //    (see "Finishes" below): the volume the answer sets is applied from exactly that point,
 //    as the offline device does; an answer that comes after the mixer had to go on is mixed
-//    in again over what the server holds.
+//    in again over what the server holds;
+//  - the master fade (wave.h) goes on the frames as they are sent, so the ring keeps them as
+//    mixed; a new fade sends what the server holds again from kStopLeadMs past the play
+//    position, so it is heard when asked rather than a buffer later.
 //
 // Threads. Every call below runs on the user-interface thread. libpulse's threaded main loop
 // runs the server's requests on its own thread. Both sides share the device's state under the

@@ -174,7 +174,7 @@ class SdlDevice final : public WaveDeviceBase {
     auto frames = [this](uint32_t ms) {
       return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{rate_} * ms / 1000, UINT32_MAX));
     };
-    return fades_.Push(FadeRequest{rise, frames(delayMs), frames(lengthMs)});
+    return masterFades_.Push(FadeRequest{rise, frames(delayMs), frames(lengthMs)});
   }
 
   // UI thread: deliver what finished, report a loss once.
@@ -228,7 +228,7 @@ class SdlDevice final : public WaveDeviceBase {
 
   void Fill(int16_t* out, uint32_t frames) {
     FadeRequest fade;
-    while (fades_.Pop(fade)) {
+    while (masterFades_.Pop(fade)) {
       if (fade.rise)
         gain_.Rise(played_, fade.lengthFrames);
       else
@@ -349,7 +349,7 @@ class SdlDevice final : public WaveDeviceBase {
   // Shared.
   HeaderRing toAudio_;
   HeaderRing finished_;
-  FadeRing fades_;
+  FadeRing masterFades_;
   std::atomic<uint32_t> volume_;
   uint32_t appliedVolume_;  // audio thread's copy
   std::atomic<uint32_t> breakRequests_{0};

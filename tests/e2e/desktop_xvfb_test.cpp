@@ -191,6 +191,40 @@ TEST_F(DesktopOnX, SecondCopyEndsAtOnce) {
   EXPECT_GT(FileSize(home.Path() + "/config/chirrava/chirrava.ini"), 0);  // the signal saved
 }
 
+// Quit while playing, and start the program again at once: the first copy may still be
+// letting its fade be heard, but it no longer claims to be the running copy, so the new one
+// opens a window of its own instead of asking the leaving one to come forward.
+TEST_F(DesktopOnX, ACopyStartedRightAfterQuitOpensItsWindow) {
+  WriteSettings("[Setup]\nPlay On Start-up=1\n");
+  std::string why;
+  Child first;
+  SpawnOptions o;
+  o.env = ProgramEnv();
+  o.stderrPath = home.Path() + "/first.err";
+  ASSERT_TRUE(first.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+  const std::string window = MainWindow();
+  ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
+  std::this_thread::sleep_for(milliseconds(1500));  // playing by now
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+q"}));
+  // The first window is gone (and the fade goes on) when the second copy starts.
+  const auto end = std::chrono::steady_clock::now() + seconds(10);
+  while (!XDo({"search", "--onlyvisible", "--name", "^Chirrava$"}).value_or("").empty() &&
+         std::chrono::steady_clock::now() < end) {
+  }
+  Child second;
+  SpawnOptions o2 = o;
+  o2.stderrPath = home.Path() + "/second.err";
+  ASSERT_TRUE(second.Start({ExecutableDir() + "/chirrava"}, o2, why)) << why;
+  EXPECT_FALSE(MainWindow().empty()) << "the second copy opened no window";
+  EXPECT_TRUE(second.Running());
+  ASSERT_TRUE(first.Wait(seconds(20)));
+  EXPECT_EQ(first.ExitStatus(), 0) << ReadText(o.stderrPath);
+  second.Signal(SIGTERM);
+  ASSERT_TRUE(second.Wait(seconds(20)));
+  EXPECT_EQ(second.ExitStatus(), 0) << ReadText(o2.stderrPath);
+}
+
 // A stop signal (SIGTERM at logout, SIGHUP when the terminal goes) with the settings folder
 // gone and a file where it was, so the write fails: the program reports it on standard
 // error, with the box's text, and ends; it never waits on a box that nobody may answer, also

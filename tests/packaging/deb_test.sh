@@ -19,7 +19,7 @@ deb=${debs[0]}
 
 dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' > "$work/contents"
 expected=(
-  ./usr/bin/chirrava ./usr/bin/chirrava-play ./usr/bin/chvtool
+  ./usr/bin/chirrava ./usr/bin/chirrava-play ./usr/bin/chvtool ./usr/lib/chirrava/modules/chirrava-live.so
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml"
   "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   "./usr/share/icons/hicolor/48x48/apps/$app_id.png"
@@ -30,13 +30,14 @@ for s in "${sounds[@]}"; do expected+=("./usr/share/chirrava/sounds/$s.chv"); do
 for f in "${expected[@]}"; do
   grep -q " $f\$" "$work/contents" || fail "not in the package: $f"
 done
-# Owned by root, programs 0755, other files 0644, folders 0755, nothing outside /usr/bin and
-# /usr/share.
+# Owned by root, programs 0755, other files (the desktop program's module too) 0644, folders
+# 0755, nothing outside /usr/bin, /usr/share and the program's own /usr/lib/chirrava.
 awk '$2 != "root/root" { print "FAIL: owner " $2 " of " $3 }
      $3 ~ /\/bin\/./ && $1 != "-rwxr-xr-x" { print "FAIL: mode " $1 " of " $3 }
      $3 !~ /\/bin\// && $1 ~ /^-/ && $1 != "-rw-r--r--" { print "FAIL: mode " $1 " of " $3 }
      $1 ~ /^d/ && $1 != "drwxr-xr-x" { print "FAIL: mode " $1 " of " $3 }
-     $3 !~ /^\.\/(usr\/((bin|share)\/.*)?)?$/ { print "FAIL: outside /usr/bin and /usr/share: " $3 }' \
+     $3 !~ /^\.\/(usr\/((bin|share)\/.*|lib\/(chirrava\/.*)?)?)?$/ {
+       print "FAIL: outside /usr/bin, /usr/share and /usr/lib/chirrava: " $3 }' \
   "$work/contents" > "$work/problems"
 [[ -s $work/problems ]] && { cat "$work/problems"; failed=1; }
 

@@ -30,7 +30,7 @@ while read -r line; do
 done < "$work/install.log"
 
 expected=(
-  bin/chirrava bin/chirrava-play bin/chvtool
+  bin/chirrava bin/chirrava-play bin/chvtool lib/chirrava/modules/chirrava-live.so
   "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$app_id.svg"
   share/man/man1/chirrava.1.gz share/man/man1/chirrava-play.1.gz share/man/man1/chvtool.1.gz

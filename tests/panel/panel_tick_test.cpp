@@ -3,6 +3,8 @@
 // screen-saver probe the test scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,122 @@ TEST_F(PanelTickTest, LostOutputEndsARandomCycleAsTheUsersStopDoes) {
   EXPECT_EQ(opens, opensBefore);      // no start tried against the missing output
   EXPECT_EQ(boxes.shown.size(), 1u);  // the loss, once
   EXPECT_EQ(panel.Pressed(), kStopButtonId);
+}
+
+// The whole chain of the fade: the tick, the panel's port and the device. The same minute of
+// play with and without the option: identical until 10 s before the stop, then falling to
+// silence exactly at the stop; and the next play starts at full level.
+class Listener final : public FrameSink {
+ public:
+  void WriteFrames(const int16_t* stereo, uint32_t frames) override {
+    samples.insert(samples.end(), stereo, stereo + 2 * size_t{frames});
+  }
+  std::vector<int16_t> samples;
+};
+
+struct FadeRig {
+  explicit FadeRig(bool fade) {
+    settings.Volume = 50;
+    settings.Tempo = 50;
+    settings.TimerData.Enable = 1;
+    settings.TimerData.FixedLengthOn = 1;
+    settings.TimerData.FixedMinutes = "1";
+    settings.FadeOutOnTimerStop = fade;
+    files.Files()["cricket.chv"] = WriteChv(SimpleSound());
+    device.SetFrameSink(&listener);
+  }
+  void Drain() {
+    Message m;
+    while (queue.Take(m)) engine.HandleMessage(m);
+  }
+  // Time passes at exactly the device's rate; the timer fires when due.
+  void RunUntil(int64_t ms) {
+    while (nowMs < ms) {
+      const int64_t next = view.armed ? std::min(view.dueMs, ms) : ms;
+      if (engine.Playing()) {
+        const uint64_t target = played + static_cast<uint64_t>(next - startMs) * rate / 1000;
+        while (engine.Playing() && device.FramesPlayed() < target) {
+          device.Advance(static_cast<uint32_t>(target - device.FramesPlayed()));
+          Drain();
+        }
+      }
+      nowMs = next;
+      clock.Set(nowMs / 1000);
+      if (view.armed && view.dueMs == nowMs) {
+        engine.EvTimer(kTickTimerId);
+        Drain();
+      }
+    }
+  }
+  void Play() {
+    startMs = nowMs;
+    played = 0;
+    panel.SetPressed(kPlayButtonId);
+    panel.PlayClicked();
+    Drain();
+    rate = device.SampleRate();
+  }
+
+  int64_t nowMs = 0;
+  int64_t startMs = 0;
+  uint64_t played = 0;
+  uint32_t rate = 0;
+  TimerView view{nowMs};
+  SoundPanel panel{view};
+  MessageQueue queue;
+  Listener listener;
+  OfflineWaveOut device;
+  MemorySoundFiles files;
+  FixedClock clock;
+  Random random;
+  RecordingBoxes boxes;
+  BufferAllocator allocator;
+  TSettings settings;
+  ScriptedProbe probe;
+  PanelEngine engine{panel, PanelEngineDeps{device, queue, files, clock, random, boxes, allocator,
+                                            settings, probe}};
+};
+
+TEST(PanelFadeTest, TheTimersStopComesInSilenceAfterTenSecondsOfFall) {
+  FadeRig plain(false), faded(true);
+  for (FadeRig* rig : {&plain, &faded}) {
+    ASSERT_TRUE(rig->engine.initdat("cricket"));
+    rig->engine.ApplyTimerSettings();
+    rig->Play();
+    rig->RunUntil(70000);
+    ASSERT_FALSE(rig->engine.Playing());
+    EXPECT_EQ(rig->panel.Pressed(), kStopButtonId);
+    EXPECT_TRUE(rig->boxes.shown.empty());
+  }
+  // Stopped by the tick at 62 s, as without the option.
+  const size_t rate = faded.rate;
+  const std::vector<int16_t>& a = plain.listener.samples;
+  const std::vector<int16_t>& b = faded.listener.samples;
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_EQ(b.size() / 2, 62 * rate);
+  const size_t fadeFrom = 52 * rate;
+  EXPECT_TRUE(std::equal(a.begin(), a.begin() + 2 * fadeFrom, b.begin())) << "changed before";
+  EXPECT_FALSE(std::equal(a.begin() + 2 * fadeFrom, a.end(), b.begin() + 2 * fadeFrom));
+  auto peak = [](const std::vector<int16_t>& v, size_t from, size_t to) {
+    int p = 0;
+    for (size_t i = 2 * from; i < 2 * to; ++i) p = std::max(p, std::abs(int{v[i]}));
+    return p;
+  };
+  ASSERT_GT(peak(a, 61 * rate, 62 * rate), 1000) << "the sound plays to the end without it";
+  EXPECT_EQ(peak(b, 62 * rate - rate / 50, 62 * rate), 0) << "not silent at the stop";
+  // Falling on the way: at 5 s of 10, a quarter of the level at most.
+  EXPECT_LE(peak(b, 57 * rate, 58 * rate), peak(a, 57 * rate, 58 * rate) / 4 + 1);
+  EXPECT_GE(peak(b, 53 * rate, 54 * rate), peak(a, 53 * rate, 54 * rate) / 2);
+
+  // The next play is at full level from its first frame.
+  faded.listener.samples.clear();
+  plain.listener.samples.clear();
+  for (FadeRig* rig : {&plain, &faded}) {
+    rig->Play();
+    rig->RunUntil(rig->nowMs + 5000);
+  }
+  EXPECT_EQ(faded.listener.samples, plain.listener.samples);
+  EXPECT_GT(peak(faded.listener.samples, 0, faded.listener.samples.size() / 2), 1000);
 }
 
 }  // namespace

@@ -129,6 +129,11 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
   const std::string window = MainWindow();
   ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
 
+  // The sound output is loaded at the first Play, not before.
+  const std::string maps = "/proc/" + std::to_string(program.Pid()) + "/maps";
+  for (const char* library : {"chirrava-live.so", "libpulse", "libSDL2"})
+    EXPECT_EQ(ReadText(maps).find(library), std::string::npos) << library << " before Play";
+
   const std::string recording = home.Path() + "/monitor.raw";
   Child recorder;
   ASSERT_TRUE(daemon.StartRecording(recording, recorder, why)) << why;
@@ -148,6 +153,7 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
   ASSERT_TRUE(ReadRawStereo16(recording, pcm));
   ASSERT_GT(pcm.Frames(), 0u) << "nothing reached the sink";
   EXPECT_GT(Peak(pcm, 0, pcm.Frames()), 500) << "the sink heard only silence";
+  EXPECT_NE(ReadText(maps).find("chirrava-live.so"), std::string::npos);
 
   ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+f"}));
   std::this_thread::sleep_for(milliseconds(300));  // the menu opens

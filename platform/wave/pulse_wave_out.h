@@ -24,7 +24,8 @@
 // main loop's lock, which that thread holds only while it dispatches (never while waiting for
 // the server), so taking it on the UI thread costs microseconds. The HeaderMixer renders on
 // whichever thread holds the lock into a ring of the frames written lately, from which a stop
-// takes the frames it fades.
+// takes the frames it fades and into which a late volume is mixed again (the ring holds the
+// mixer's own frames, before anything applied on the way to the server).
 //
 // Finishes. A descriptor finishes when it has been mixed, not when it is heard: up to
 // kBufferMs earlier. The order of finishes, volumes and refills is the order of the queue, as

@@ -573,10 +573,10 @@ INSTANTIATE_TEST_SUITE_P(Outputs, MasterFade, testing::ValuesIn(kOutputs), Outpu
 
 // A user interface that stalls while the server's buffer drains: the pulse output must go on
 // mixing without the finish's answer (or the server runs dry), and the volume that answer
-// sets for the next buffer must still be heard from that buffer on, as if nothing had
-// stalled: the recording is the offline rendering, frame for frame, in level and pan, without
-// a gap. The stalls are placed in the stream's frames, as the recording shows them: one
-// answered before the finish is heard, one answered once it is (in the pause after it).
+// sets for the next buffer must still be heard from where it belongs: from that buffer on,
+// as if nothing had stalled, or, where the stall outlasted what the server held of the old
+// volume, from just past what had been played, ramped in without a step. The stalls are
+// placed in the stream's frames, as the recording shows them.
 class StalledUi : public InProcess {
  protected:
   class PcmSink final : public FrameSink {
@@ -587,121 +587,188 @@ class StalledUi : public InProcess {
     Pcm pcm;
   };
 
-  // The same engine, settings and seed on the offline device.
-  Pcm RenderOffline(double length) {
+  struct Stall {
+    int finish;       // the sound buffer whose finish stalls, counted from 1
+    size_t answerAt;  // the stream frame up to which its answer waits
+  };
+
+  // The offline rendering of the same engine, settings and seed, and its buffers.
+  void SetUp() override {
+    InProcess::SetUp();
+    settings.Volume = 100;
+    settings.Tempo = kE2eTempo;
     PcmSink sink;
     OfflineWaveOut offline(&sink);
     MemorySoundFiles offlineFiles{"e2e.chv", E2eSoundFile()};
     FixedClock offlineClock{4242};
     Boxes offlineBoxes;
     EngineHost offlineHost(offline, offlineFiles, offlineClock, offlineBoxes, settings);
-    EXPECT_TRUE(offlineHost.engine.initdat("e2e"));
+    ASSERT_TRUE(offlineHost.engine.initdat("e2e"));
     offlineHost.engine.bnplay();
-    PlayOfflineFrames(offline, offlineHost.queue, offlineHost.engine, Frames(length));
-    return sink.pcm;
+    PlayOfflineFrames(offline, offlineHost.queue, offlineHost.engine, Frames(16));
+    ref = sink.pcm;
+    peak = Peak(ref, 0, ref.Frames());
+    ASSERT_GT(peak, 2000);
+    want = FindSegments(ref, 0, ref.Frames(), peak / 20, Frames(0.02));
   }
 
-  struct Stall {
-    int finish;       // the sound buffer whose finish stalls, counted from 1
-    size_t answerAt;  // the stream frame up to which its answer waits
-  };
+  // How much the volume of buffer k differs from that of the buffer before, in dB of level
+  // or of pan: what a late volume would get wrong.
+  double Change(size_t k) const {
+    return std::max(std::abs(want[k].BalanceDb() - want[k - 1].BalanceDb()),
+                    std::abs(20 * std::log10(want[k].rmsLeft / want[k - 1].rmsLeft)));
+  }
+
+  // Plays live through the pulse output until the stream has played `until`, the UI stalling
+  // at each of `stalls`: nothing is answered or pumped then until the stream has played to
+  // its answerAt. Then `rec` holds the recording and `offset` where the reference lies in it.
+  void PlayStalled(const std::vector<Stall>& stalls, size_t until) {
+    Start(LiveWaveOut::Choice::kPulse);
+    const std::string recPath = work.Path() + "/recorded.raw";
+    std::string why;
+    Child recorder;
+    ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
+    ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
+    auto recorded = [&] { return static_cast<size_t>(FileSize(recPath) / 4); };
+    ASSERT_TRUE(engine->initdat("e2e"));
+    engine->bnplay();
+    ASSERT_TRUE(engine->Playing()) << out->LastError();
+
+    // The stream frame playing now: the recording's length less where the stream began in it
+    // (found by the first buffer's beginning, once it has been heard).
+    bool heard = false;
+    long begun = 0;
+    auto playing = [&] { return static_cast<long>(recorded()) - begun; };
+    int soundFinishes = 0;
+    size_t next = 0;
+    const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+    while (!heard || playing() < static_cast<long>(until)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stream does not advance";
+      pollfd p{out->WakeFd(), POLLIN, 0};
+      if (poll(&p, 1, 5) > 0) out->Pump();
+      if (!heard && recorded() > Frames(0.4)) {
+        Pcm head;
+        ASSERT_TRUE(ReadRawStereo16(recPath, head));
+        const std::vector<Segment> first =
+            FindSegments(head, 0, head.Frames(), peak / 20, Frames(0.02));
+        heard = !first.empty();
+        if (heard)
+          begun = static_cast<long>(first.front().begin) - static_cast<long>(want.front().begin);
+      }
+      Message m;
+      while (host->queue.Take(m)) {
+        const bool ofSound = m.message == MM_WOM_DONE && m.lParam != 0 &&
+                             reinterpret_cast<const WAVEHDR*>(m.lParam)->dwUser < kSlots;
+        if (ofSound && ++soundFinishes == (next < stalls.size() ? stalls[next].finish : -1)) {
+          ASSERT_TRUE(heard);
+          while (playing() < static_cast<long>(stalls[next].answerAt)) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stream stopped";
+            std::this_thread::sleep_for(milliseconds(2));
+          }
+          ++next;
+        }
+        engine->HandleMessage(m);
+      }
+    }
+    ASSERT_EQ(next, stalls.size());
+    engine->bnstop();
+    RunUntil([] { return false; }, milliseconds(300));
+    recorder.Stop();
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+
+    ASSERT_TRUE(ReadRawStereo16(recPath, rec));
+    // Aligned by what came before the first stall, which nothing can have changed.
+    Pcm before;
+    before.samples.assign(ref.samples.begin(),
+                          ref.samples.begin() + 2 * static_cast<long>(Frames(3.5)));
+    double score = 0;
+    offset = Align(rec, before, static_cast<long>(Frames(3)), score);
+    ASSERT_GT(score, 0.9) << "the recording does not resemble the rendering at any offset";
+    ASSERT_GE(static_cast<long>(rec.Frames()), static_cast<long>(until) + offset);
+  }
+
+  Pcm ref;
+  int peak = 0;
+  std::vector<Segment> want;
+  Pcm rec;
+  long offset = 0;
 };
 
-TEST_F(StalledUi, LateVolumesStillApplyFromTheirBuffer) {
+// Stalls at the end of a buffer followed by a short pause, where the next buffer's volume
+// differs from its own, each a few seconds after the last: the first answered 0.3 s before
+// that end is heard, while the server still holds it, the second 0.03 s after it (the
+// recording runs a few tens of ms behind what the sink plays), early in the pause. Both well
+// after the mixer has had to go on without them: kStallMs after the finish, with less than
+// half the buffer left in the server. Everything comes out as the offline rendering does.
+TEST_F(StalledUi, VolumesAnsweredLateApplyFromTheirBuffer) {
   START_DAEMON_OR_SKIP(daemon);
-  settings.Volume = 100;
-  settings.Tempo = kE2eTempo;
-  const Pcm ref = RenderOffline(16);
-  const int peak = Peak(ref, 0, ref.Frames());
-  ASSERT_GT(peak, 2000);
-  const int threshold = peak / 20;
-  const size_t bridge = Frames(0.02);
-  const std::vector<Segment> want = FindSegments(ref, 0, ref.Frames(), threshold, bridge);
-
-  // Stalls at the end of a buffer followed by a short pause, where the next buffer's volume
-  // differs from its own (so that a late volume is heard), each a few seconds after the
-  // last: the first answered 0.3 s before that end is heard, while the server still holds it,
-  // the second 0.03 s after it (the recording runs a few tens of ms behind what the sink
-  // plays), early in the pause. Both well after the mixer has had to go on without them:
-  // kStallMs after the finish, with less than half the buffer left in the server.
   std::vector<Stall> stalls;
   for (size_t k = 1; k < want.size() && stalls.size() < 2; ++k) {
     const size_t end = want[k - 1].end;
     const double pause = Seconds(static_cast<long>(want[k].begin - end));
-    const double change =
-        std::max(std::abs(want[k].BalanceDb() - want[k - 1].BalanceDb()),
-                 std::abs(20 * std::log10(want[k].rmsLeft / want[k - 1].rmsLeft)));
     const size_t after = stalls.empty() ? Frames(3.5) : stalls.back().answerAt + Frames(3.5);
-    if (end < after || pause > 0.5 || pause < 0.15 || change < 2) continue;
+    if (end < after || pause > 0.5 || pause < 0.15 || Change(k) < 2) continue;
     stalls.push_back(
         Stall{static_cast<int>(k), stalls.empty() ? end - Frames(0.3) : end + Frames(0.03)});
   }
   ASSERT_EQ(stalls.size(), 2u) << "the sound has no buffers to stall at";
   const size_t until = stalls.back().answerAt + Frames(1.5);
   ASSERT_LT(until, ref.Frames());
-
-  Start(LiveWaveOut::Choice::kPulse);
-  const std::string recPath = work.Path() + "/recorded.raw";
-  std::string why;
-  Child recorder;
-  ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
-  ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
-  auto recorded = [&] { return static_cast<size_t>(FileSize(recPath) / 4); };
-  ASSERT_TRUE(engine->initdat("e2e"));
-  engine->bnplay();
-  ASSERT_TRUE(engine->Playing()) << out->LastError();
-
-  // The stream frame playing now: the recording's length less where the stream began in it
-  // (found by the first buffer's beginning, once it has been heard).
-  bool heard = false;
-  long begun = 0;
-  auto playing = [&] { return static_cast<long>(recorded()) - begun; };
-  int soundFinishes = 0;
-  size_t next = 0;
-  const auto deadline = std::chrono::steady_clock::now() + seconds(60);
-  while (!heard || playing() < static_cast<long>(until)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stream does not advance";
-    pollfd p{out->WakeFd(), POLLIN, 0};
-    if (poll(&p, 1, 5) > 0) out->Pump();
-    if (!heard && recorded() > Frames(0.4)) {
-      Pcm head;
-      ASSERT_TRUE(ReadRawStereo16(recPath, head));
-      const std::vector<Segment> first = FindSegments(head, 0, head.Frames(), threshold, bridge);
-      heard = !first.empty();
-      if (heard)
-        begun = static_cast<long>(first.front().begin) - static_cast<long>(want.front().begin);
-    }
-    Message m;
-    while (host->queue.Take(m)) {
-      const bool ofSound = m.message == MM_WOM_DONE && m.lParam != 0 &&
-                           reinterpret_cast<const WAVEHDR*>(m.lParam)->dwUser < kSlots;
-      if (ofSound && ++soundFinishes == (next < stalls.size() ? stalls[next].finish : -1)) {
-        // The stall: nothing is answered or pumped until the stream has played that far.
-        ASSERT_TRUE(heard);
-        while (playing() < static_cast<long>(stalls[next].answerAt)) {
-          ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stream stopped";
-          std::this_thread::sleep_for(milliseconds(2));
-        }
-        ++next;
-      }
-      engine->HandleMessage(m);
-    }
-  }
-  ASSERT_EQ(next, stalls.size());
-  engine->bnstop();
-  RunUntil([] { return false; }, milliseconds(300));
-  recorder.Stop();
-  ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
-
-  Pcm rec;
-  ASSERT_TRUE(ReadRawStereo16(recPath, rec));
-  double score = 0;
-  const long offset = Align(rec, ref, static_cast<long>(Frames(3)), score);
-  ASSERT_GT(score, 0.9) << "the recording does not resemble the rendering at any offset";
+  PlayStalled(stalls, until);
+  if (HasFatalFailure()) return;
   const size_t from = offset < 0 ? static_cast<size_t>(-offset) : 0;
-  const size_t to = until - Frames(0.1);
-  ASSERT_GE(static_cast<long>(rec.Frames()), static_cast<long>(to) + offset);
-  ExpectSameBuffers(rec, ref, offset, from, to);
+  ExpectSameBuffers(rec, ref, offset, from, until - Frames(0.1));
+}
+
+// A stall that lasts into the next buffer: that buffer began at the old volume, and the new
+// one must take over from just past what was played when the answer came, ramped in, never
+// stepping; everything before and the rest of the stream are as the offline rendering.
+TEST_F(StalledUi, AVolumeAnsweredInsideTheNextBufferRampsIn) {
+  START_DAEMON_OR_SKIP(daemon);
+  // The buffer with the largest change, so that a step between the two volumes shows.
+  size_t k = 0;
+  for (size_t i = 1; i < want.size() && want[i].end + Frames(1.6) < ref.Frames(); ++i) {
+    const double pause = Seconds(static_cast<long>(want[i].begin - want[i - 1].end));
+    if (want[i - 1].end >= Frames(3.5) && pause < 0.5 &&
+        want[i].end - want[i].begin > Frames(0.35) && Change(i) >= 3 &&
+        (k == 0 || Change(i) > Change(k)))
+      k = i;
+  }
+  ASSERT_NE(k, 0u) << "the sound has no buffer to stall at";
+  const size_t until = want[k].end + Frames(1.5);
+  ASSERT_LT(until, ref.Frames());
+  PlayStalled({Stall{static_cast<int>(k), want[k].begin + Frames(0.08)}}, until);
+  if (HasFatalFailure()) return;
+
+  const size_t from = offset < 0 ? static_cast<size_t>(-offset) : 0;
+  ExpectSameBuffers(rec, ref, offset, from, want[k].begin - Frames(0.05));
+  ExpectSameBuffers(rec, ref, offset, want[k].end + Frames(0.05), until - Frames(0.1));
+  // Buffer k: the old volume at its start, the new one over its last 0.1 s.
+  const std::vector<Segment> head = FindSegments(
+      rec, want[k].begin + offset, want[k].begin + Frames(0.05) + offset, peak / 20, 0);
+  const std::vector<Segment> tails = FindSegments(
+      rec, want[k].end - Frames(0.12) + offset, want[k].end - Frames(0.02) + offset, peak / 20, 0);
+  const std::vector<Segment> wantTails =
+      FindSegments(ref, want[k].end - Frames(0.12), want[k].end - Frames(0.02), peak / 20, 0);
+  ASSERT_TRUE(!head.empty() && !tails.empty() && !wantTails.empty())
+      << "buffer " << k << " is silent";
+  const Segment& tail = tails.front();
+  const Segment& wantTail = wantTails.front();
+  EXPECT_NEAR(tail.BalanceDb(), wantTail.BalanceDb(), 0.5) << "the new pan is not what plays";
+  EXPECT_NEAR(20 * std::log10(tail.rmsLeft / wantTail.rmsLeft), 0.0, 0.5)
+      << "the new level is not what plays";
+  EXPECT_GT(std::max(std::abs(head.front().BalanceDb() - wantTail.BalanceDb()),
+                     std::abs(20 * std::log10(head.front().rmsLeft / wantTail.rmsLeft))),
+            2.0)
+      << "the buffer began at the new volume: the stall did not outlast it";
+  // From old to new without a step: no jump larger than the tone's own at the louder of the
+  // two volumes, as a splice of the two anywhere but at the ramp would make.
+  const Difference d = Compare(rec, ref, offset, want[k].begin, want[k].end);
+  const int oldStep =
+      Compare(rec, rec, 0, want[k].begin + offset, want[k].begin + Frames(0.05) + offset)
+          .largestStepRecording;
+  EXPECT_LE(d.largestStepRecording, std::max(oldStep, d.largestStepReference) + peak / 50)
+      << "a click (a change of " << Change(k) << " dB)";
 }
 
 // The number of threads of a running process, from /proc.

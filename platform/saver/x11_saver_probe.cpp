@@ -59,34 +59,44 @@ constexpr std::string_view kSaverClasses[] = {
 // default ends the program. The probes' connections are let go quietly (their own exit handler
 // returns too, and the probe's thread sees the broken connection and ends); any other
 // connection goes on to whatever handler was there before.
-std::mutex gIoMutex;
-std::vector<Display*> gQuietDisplays;
-XIOErrorHandler gPreviousIoHandler = nullptr;
+// The probe's thread is detached, and it may still be letting its connection go while the
+// process exits: this state is made once and never destroyed, so that thread never meets a
+// vector that exit has already freed.
+struct QuietDisplays {
+  std::mutex mutex;
+  std::vector<Display*> displays;
+  XIOErrorHandler previous = nullptr;
+};
+
+QuietDisplays& Quieted() {
+  static auto* quieted = new QuietDisplays;
+  return *quieted;
+}
 
 int OnIoError(Display* d) {
+  QuietDisplays& q = Quieted();
   XIOErrorHandler previous;
   {
-    std::lock_guard lock(gIoMutex);
-    if (std::find(gQuietDisplays.begin(), gQuietDisplays.end(), d) != gQuietDisplays.end())
-      return 0;
-    previous = gPreviousIoHandler;
+    std::lock_guard lock(q.mutex);
+    if (std::find(q.displays.begin(), q.displays.end(), d) != q.displays.end()) return 0;
+    previous = q.previous;
   }
   return previous ? previous(d) : 0;
 }
 
 void Quiet(Display* d, bool quiet) {
+  QuietDisplays& q = Quieted();
   static std::once_flag installed;
-  std::call_once(installed, [] {
+  std::call_once(installed, [&q] {
     XIOErrorHandler previous = XSetIOErrorHandler(OnIoError);
-    std::lock_guard lock(gIoMutex);
-    gPreviousIoHandler = previous;
+    std::lock_guard lock(q.mutex);
+    q.previous = previous;
   });
-  std::lock_guard lock(gIoMutex);
+  std::lock_guard lock(q.mutex);
   if (quiet)
-    gQuietDisplays.push_back(d);
+    q.displays.push_back(d);
   else
-    gQuietDisplays.erase(std::remove(gQuietDisplays.begin(), gQuietDisplays.end(), d),
-                         gQuietDisplays.end());
+    q.displays.erase(std::remove(q.displays.begin(), q.displays.end(), d), q.displays.end());
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {

@@ -231,7 +231,7 @@ class PulseDevice final : public WaveDeviceBase {
   // from kStopLeadMs past the play position on is sent again with the new gain, so the change
   // is heard at once rather than a buffer later. The play position is the interpolated one:
   // this never waits for the server.
-  void SetMasterFade(bool rise, uint32_t delayMs, uint32_t lengthMs) {
+  bool SetMasterFade(bool rise, uint32_t delayMs, uint32_t lengthMs) {
     LoopLock lock(loop_);
     const bool live = stream_ && ready_ && !lost_;
     const uint64_t now = live ? PlayPosition() : sent_;
@@ -247,6 +247,7 @@ class PulseDevice final : public WaveDeviceBase {
       seekTo_ = at;
       Send(at, sent_);
     }
+    return true;
   }
 
   // UI thread: answers are complete, the mixer goes on, what it finished is delivered.
@@ -631,6 +632,8 @@ class PulseDevice final : public WaveDeviceBase {
   int wakeFd_;
 };
 
+template class LiveOutputBase<PulseDevice>;
+
 struct PulseWaveOut::Retired {
   PulseWaveOut* owner;
   pa_stream* stream;
@@ -744,7 +747,7 @@ MMRESULT PulseWaveOut::Connect() {
 
 MMRESULT PulseWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                             const PCMWAVEFORMAT& format, MessagePoster& notify) {
-  if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
+  if (!KnownDevice(deviceId)) return MMSYSERR_BADDEVICEID;
   if (!IsPlayableFormat(format)) return WAVERR_BADFORMAT;
   if (open_) return MMSYSERR_ALLOCATED;
   if (wakeFd_ < 0 || retireFd_ < 0) return MMSYSERR_NOMEM;
@@ -759,37 +762,14 @@ MMRESULT PulseWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t dev
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT PulseWaveOut::SetVolume(uint32_t deviceId, uint32_t value) {
-  if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
-  volume_ = value;
-  if (open_) open_->SetVolume(value);
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT PulseWaveOut::SetMasterFade(uint32_t delayMs, uint32_t lengthMs) {
-  if (!open_) return MMSYSERR_INVALHANDLE;
-  open_->SetMasterFade(false, delayMs, lengthMs);
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT PulseWaveOut::CancelMasterFade() {
-  if (!open_) return MMSYSERR_INVALHANDLE;
-  open_->SetMasterFade(true, 0, MasterGain::kRiseMs);
-  return MMSYSERR_NOERROR;
-}
-
 MMRESULT PulseWaveOut::GetDevCaps(uint32_t deviceId) {
-  if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
+  if (!KnownDevice(deviceId)) return MMSYSERR_BADDEVICEID;
   return MMSYSERR_NOERROR;
 }
 
 void PulseWaveOut::Pump() {
   if (wakeFd_ >= 0) DrainFd(wakeFd_);
   if (open_) open_->Pump();
-}
-
-void PulseWaveOut::Detach(PulseDevice* device) {
-  if (open_ == device) open_ = nullptr;
 }
 
 void PulseWaveOut::Retire(pa_stream* stream, double seconds) {

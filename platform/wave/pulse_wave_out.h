@@ -62,6 +62,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wave/live_output_base.h"
 #include "platform/wave/wave.h"
 
 struct pa_threaded_mainloop;
@@ -71,8 +72,9 @@ struct pa_stream;
 namespace chv {
 
 class PulseDevice;
+extern template class LiveOutputBase<PulseDevice>;
 
-class PulseWaveOut final : public WaveOut {
+class PulseWaveOut final : public LiveOutputBase<PulseDevice> {
  public:
   static constexpr uint32_t kBufferMs = 2000;
   static constexpr uint32_t kStopLeadMs = 20;
@@ -93,11 +95,9 @@ class PulseWaveOut final : public WaveOut {
   // not be made in time.
   MMRESULT Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                 const PCMWAVEFORMAT& format, MessagePoster& notify) override;
-  MMRESULT SetVolume(uint32_t deviceId, uint32_t value) override;
-  // Counted from the play position; what the server already holds is sent again with the new
+  // SetVolume, SetMasterFade and CancelMasterFade come from LiveOutputBase. A master fade is
+  // counted from the play position; what the server already holds is sent again with the new
   // gain from kStopLeadMs past it, so it is heard within that lead, not a buffer later.
-  MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) override;
-  MMRESULT CancelMasterFade() override;
   // Always succeeds: whether a server answers is only known at Open.
   MMRESULT GetDevCaps(uint32_t deviceId) override;
 
@@ -117,7 +117,6 @@ class PulseWaveOut final : public WaveOut {
   struct Retired;
   MMRESULT Connect();
   void DropContext();
-  void Detach(PulseDevice* device);
   // Main loop lock held: disconnects `stream` once `seconds` have passed.
   void Retire(pa_stream* stream, double seconds);
   static void RetireNow(void* retired);
@@ -127,10 +126,8 @@ class PulseWaveOut final : public WaveOut {
   int interruptFd_ = -1;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
-  PulseDevice* open_ = nullptr;
   std::vector<Retired*> retired_;  // closed streams not yet disconnected
   uintptr_t nextHandle_ = 1;
-  uint32_t volume_ = 0xFFFFFFFFu;
   std::string lastError_;
 };
 

@@ -361,6 +361,8 @@ class SdlDevice final : public WaveDeviceBase {
   int wakeFd_;
 };
 
+template class LiveOutputBase<SdlDevice>;
+
 SdlWaveOut::SdlWaveOut() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 SdlWaveOut::~SdlWaveOut() {
@@ -384,7 +386,7 @@ void SdlWaveOut::SetLatencyHint() {
 
 MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                           const PCMWAVEFORMAT& format, MessagePoster& notify) {
-  if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
+  if (!KnownDevice(deviceId)) return MMSYSERR_BADDEVICEID;
   if (!IsPlayableFormat(format)) return WAVERR_BADFORMAT;
   if (open_) return MMSYSERR_ALLOCATED;
   if (wakeFd_ < 0) return MMSYSERR_NOMEM;
@@ -458,25 +460,8 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT SdlWaveOut::SetVolume(uint32_t deviceId, uint32_t value) {
-  if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
-  volume_ = value;
-  if (open_) open_->SetVolume(value);
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT SdlWaveOut::SetMasterFade(uint32_t delayMs, uint32_t lengthMs) {
-  if (!open_) return MMSYSERR_INVALHANDLE;
-  return open_->SetMasterFade(false, delayMs, lengthMs) ? MMSYSERR_NOERROR : MMSYSERR_NOMEM;
-}
-
-MMRESULT SdlWaveOut::CancelMasterFade() {
-  if (!open_) return MMSYSERR_INVALHANDLE;
-  return open_->SetMasterFade(true, 0, MasterGain::kRiseMs) ? MMSYSERR_NOERROR : MMSYSERR_NOMEM;
-}
-
 MMRESULT SdlWaveOut::GetDevCaps(uint32_t deviceId) {
-  if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
+  if (!KnownDevice(deviceId)) return MMSYSERR_BADDEVICEID;
   return SDL_GetNumAudioDrivers() > 0 ? MMSYSERR_NOERROR : MMSYSERR_NODRIVER;
 }
 
@@ -496,10 +481,6 @@ void SdlWaveOut::Pump() {
     }
   }
   if (open_) open_->Pump();
-}
-
-void SdlWaveOut::Detach(SdlDevice* device) {
-  if (open_ == device) open_ = nullptr;
 }
 
 void SdlWaveOut::QuitAudio() {

@@ -59,13 +59,15 @@
 #include <string>
 
 #include "platform/wave/bounded_call.h"
+#include "platform/wave/live_output_base.h"
 #include "platform/wave/wave.h"
 
 namespace chv {
 
 class SdlDevice;
+extern template class LiveOutputBase<SdlDevice>;
 
-class SdlWaveOut final : public WaveOut {
+class SdlWaveOut final : public LiveOutputBase<SdlDevice> {
  public:
   static constexpr uint32_t kTargetPeriodMs = 12;
   static constexpr uint32_t kServerLatencyMs = 30;
@@ -86,10 +88,8 @@ class SdlWaveOut final : public WaveOut {
   // Opens the default output of the sound server. One device at a time.
   MMRESULT Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                 const PCMWAVEFORMAT& format, MessagePoster& notify) override;
-  MMRESULT SetVolume(uint32_t deviceId, uint32_t value) override;
-  // Counted from the next callback's first frame; heard about the server's buffer later.
-  MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) override;
-  MMRESULT CancelMasterFade() override;
+  // SetVolume, SetMasterFade and CancelMasterFade come from LiveOutputBase. A master fade is
+  // counted from the next callback's first frame, and heard about the server's buffer later.
   // Succeeds while SDL has any audio driver at all: whether a sound server answers is only
   // known at Open, and a server may come and go while the program runs.
   MMRESULT GetDevCaps(uint32_t deviceId) override;
@@ -110,7 +110,6 @@ class SdlWaveOut final : public WaveOut {
 
  private:
   friend class SdlDevice;
-  void Detach(SdlDevice* device);
   void QuitAudio();
   BoundedCalls& Calls() { return calls_; }
 
@@ -118,9 +117,7 @@ class SdlWaveOut final : public WaveOut {
   int interruptFd_ = -1;
   int wakeFd_ = -1;
   bool audioUp_ = false;
-  SdlDevice* open_ = nullptr;
   uintptr_t nextHandle_ = 1;
-  uint32_t volume_ = 0xFFFFFFFFu;
   std::string lastError_;
 };
 

@@ -286,6 +286,16 @@ class InProcess : public LivePlayback {
 
   void Drain() { finishes += static_cast<int>(host->Drain()); }
 
+  // Records the server's monitor into recPath, from before anything plays: returns once the
+  // server lists the recording.
+  void StartRecording(Child& recorder) {
+    std::string why;
+    ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
+    ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
+  }
+  // Frames recorded so far.
+  size_t Recorded() const { return static_cast<size_t>(FileSize(recPath) / 4); }
+
   // Runs the loop until `done` holds or the time is up; counts the finishes handled.
   template <typename Pred>
   bool RunUntil(Pred done, milliseconds timeout) {
@@ -310,6 +320,7 @@ class InProcess : public LivePlayback {
   std::unique_ptr<EngineHost> host;
   SoundEngine* engine = nullptr;
   int finishes = 0;  // of sound buffers
+  const std::string recPath = work.Path() + "/recorded.raw";
 };
 
 // When the server dies, the loss is reported once and the engine ends stopped, and Play works
@@ -367,12 +378,8 @@ class SliderRelease : public InProcess, public testing::WithParamInterface<Outpu
 TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
   START_DAEMON_OR_SKIP(daemon);
   Start(GetParam().choice);
-  const std::string recPath = work.Path() + "/recorded.raw";
-  std::string why;
   Child recorder;
-  ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
-  ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
-  auto recorded = [&] { return static_cast<size_t>(FileSize(recPath) / 4); };
+  ASSERT_NO_FATAL_FAILURE(StartRecording(recorder));
 
   settings.Volume = 100;
   settings.Tempo = kE2eTempo;
@@ -380,15 +387,15 @@ TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
   engine->bnplay();
   ASSERT_TRUE(engine->Playing()) << out->LastError();
   // Inside the first sound: a tone of 0.6 s, at the plain Volume, as every first sound is.
-  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(0.3); }, seconds(30)));
-  const size_t releasedAt = recorded();
+  ASSERT_TRUE(RunUntil([&] { return Recorded() >= Frames(0.3); }, seconds(30)));
+  const size_t releasedAt = Recorded();
   settings.Volume = 30;
   engine->bnstop();
   Drain();
   Drain();
   engine->bnplay();
   ASSERT_TRUE(engine->Playing()) << out->LastError();
-  ASSERT_TRUE(RunUntil([&] { return recorded() >= releasedAt + Frames(1.0); }, seconds(30)));
+  ASSERT_TRUE(RunUntil([&] { return Recorded() >= releasedAt + Frames(1.0); }, seconds(30)));
   engine->bnstop();
   RunUntil([] { return false; }, milliseconds(300));
   recorder.Stop();
@@ -469,25 +476,21 @@ TEST_P(MasterFade, FallsToSilenceWhenAskedAndRisesBackWhenCalledOff) {
   const Pcm& ref = reference.pcm;
 
   Start(GetParam().choice);
-  const std::string recPath = work.Path() + "/recorded.raw";
-  std::string why;
   Child recorder;
-  ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
-  ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
-  auto recorded = [&] { return static_cast<size_t>(FileSize(recPath) / 4); };
+  ASSERT_NO_FATAL_FAILURE(StartRecording(recorder));
   ASSERT_TRUE(engine->initdat("e2e"));
   engine->bnplay();
   ASSERT_TRUE(engine->Playing()) << out->LastError();
   // The stream: tones at 0-0.6, 0.8-1.2 and 1.5-2.3 s, silence to 4.3 s, then again. The
   // fade (0.3 s at full level, then 1 s of fall) ends in the pause before the third tone, and
   // is called off in the long pause, so that neither end of it falls on a splice of a rewrite.
-  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(0.05); }, seconds(30)));
-  const size_t askedAt = recorded();
+  ASSERT_TRUE(RunUntil([&] { return Recorded() >= Frames(0.05); }, seconds(30)));
+  const size_t askedAt = Recorded();
   ASSERT_EQ(out->SetMasterFade(300, 1000), MMSYSERR_NOERROR);
-  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(2.8); }, seconds(30)));
-  const size_t calledOffAt = recorded();
+  ASSERT_TRUE(RunUntil([&] { return Recorded() >= Frames(2.8); }, seconds(30)));
+  const size_t calledOffAt = Recorded();
   ASSERT_EQ(out->CancelMasterFade(), MMSYSERR_NOERROR);
-  ASSERT_TRUE(RunUntil([&] { return recorded() >= Frames(5.3); }, seconds(30)));
+  ASSERT_TRUE(RunUntil([&] { return Recorded() >= Frames(5.3); }, seconds(30)));
   engine->bnstop();
   RunUntil([] { return false; }, milliseconds(300));
   recorder.Stop();
@@ -624,12 +627,8 @@ class StalledUi : public InProcess {
   // its answerAt. Then `rec` holds the recording and `offset` where the reference lies in it.
   void PlayStalled(const std::vector<Stall>& stalls, size_t until) {
     Start(LiveWaveOut::Choice::kPulse);
-    const std::string recPath = work.Path() + "/recorded.raw";
-    std::string why;
     Child recorder;
-    ASSERT_TRUE(daemon.StartRecording(recPath, recorder, why)) << why;
-    ASSERT_TRUE(WaitForListed(daemon, "source-outputs", work.Path() + "/list.txt", seconds(20)));
-    auto recorded = [&] { return static_cast<size_t>(FileSize(recPath) / 4); };
+    ASSERT_NO_FATAL_FAILURE(StartRecording(recorder));
     ASSERT_TRUE(engine->initdat("e2e"));
     engine->bnplay();
     ASSERT_TRUE(engine->Playing()) << out->LastError();
@@ -638,7 +637,7 @@ class StalledUi : public InProcess {
     // (found by the first buffer's beginning, once it has been heard).
     bool heard = false;
     long begun = 0;
-    auto playing = [&] { return static_cast<long>(recorded()) - begun; };
+    auto playing = [&] { return static_cast<long>(Recorded()) - begun; };
     int soundFinishes = 0;
     size_t next = 0;
     const auto deadline = std::chrono::steady_clock::now() + seconds(60);
@@ -646,7 +645,7 @@ class StalledUi : public InProcess {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stream does not advance";
       pollfd p{out->WakeFd(), POLLIN, 0};
       if (poll(&p, 1, 5) > 0) out->Pump();
-      if (!heard && recorded() > Frames(0.4)) {
+      if (!heard && Recorded() > Frames(0.4)) {
         Pcm head;
         ASSERT_TRUE(ReadRawStereo16(recPath, head));
         const std::vector<Segment> first =

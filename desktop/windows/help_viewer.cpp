@@ -1,0 +1,55 @@
+#include "desktop/windows/help_viewer.h"
+
+#include <QFile>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace chv {
+
+namespace {
+const QString kContents = QStringLiteral("qrc:/help/contents.html");
+const QString kUsingHelp = QStringLiteral("qrc:/help/using_help.html");
+
+bool Exists(const QString& url) { return QFile::exists(QLatin1Char(':') + QUrl(url).path()); }
+}  // namespace
+
+HelpViewer::~HelpViewer() { delete window_.data(); }
+
+bool HelpViewer::Show(const QString& url) {
+  if (!Exists(url)) return false;
+  if (!window_) {
+    // A top-level window of its own, like a help viewer, that the program owns and closes.
+    window_ = new QTextBrowser();
+    window_->setAttribute(Qt::WA_DeleteOnClose);
+    window_->setWindowTitle(QStringLiteral("Chirrava Help"));
+    window_->setOpenExternalLinks(false);
+    window_->resize(520, 560);
+    if (owner_) window_->setWindowIcon(owner_->windowIcon());
+  }
+  window_->setSource(QUrl(url));
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  return true;
+}
+
+bool HelpViewer::WinHelp(HelpCommand command, int data) {
+  switch (command) {
+    case HelpCommand::Index:
+      return Show(kContents);
+    case HelpCommand::HelpOnHelp:
+      return Show(kUsingHelp);
+    case HelpCommand::Context:
+      return Show(TopicUrl(data));
+    case HelpCommand::Quit:
+      if (window_) window_->close();
+      return true;
+  }
+  return false;
+}
+
+QString HelpViewer::CurrentTopic() const {
+  return window_ && window_->isVisible() ? window_->source().toString() : QString();
+}
+
+}  // namespace chv

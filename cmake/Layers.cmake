@@ -39,7 +39,7 @@ chirrava_layer(cli
   FLOOR cli)
 
 chirrava_layer(tools
-  FLOOR tools/synth
+  FLOOR tools/synth tools/truepeak
   FLOOR tools/soundreport
   FLOOR tools/chvtool)
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
+#include "desktop/app/application.h"
 #include "desktop/app/desktop_integration.h"
-#include "desktop/windows/main_window.h"
 #include "desktop/session/single_instance.h"
 #include "desktop/session/stop_signal_notifier.h"
-#include "desktop/app/application.h"
+#include "desktop/windows/main_window.h"
 #include "platform/files/sound_files.h"
 #include "platform/process/file_size_signal.h"
 #include "platform/process/stop_signals.h"

@@ -27,8 +27,7 @@ MMRESULT LiveOutput::CancelMasterFade() {
 
 MMRESULT LiveOutput::PassFade(bool rise, uint32_t delayMs, uint32_t lengthMs) {
   if (!state_.device) return MMSYSERR_INVALHANDLE;
-  return state_.device->SetMasterFade(rise, delayMs, lengthMs) ? MMSYSERR_NOERROR
-                                                               : MMSYSERR_NOMEM;
+  return state_.device->SetMasterFade(rise, delayMs, lengthMs) ? MMSYSERR_NOERROR : MMSYSERR_NOMEM;
 }
 
 void LiveOutput::Pump() {

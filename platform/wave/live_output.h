@@ -60,10 +60,10 @@ class LiveDevice : public WaveDeviceBase {
 // descriptor, which the open device's threads signal.
 struct LiveOutputState {
   EventFd wake;
-  int interruptFd = -1;          // ends the waits of Open for a server when readable; never read
-  LiveDevice* device = nullptr;  // the one device open, whichever output opened it
-  uint32_t volume = 0xFFFFFFFFu; // the channel volume, kept for the devices opened later
-  std::string lastError;         // why the last Open failed; empty after a successful one
+  int interruptFd = -1;           // ends the waits of Open for a server when readable; never read
+  LiveDevice* device = nullptr;   // the one device open, whichever output opened it
+  uint32_t volume = 0xFFFFFFFFu;  // the channel volume, kept for the devices opened later
+  std::string lastError;          // why the last Open failed; empty after a successful one
 };
 
 class LiveOutput : public WaveOut {

@@ -2,8 +2,7 @@
 
 namespace chv {
 
-LiveWaveOut::LiveWaveOut(LiveChoice choice)
-    : choice_(choice), pulse_(State()), sdl_(State()) {}
+LiveWaveOut::LiveWaveOut(LiveChoice choice) : choice_(choice), pulse_(State()), sdl_(State()) {}
 
 LiveWaveOut::LiveWaveOut(LiveOutputState& shared, LiveChoice choice)
     : LiveOutput(shared), choice_(choice), pulse_(State()), sdl_(State()) {}

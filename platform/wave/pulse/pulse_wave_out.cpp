@@ -125,8 +125,7 @@ class PulseDevice final : public LiveDevice {
       Retire(false);
       return MMSYSERR_ALLOCATED;
     }
-    WaitLocked(loop_, PulseWaveOut::kOpenTimeoutMs, interruptFd,
-               [&] { return ready_ || failed_; });
+    WaitLocked(loop_, PulseWaveOut::kOpenTimeoutMs, interruptFd, [&] { return ready_ || failed_; });
     if (!ready_) {
       error = failed_ ? pa_strerror(pa_context_errno(context))
                       : "the sound server did not answer in time";
@@ -561,8 +560,8 @@ MMRESULT PulseWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t dev
   if (!state.wake.Valid() || !retire_.Valid()) return MMSYSERR_NOMEM;
   const MMRESULT connected = Connect();
   if (connected != MMSYSERR_NOERROR) return connected;
-  auto created = std::make_unique<PulseDevice>(*this, notify, nextHandle_++, format,
-                                               state.volume, state.wake);
+  auto created =
+      std::make_unique<PulseDevice>(*this, notify, nextHandle_++, format, state.volume, state.wake);
   const MMRESULT r = created->Start(context_, state.interruptFd, state.lastError);
   if (r != MMSYSERR_NOERROR) return r;
   state.lastError.clear();

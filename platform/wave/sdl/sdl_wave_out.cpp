@@ -418,9 +418,9 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
       calls_.Run(OnHelperThread(work), OnHelperThread(cleanUp), kOpenTimeoutMs, state.interruptFd);
   if (result != BoundedResult::kDone) {
     state.lastError = result == BoundedResult::kInterrupted
-                     ? "interrupted while connecting to the sound server"
-                     : "the sound server did not answer within " +
-                           std::to_string(kOpenTimeoutMs / 1000) + " s; it was given up";
+                          ? "interrupted while connecting to the sound server"
+                          : "the sound server did not answer within " +
+                                std::to_string(kOpenTimeoutMs / 1000) + " s; it was given up";
     return MMSYSERR_ALLOCATED;
   }
   if (call->init) {

@@ -2,9 +2,9 @@
 // The live wave output: plays through SDL2's audio subsystem (PipeWire, PulseAudio, ALSA or
 // JACK, whichever SDL finds), with the waveOut semantics of wave.h.
 //
-// Threads. Every call below runs on the user-interface thread (live_output.h). SDL runs the audio callback on
-// its own thread; the callback owns the DescriptorMixer that turns descriptors into frames. The
-// two sides meet only through:
+// Threads. Every call below runs on the user-interface thread (live_output.h). SDL runs the audio
+// callback on its own thread; the callback owns the DescriptorMixer that turns descriptors into
+// frames. The two sides meet only through:
 //  - a preallocated lock-free ring of descriptors to play (UI -> audio) and one of finished
 //    descriptors (audio -> UI),
 //  - atomics for the channel volume, the break-loop and fade-out requests, a callback count
@@ -51,9 +51,10 @@
 // not by the period: SDL asks for a buffer of one period, and the server then wakes the audio
 // thread about 650 times a second. Where SDL is the output pinned, and unless the user has
 // chosen otherwise, the program therefore asks libpulse for kServerLatencyMs of buffer
-// (SetLiveLatencyHint, live_choice.h), which halves the wakeups and the CPU time. A volume change then waits at most one period for the next callback,
-// then the server's buffer (22 ms) and the sink's (about 6 ms on a null sink): it is heard within
-// about 40 ms. bench/live_cpu_bench measures it; the figures are in the README.
+// (SetLiveLatencyHint, live_choice.h), which halves the wakeups and the CPU time. A volume change
+// then waits at most one period for the next callback, then the server's buffer (22 ms) and the
+// sink's (about 6 ms on a null sink): it is heard within about 40 ms. bench/live_cpu_bench measures
+// it; the figures are in the README.
 #include <cstdint>
 #include <memory>
 #include <string>

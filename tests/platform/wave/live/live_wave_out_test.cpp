@@ -66,7 +66,9 @@ struct ChoiceCase {
   MMRESULT result;
   const char* used;
 };
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ChoiceWithoutServer : public NoServer, public testing::WithParamInterface<ChoiceCase> {};
 

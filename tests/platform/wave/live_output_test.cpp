@@ -25,7 +25,7 @@ class Inner;
 class FakeDevice final : public LiveDevice {
  public:
   FakeDevice(Inner& owner, MessagePoster& notify, uintptr_t handle, uint32_t volume)
-      : LiveDevice(notify, 0, handle), owner_(owner), volumes{volume} {}
+      : LiveDevice(notify, 0, handle), volumes{volume}, owner_(owner) {}
   ~FakeDevice() override;
 
   MMRESULT BreakLoop() override { return MMSYSERR_NOERROR; }

@@ -3,12 +3,12 @@
 #include <poll.h>
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "platform/wave/ahead_mixer.h"
 #include "platform/wave/descriptor_mixer.h"

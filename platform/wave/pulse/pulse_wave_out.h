@@ -53,7 +53,6 @@
 // hang; a dead one is reported as UM_DEVICELOST.
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/process/event_fd.h"

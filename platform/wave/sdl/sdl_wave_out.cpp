@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "platform/wave/descriptor_mixer.h"
 #include "platform/wave/master_gain.h"

@@ -57,7 +57,6 @@
 // it; the figures are in the README.
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "platform/wave/live_choice.h"
 #include "platform/wave/live_output.h"

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -57,10 +58,17 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   return entries;
 }
 
-// Runs in a death-test child: exits 0 when the write failed, 1 when it claimed success.
+enum class AtTheLimit { kWriteFails, kProcessDies };
+
+// Runs in a death-test child under a file-size limit: exits 0 when the write failed, 1 when it
+// claimed success. With SIGXFSZ ignored, write() past the limit fails with EFBIG, as on a full
+// disk; with its default action, the process dies right there, as under kill -9.
 [[noreturn]] void WriteWithFileSizeLimit(const std::string& path, const std::string& text,
-                                         rlim_t limitBytes) {
-  ::signal(SIGXFSZ, SIG_IGN);  // write() then fails with EFBIG instead of killing us
+                                         rlim_t limitBytes,
+                                         AtTheLimit at = AtTheLimit::kWriteFails) {
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  ::signal(SIGXFSZ, at == AtTheLimit::kWriteFails ? SIG_IGN : SIG_DFL);
   const rlimit limit{limitBytes, limitBytes};
   ::setrlimit(RLIMIT_FSIZE, &limit);
   PosixProfileFiles files;
@@ -184,15 +192,28 @@ TEST_F(PosixProfileTest, FolderWithoutWritePermissionFails) {
   EXPECT_EQ(Slurp(dir / "s.ini"), "[Setup]\nVolume=30\n");
 }
 
-TEST_F(PosixProfileTest, FullDiskLeavesTheOldFileAndNoTemporary) {
+// A write that cannot finish: the file size limit makes write() fail part-way with EFBIG, as
+// a full disk fails with ENOSPC, or kills the writer there, as kill -9 could at any moment
+// (it is set in a child so that the test process keeps writing normally). Either way the old
+// file stays and nothing else is left in its folder.
+TEST_F(PosixProfileTest, FullDiskOrAKillLeavesTheOldFileAndNoTemporary) {
+  const struct {
+    const char* what;
+    AtTheLimit at;
+    std::function<bool(int)> ends;
+  } cases[] = {
+      {"the write fails", AtTheLimit::kWriteFails, ::testing::ExitedWithCode(0)},
+      {"the writer is killed", AtTheLimit::kProcessDies, ::testing::KilledBySignal(SIGXFSZ)},
+  };
   const fs::path file = root / "s.ini";
   const std::string before = "[Setup]\nVolume=30\n";
-  Spit(file, before);
   const std::string big = "[Setup]\nSound=" + std::string(64 * 1024, 'x') + "\n";
-  // The file size limit makes write() fail part-way with EFBIG, as a full disk fails with
-  // ENOSPC; it is set in a child so that the test process keeps writing normally.
-  EXPECT_EXIT(WriteWithFileSizeLimit(file.string(), big, 4096), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Snapshot(root), (std::map<std::string, std::string>{{"s.ini", before}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Spit(file, before);
+    EXPECT_EXIT(WriteWithFileSizeLimit(file.string(), big, 4096, c.at), c.ends, "");
+    EXPECT_EQ(Snapshot(root), (std::map<std::string, std::string>{{"s.ini", before}}));
+  }
 }
 
 TEST_F(PosixProfileTest, OddFilesReadAsMissing) {

@@ -10,31 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "platform/files/replacement_file.h"
+#include "tests/support/processes.h"
 
 namespace chv {
 namespace {
 
 namespace fs = std::filesystem;
 using Temporary = ReplacementFile::Temporary;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
+using test::ReadText;
+using test::WriteText;
 
 // Every entry of a folder: a file's content, a link's target, "<folder>" otherwise.
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
@@ -44,7 +33,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
     if (e.is_symlink())
       entries[name] = "-> " + fs::read_symlink(e.path()).string();
     else
-      entries[name] = e.is_regular_file() ? Slurp(e.path()) : std::string("<folder>");
+      entries[name] = e.is_regular_file() ? ReadText(e.path()) : std::string("<folder>");
   }
   return entries;
 }
@@ -79,17 +68,9 @@ void KilledWriter(const fs::path& path, Temporary temporary) {
 
 class ReplacementFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/chirrava-replace-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  fs::path root;
+  void SetUp() override { ASSERT_TRUE(dir_.Ok()); }
+  test::TempDir dir_{"chirrava-replace"};
+  const fs::path root{dir_.Path()};
 };
 
 // The file a link finally names gets the new text and keeps its mode; every link stays.
@@ -121,7 +102,7 @@ TEST_F(ReplacementFileTest, WritesThroughLinks) {
     const fs::path dir = root / std::to_string(n++);
     fs::create_directories(dir / "sub");
     if (c.existed) {
-      Spit(dir / c.file, "old");
+      WriteText(dir / c.file, "old");
       ASSERT_EQ(::chmod((dir / c.file).c_str(), 0640), 0);
     }
     for (const auto& [name, target] : c.links)
@@ -129,7 +110,7 @@ TEST_F(ReplacementFileTest, WritesThroughLinks) {
     std::string error;
     ASSERT_TRUE(Replace(dir / c.written, "new", error)) << error;
     for (const auto& [name, target] : c.links) EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
-    EXPECT_EQ(Slurp(dir / c.file), "new");
+    EXPECT_EQ(ReadText(dir / c.file), "new");
     if (c.existed) {
       EXPECT_EQ(fs::status(dir / c.file).permissions() & fs::perms::mask, fs::perms(0640));
     }
@@ -180,7 +161,7 @@ TEST_F(ReplacementFileTest, AKilledWriterLeavesNothingBehindForGood) {
     SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
     const fs::path dir = root / (named ? "named" : "unnamed");
     fs::create_directories(dir);
-    Spit(dir / "out.wav", "old");
+    WriteText(dir / "out.wav", "old");
     KilledWriter(dir / "out.wav", temporary);
     const auto left = Snapshot(dir);
     EXPECT_EQ(left.at("out.wav"), "old");
@@ -195,7 +176,7 @@ TEST_F(ReplacementFileTest, AKilledWriterLeavesNothingBehindForGood) {
 // meanwhile leaves it alone, and the first writer's own replacement then still succeeds.
 TEST_F(ReplacementFileTest, ALivingWritersTemporaryIsNotTakenForStale) {
   const fs::path target = root / "shared.ini";
-  Spit(target, "old");
+  WriteText(target, "old");
   int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(go), 0);
@@ -242,7 +223,7 @@ TEST_F(ReplacementFileTest, OnlyItsOwnStaleTemporariesAreRemoved) {
       {otherTemporary, std::string(1 << 20, 'k')},
   };
   for (const auto& [name, text] : kept)
-    if (name != otherTemporary) Spit(root / name, text);
+    if (name != otherTemporary) WriteText(root / name, text);
   fs::create_symlink("out.wav.backup", root / ".out.wav.chirrava-Link00");
   std::string error;
   ASSERT_TRUE(Replace(root / "out.wav", "new", error)) << error;

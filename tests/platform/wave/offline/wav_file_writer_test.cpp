@@ -3,49 +3,37 @@
 // target is only replaced by a finished file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/wave/offline/wav_file_writer.h"
+#include "tests/support/processes.h"
 
 namespace chv {
 namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-std::vector<uint8_t> Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+uint32_t Le32(const std::string& b, size_t at) {
+  const auto byte = [&](size_t k) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at + k]));
+  };
+  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
 class WavFileWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/chirrava-wav-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  fs::path root;
+  void SetUp() override { ASSERT_TRUE(dir_.Ok()); }
+  test::TempDir dir_{"chirrava-wav"};
+  const fs::path root{dir_.Path()};
 };
 
 // Several megabytes of numbered frames, given as large and small WriteFrames calls and as
 // claimed blocks: the file holds them all in order behind a header with the right sizes.
 TEST_F(WavFileWriterTest, FramesLandInOrderAcrossBlocks) {
   const fs::path target = root / "out.wav";
-  std::ofstream(target) << "old";
+  test::WriteText(target, "old");
   WavFileWriter wav;
   std::string error;
   ASSERT_TRUE(wav.Open(target.string(), 22050, error)) << error;
@@ -70,15 +58,15 @@ TEST_F(WavFileWriterTest, FramesLandInOrderAcrossBlocks) {
       wav.Commit(frames);
     }
   }
-  EXPECT_EQ(Slurp(target), (std::vector<uint8_t>{'o', 'l', 'd'})) << "replaced before Finish";
+  EXPECT_EQ(test::ReadText(target), "old") << "replaced before Finish";
   ASSERT_TRUE(wav.Finish(error)) << error;
 
-  const std::vector<uint8_t> bytes = Slurp(target);
+  const std::string bytes = test::ReadText(target);
   ASSERT_EQ(bytes.size(), 44u + 4u * next);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
   EXPECT_EQ(Le32(bytes, 4), 36u + 4u * next);
   EXPECT_EQ(Le32(bytes, 24), 22050u);
-  EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
+  EXPECT_EQ(bytes.substr(36, 4), "data");
   EXPECT_EQ(Le32(bytes, 40), 4u * next);
   uint32_t wrong = 0;
   for (uint32_t f = 0; f < next; ++f) wrong += Le32(bytes, 44 + 4 * static_cast<size_t>(f)) != f;
@@ -91,7 +79,7 @@ TEST_F(WavFileWriterTest, FramesLandInOrderAcrossBlocks) {
 // A writer dropped before Finish leaves the target as it was and nothing beside it.
 TEST_F(WavFileWriterTest, AnUnfinishedFileReplacesNothing) {
   const fs::path target = root / "out.wav";
-  std::ofstream(target) << "old";
+  test::WriteText(target, "old");
   {
     WavFileWriter wav;
     std::string error;
@@ -99,7 +87,7 @@ TEST_F(WavFileWriterTest, AnUnfinishedFileReplacesNothing) {
     const std::vector<int16_t> block(2 * 600'000, 7);
     wav.WriteFrames(block.data(), 600'000);
   }
-  EXPECT_EQ(Slurp(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(test::ReadText(target), "old");
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(root)) ++entries;
   EXPECT_EQ(entries, 1u);

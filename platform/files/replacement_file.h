@@ -11,7 +11,7 @@
 // same target removes every such sibling whose writer is gone.
 //
 // A symbolic link is written through: the file it finally names is replaced and the link
-// stays a link.
+// stays a link (except where the kernel would not follow it either; see FinalTarget).
 #include <sys/types.h>
 
 #include <cstdio>
@@ -82,7 +82,9 @@ class ReplacementFile {
 };
 
 // The file that path finally names once every symbolic link on it is followed: path itself
-// when it is no link, the last link's target when that does not exist yet. "" for a loop.
+// when it is no link, the last link's target when that does not exist yet. "" with errno for
+// a loop (ELOOP) and for a link that the kernel would not follow either: one in a shared
+// sticky folder (/tmp) owned neither by this user nor by the folder's owner (EACCES).
 std::string FinalTarget(const std::string& path);
 
 // ".<name><suffix>" in target's folder, a long name cut so that a short suffix still fits.

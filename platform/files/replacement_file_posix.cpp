@@ -191,7 +191,7 @@ bool ReplacementFile::Open(const std::string& path, std::string& error) {
   Discard();
   target_ = FinalTarget(path);
   if (target_.empty()) {
-    error = Reason(path, ELOOP);
+    error = Reason(path, errno);
     return false;
   }
   struct stat st {};
@@ -287,12 +287,26 @@ std::string FinalTarget(const std::string& path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    // The kernel refuses to follow such a link for open() (protected_symlinks); following it
+    // here by hand must not write, say, another user's file through a link planted in /tmp.
+    struct stat dir {};
+    if (::stat(DirectoryOf(target).c_str(), &dir) != 0) return {};
+    if ((dir.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) && st.st_uid != ::geteuid() &&
+        st.st_uid != dir.st_uid) {
+      errno = EACCES;
+      return {};
+    }
     std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
     const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
-    if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return {};
+    if (n <= 0) return {};
+    if (static_cast<size_t>(n) >= buf.size()) {  // it changed under us
+      errno = EAGAIN;
+      return {};
+    }
     std::string link(buf.data(), static_cast<size_t>(n));
     target = link[0] == '/' ? link : DirectoryOf(target) + "/" + link;
   }
+  errno = ELOOP;
   return {};
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -151,6 +152,28 @@ TEST_F(ReplacementFileTest, WhatIsNoRegularFileIsNotReplaced) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(Snapshot(dir), before);
   }
+}
+
+// A link in a shared sticky folder (as /tmp) that belongs to neither this user nor the folder's
+// owner is not followed, as the kernel would not follow it for open(): nobody can have this
+// user's files written through a link they planted there.
+TEST_F(ReplacementFileTest, AStrangersLinkInASharedFolderIsNotFollowed) {
+  const fs::path shared = root / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  WriteText(root / "mine.wav", "mine");
+  const fs::path link = shared / "out.wav";
+  fs::create_symlink(root / "mine.wav", link);
+  if (::lchown(link.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only root can give a link away";
+  std::string error;
+  EXPECT_FALSE(Replace(link, "new", error));
+  EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
+  EXPECT_EQ(ReadText(root / "mine.wav"), "mine");
+  EXPECT_TRUE(fs::is_symlink(link));
+  // This user's own link there is followed.
+  ASSERT_EQ(::lchown(link.c_str(), ::geteuid(), ::getegid()), 0);
+  EXPECT_TRUE(Replace(link, "new", error)) << error;
+  EXPECT_EQ(ReadText(root / "mine.wav"), "new");
 }
 
 // SIGKILL in the middle of a write. An unnamed temporary goes with the process; a named one

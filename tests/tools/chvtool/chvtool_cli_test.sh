@@ -88,7 +88,9 @@ wav8 "$work/slow.wav" 1 4000
 for w in big slow; do
   printf '[format]\nrate = 11025\nbits = 8\nchannels = 1\n[[sample]]\nwav = "%s.wav"\n[[rule]]\nnextA = 0\n' "$w" > "$work/$w.toml"
 done
-if ldd "$tool" | grep -q libasan; then
+# grep reads all of ldd's list: with -q it could stop early, and pipefail would then count
+# ldd's SIGPIPE as no match.
+if ldd "$tool" | grep libasan > /dev/null; then
   echo "chvtool command line: the address-space limit is not tried under AddressSanitizer"
 else
   (ulimit -v 400000; exec "$tool" build "$work/big.toml" -o "$work/big.chv") 2> "$work/err" ||

@@ -30,9 +30,9 @@ int SoundPanel::MatchSound(const std::vector<std::string>& entries, std::string_
 }
 
 void SoundPanel::ApplySettings() {
-  view_.SetSliderPosition(kVolumeSliderId, PositionOf(Settings.Volume));
-  view_.SetSliderPosition(kTempoSliderId, PositionOf(Settings.Tempo));
-  const int match = MatchSound(entries_, Settings.Sound);
+  view_.SetSliderPosition(kVolumeSliderId, PositionOf(settings_.Volume));
+  view_.SetSliderPosition(kTempoSliderId, PositionOf(settings_.Tempo));
+  const int match = MatchSound(entries_, settings_.Sound);
   if (match >= 0) view_.SelectSound(match);
   if (engine_) engine_->initdat(view_.SelectedSound());
 }
@@ -47,7 +47,7 @@ void SoundPanel::StopClicked() {
 
 void SoundPanel::SliderChanged(int sliderId, int position) {
   const auto value = static_cast<int16_t>(100 - position);
-  (sliderId == kVolumeSliderId ? Settings.Volume : Settings.Tempo) = value;
+  (sliderId == kVolumeSliderId ? settings_.Volume : settings_.Tempo) = value;
   view_.SetValueText(sliderId, std::to_string(value));
 }
 
@@ -62,7 +62,7 @@ void SoundPanel::Restart(Between between) {
 
 void SoundPanel::SliderEndScroll(int volumePosition) {
   const auto value = static_cast<int16_t>(100 - volumePosition);
-  Settings.Volume = value;
+  settings_.Volume = value;
   view_.SetValueText(kVolumeSliderId, std::to_string(value));
   if (engine_ && engine_->Playing()) Restart([] {});
 }
@@ -70,7 +70,7 @@ void SoundPanel::SliderEndScroll(int volumePosition) {
 void SoundPanel::SoundChanged() {
   std::string text = view_.SelectedSound();
   if (text.size() > static_cast<size_t>(kSoundSize - 1)) text.resize(kSoundSize - 1);
-  Settings.Sound = text;
+  settings_.Sound = text;
   if (!engine_) return;
   if (engine_->Playing()) {
     Restart([this] {

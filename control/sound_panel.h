@@ -11,6 +11,7 @@
 #include "engine/ports.h"
 #include "platform/messages/message.h"
 #include "schedule/play_time_tick.h"
+#include "settings/settings.h"
 
 namespace chv {
 
@@ -61,7 +62,7 @@ class Transport {
 // button, the repaints and the tick's calls.
 class SoundPanel final : public EngineObserver {
  public:
-  explicit SoundPanel(PanelView& view) : view_(view) {}
+  SoundPanel(PanelView& view, TSettings& settings) : view_(view), settings_(settings) {}
   // The engine is made after the panel (it reports to the panel) and attached here.
   void Attach(Transport& engine) { engine_ = &engine; }
   // The tick that the engine's starts and stops reset, once it exists.
@@ -119,6 +120,7 @@ class SoundPanel final : public EngineObserver {
   void Restart(Between between);
 
   PanelView& view_;
+  TSettings& settings_;
   Transport* engine_ = nullptr;
   PlayTimeTick* tick_ = nullptr;
   int16_t pressed_ = kStopButtonId;

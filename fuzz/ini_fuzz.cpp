@@ -97,8 +97,9 @@ void CheckSettingsRoundTrip(const std::string& text) {
   chv::MemoryProfileFiles files;
   files.Files()[kPath] = text;
   FuzzApp app(files);
-  chv::ReadSettings(app, kFile);
-  const chv::TSettings first = chv::Settings;
+  chv::TSettings settings;
+  chv::ReadSettings(app, settings, kFile);
+  const chv::TSettings first = settings;
   // Whatever the file holds, every field is within what its key admits.
   for (const chv::SettingKey& k : chv::kSettingKeys) {
     const int16_t n = k.field.Number(first);
@@ -107,15 +108,16 @@ void CheckSettingsRoundTrip(const std::string& text) {
     if (k.kind == chv::SettingKind::Text)
       FUZZ_CHECK(k.field.Text(first).size() < static_cast<size_t>(k.size));
   }
-  chv::WriteSettings(app, kFile);
+  chv::WriteSettings(app, settings, kFile);
   if (app.boxes.shown != 0) return;  // a value the format cannot hold (a CR inside a text)
-  chv::ReadSettings(app, kFile);
+  settings = chv::TSettings{};
+  chv::ReadSettings(app, settings, kFile);
   chv::TSettings expected = first;
   // Texts are read with their blanks trimmed; a cut can leave one at the end.
   for (const chv::SettingKey& k : chv::kSettingKeys)
     if (k.field.IsText())
       k.field.SetText(expected, std::string(chv::TrimBlanks(k.field.Text(expected))));
-  FUZZ_CHECK(chv::Settings == expected);
+  FUZZ_CHECK(settings == expected);
 }
 
 }  // namespace

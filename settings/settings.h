@@ -1,6 +1,7 @@
 #pragma once
 // The user's settings: one record, read from and written to INI files by ReadSettings and
-// WriteSettings; every other part of the program reads and changes its fields directly.
+// WriteSettings (the keys are in settings_keys.h). The parts of a program that read and change
+// its fields are handed the record; only the programs' entry points name the global one.
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,7 @@ struct TSettings {
 };
 
 // The program's settings. Every field is zero or empty until ReadSettings runs at start-up.
+// Named only by main() of each program, which hands it on.
 extern TSettings Settings;
 
 // The record that a settings file without any of its keys gives: Volume and Tempo 50, Sound

@@ -76,14 +76,14 @@ void SettingsFiles::OpenSettings() {
     return;
   FileData.FileName = chosen.FileName;
   FileData.FilterIndex = chosen.FilterIndex;
-  ReadSettings(app_, FileData.FileName);
+  ReadSettings(app_, settings_, FileData.FileName);
   // ReadSettings has applied them once already; both steps are safe to repeat.
   ui_.ApplyTimerSettings();
   ui_.ApplyPanelSettings();
 }
 
 void SettingsFiles::SaveSettings() {
-  WriteSettings(app_, DefaultSettingsFile);
+  WriteSettings(app_, settings_, DefaultSettingsFile);
 }
 
 void SettingsFiles::SaveSettingsAs() {
@@ -95,7 +95,7 @@ void SettingsFiles::SaveSettingsAs() {
     return;
   FileData.FileName = chosen.FileName;
   FileData.FilterIndex = chosen.FilterIndex;
-  WriteSettings(app_, FileData.FileName);
+  WriteSettings(app_, settings_, FileData.FileName);
 }
 
 }  // namespace chv

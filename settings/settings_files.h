@@ -73,7 +73,8 @@ class SettingsFilesUi {
 
 class SettingsFiles {
  public:
-  SettingsFiles(SettingsApp& app, SettingsFilesUi& ui) : app_(app), ui_(ui) {}
+  SettingsFiles(SettingsApp& app, TSettings& settings, SettingsFilesUi& ui)
+      : app_(app), settings_(settings), ui_(ui) {}
 
   // Reads every setting from a file the user picks (a key the file lacks takes its default,
   // not its current value) and puts them into effect at once.
@@ -90,6 +91,7 @@ class SettingsFiles {
   bool AcceptChosenPath(FileDialogKind kind, OpenSaveData& data);
 
   SettingsApp& app_;
+  TSettings& settings_;
   SettingsFilesUi& ui_;
 };
 

@@ -38,19 +38,19 @@ std::string ValueToWrite(const SettingKey& k, const TSettings& s) {
 
 }  // namespace
 
-void ReadSettings(SettingsApp& app, std::string_view file) {
+void ReadSettings(SettingsApp& app, TSettings& settings, std::string_view file) {
   ProfileStore& p = app.Profile();
-  for (const SettingKey& k : kSettingKeys) ReadKey(p, k, file, Settings);
+  for (const SettingKey& k : kSettingKeys) ReadKey(p, k, file, settings);
   app.ApplySettings();
 }
 
-void WriteSettings(SettingsApp& app, std::string_view file) {
+void WriteSettings(SettingsApp& app, const TSettings& settings, std::string_view file) {
   // One document, one replacement of the file: a failure leaves the old file whole, and a
   // key that cannot be stored does not keep the others from being saved.
   std::vector<ProfileEntry> entries;
   entries.reserve(kSettingKeys.size());
   for (const SettingKey& k : kSettingKeys)
-    entries.push_back({k.section, k.key, ValueToWrite(k, Settings)});
+    entries.push_back({k.section, k.key, ValueToWrite(k, settings)});
   if (!app.Profile().WritePrivateProfileStrings(entries, file))
     app.TaskBoxes().Show("File write not successful.", "File Error", MessageIcon::Warning);
 }

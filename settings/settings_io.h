@@ -4,6 +4,7 @@
 
 #include "platform/ini/profile_store.h"
 #include "platform/ui/message_box.h"
+#include "settings/settings.h"
 
 namespace chv {
 
@@ -19,14 +20,14 @@ class SettingsApp {
   virtual void ApplySettings() {}
 };
 
-// Every field of Settings from fileName (a bare name or a path), with the defaults and limits
-// of the record; then app.ApplySettings(). Reading never fails: what is missing or cannot be
-// read takes its default.
-void ReadSettings(SettingsApp& app, std::string_view fileName);
+// Every field of settings from fileName (a bare name or a path), with the defaults and limits
+// of its key (settings_keys.h); then app.ApplySettings(). Reading never fails: what is
+// missing or cannot be read takes its default.
+void ReadSettings(SettingsApp& app, TSettings& settings, std::string_view fileName);
 
-// Every field of Settings, and the format version, to fileName, in one replacement of the file
-// under its update lock. A key that cannot be stored does not keep the others from being
+// Every field of settings, and the format version, to fileName, in one replacement of the
+// file under its update lock. A key that cannot be stored does not keep the others from being
 // saved; any failure is reported once, as "File write not successful.".
-void WriteSettings(SettingsApp& app, std::string_view fileName);
+void WriteSettings(SettingsApp& app, const TSettings& settings, std::string_view fileName);
 
 }  // namespace chv

@@ -13,7 +13,6 @@
 #include "desktop/panel/main_panel.h"
 #include "platform/files/sound_files.h"
 #include "desktop/resources/bitmaps.h"
-#include "settings/settings.h"
 
 // The help pages and other resources live in the GUI library, a static one: their
 // registration is called for, or the linker may leave it out.
@@ -21,26 +20,28 @@ static void InitResources() { Q_INIT_RESOURCE(chirrava); }
 
 namespace chv {
 
-Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
-                 std::vector<std::string> soundSearchPath, WaveOut& waveOut,
-                 SaverProbe& saverProbe, QDBusConnection bus)
-    : profileFiles_(std::move(profileFiles)),
+Susurra::Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles,
+                 std::vector<std::string> soundSearchPath, WaveOut& waveOut, SaverProbe& saverProbe,
+                 QDBusConnection bus)
+    : settings_(settings),
+      profileFiles_(std::move(profileFiles)),
       store_(*profileFiles_),
       taskBoxes_(nullptr),
       soundFiles_(std::move(soundSearchPath)),
-      services_{waveOut, soundFiles_, clock_, random_, saverProbe, allocator_},
+      services_{waveOut, soundFiles_, clock_, random_, saverProbe, allocator_, settings_},
       viewer_(nullptr),
       help_(viewer_),
       commands_(help_),
       frame_(std::make_unique<SDIDecFrame>(commands_, services_)) {
   InitResources();
   frame_->SetCloseHandler([this] { return CanClose(); });
-  settingsCommands_ = std::make_unique<SettingsCommands>(*this, *profileFiles_, *frame_);
+  settingsCommands_ = std::make_unique<SettingsCommands>(*this, settings_, *profileFiles_, *frame_);
   InstallCommands();
   DesktopIntegration::Commands desktop;
   desktop.comeForward = [this] { ComeForward(); };
   desktop.about = [this] { commands_.Dispatch(CM_HELPABOUT, CommandTable::Source::Menu); };
-  desktop_ = std::make_unique<DesktopIntegration>(*frame_, std::move(desktop), std::move(bus));
+  desktop_ =
+      std::make_unique<DesktopIntegration>(*frame_, settings_, std::move(desktop), std::move(bus));
   qApp->installEventFilter(this);
 }
 
@@ -55,7 +56,7 @@ void Susurra::InstallCommands() {
     QMetaObject::invokeMethod(frame_.get(), &QWidget::close, Qt::QueuedConnection);
   });
   commands_.Set(CM_TIMERENABLE, [this] {
-    Settings.TimerData.Enable = Settings.TimerData.Enable != 0 ? 0 : 1;
+    settings_.TimerData.Enable = settings_.TimerData.Enable != 0 ? 0 : 1;
     frame_->ApplyTimerSettings();
   });
 
@@ -77,10 +78,10 @@ void Susurra::Start() {
   panel->SetupWindow(soundFiles_.List());
   taskBoxes_.SetOwner(frame_.get());
   frame_->UpdateTrayIcon();
-  ReadSettings(*this, "Chirrava.ini");
+  ReadSettings(*this, settings_, "Chirrava.ini");
   frame_->ApplyTimerSettings();
   bool show = true;
-  for (StartupRequest r : StartupRequests(Settings)) {
+  for (StartupRequest r : StartupRequests(settings_)) {
     switch (r) {
       case StartupRequest::Minimise:
         QMetaObject::invokeMethod(frame_.get(), &QWidget::showMinimized, Qt::QueuedConnection);
@@ -104,7 +105,7 @@ void Susurra::ApplySettings() {
 
 bool Susurra::CanClose() {
   frame_->Panel()->Logic().StopClicked();
-  WriteSettings(*this, DefaultSettingsFile);
+  WriteSettings(*this, settings_, DefaultSettingsFile);
   help_.Quit();
   closed_ = true;
   return true;

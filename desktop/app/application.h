@@ -30,11 +30,12 @@ class SettingsCommands;
 class Susurra final : public QObject, public SettingsApp {
   Q_OBJECT
  public:
-  // profileFiles: where settings files live (the user's, or a test's folder); the sounds are
-  // listed and loaded from soundSearchPath; waveOut and saverProbe outlive the object. bus:
-  // where the media player interface is offered (the session bus; tests: their own).
-  Susurra(std::unique_ptr<ProfileFiles> profileFiles, std::vector<std::string> soundSearchPath,
-          WaveOut& waveOut, SaverProbe& saverProbe,
+  // settings: the record the whole program reads and changes; profileFiles: where settings
+  // files live (the user's, or a test's folder); the sounds are listed and loaded from
+  // soundSearchPath; settings, waveOut and saverProbe outlive the object. bus: where the media
+  // player interface is offered (the session bus; tests: their own).
+  Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles,
+          std::vector<std::string> soundSearchPath, WaveOut& waveOut, SaverProbe& saverProbe,
           QDBusConnection bus = QDBusConnection(QString()));
   ~Susurra() override;
 
@@ -72,6 +73,7 @@ class Susurra final : public QObject, public SettingsApp {
   void EnterHelpMode();
   void LeaveHelpMode();
 
+  TSettings& settings_;
   std::unique_ptr<ProfileFiles> profileFiles_;
   ProfileStore store_;
   QtMessageBoxes taskBoxes_;

@@ -71,14 +71,14 @@ class FakeEngine final : public Transport {
 class SoundPanelTest : public ::testing::Test {
  protected:
   SoundPanelTest() {
-    Settings = TSettings{};
     panel.Attach(engine);
     panel.SetupWindow({"cricket", "crickets", "rain"}, queue);
     log.clear();
   }
+  TSettings settings;
   Log log;
   FakeView view{log};
-  SoundPanel panel{view};
+  SoundPanel panel{view, settings};
   FakeEngine engine{log, panel};
   MessageQueue queue;
 };
@@ -123,17 +123,17 @@ TEST_F(SoundPanelTest, SetupFillsTheListWithoutSelectingAndAsksForTheFit) {
 }
 
 TEST_F(SoundPanelTest, ApplySettingsSetsSlidersSelectsAndLoadsButLeavesTheLabels) {
-  Settings.Volume = 30;
-  Settings.Tempo = 127;  // beyond the slider: the thumb is clamped, the setting kept
-  Settings.Sound = "cricket";
+  settings.Volume = 30;
+  settings.Tempo = 127;  // beyond the slider: the thumb is clamped, the setting kept
+  settings.Sound = "cricket";
   panel.ApplySettings();
   EXPECT_EQ(log, (Log{"slider 112=70", "slider 113=0", "initdat crickets"}));
-  EXPECT_EQ(Settings.Tempo, 127);
+  EXPECT_EQ(settings.Tempo, 127);
 }
 
 TEST_F(SoundPanelTest, SlidersWriteTheirValuesAndLabels) {
   panel.SliderChanged(kTempoSliderId, 25);
-  EXPECT_EQ(Settings.Tempo, 75);
+  EXPECT_EQ(settings.Tempo, 75);
   EXPECT_EQ(log, Log{"text 113=75"});
 }
 
@@ -203,7 +203,7 @@ TEST_F(SoundPanelTest, SoundChangeKeepsThirtyNineCharacters) {
   view.entries.push_back(std::string(45, 'a'));
   view.selected = 3;
   panel.SoundChanged();
-  EXPECT_EQ(Settings.Sound, std::string(39, 'a'));
+  EXPECT_EQ(settings.Sound, std::string(39, 'a'));
 }
 
 }  // namespace

@@ -87,14 +87,12 @@ TSettings DefaultsWithVolume(int16_t volume) {
 
 class SettingsFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override { Settings = Scrambled(); }
-  void TearDown() override { Settings = TSettings{}; }
-
+  TSettings settings = Scrambled();
   std::vector<std::string> log;
   MemoryProfileFiles files;
   FakeApp app{files, log};
   FakeUi ui{files, log};
-  SettingsFiles commands{app, ui};
+  SettingsFiles commands{app, settings, ui};
 };
 
 TEST_F(SettingsFilesTest, OpenReadsEveryKeyWithDefaultsAndAppliesAtOnce) {
@@ -102,7 +100,7 @@ TEST_F(SettingsFilesTest, OpenReadsEveryKeyWithDefaultsAndAppliesAtOnce) {
   ui.answer = "/home/me/volume30.ini";
   commands.OpenSettings();
 
-  EXPECT_EQ(Settings, DefaultsWithVolume(30));
+  EXPECT_EQ(settings, DefaultsWithVolume(30));
   EXPECT_EQ(log, (std::vector<std::string>{"open dialog", "read+apply", "timer", "panel"}));
   ASSERT_EQ(ui.seen.size(), 1u);
   EXPECT_EQ(ui.seen[0].Flags, 0x1006u);
@@ -112,9 +110,9 @@ TEST_F(SettingsFilesTest, OpenReadsEveryKeyWithDefaultsAndAppliesAtOnce) {
   // The program's own file stays the target of Save Settings; the opened file is only read.
   commands.SaveSettings();
   EXPECT_EQ(files.Files()["/home/me/volume30.ini"], "[Setup]\nVolume=30\n");
-  Settings = Scrambled();
-  ReadSettings(app, "Chirrava.ini");
-  EXPECT_EQ(Settings, DefaultsWithVolume(30));
+  settings = Scrambled();
+  ReadSettings(app, settings, "Chirrava.ini");
+  EXPECT_EQ(settings, DefaultsWithVolume(30));
 }
 
 TEST_F(SettingsFilesTest, OpenThatEndsWithoutAUsableFileChangesNothing) {
@@ -140,7 +138,7 @@ TEST_F(SettingsFilesTest, OpenThatEndsWithoutAUsableFileChangesNothing) {
                      {tooLong, "[Setup]\nVolume=1\n"}};
     files.MarkUnreadable("/home/me/locked.ini");
     const auto before = files.Files();
-    Settings = Scrambled();
+    settings = Scrambled();
     commands.FileData.FileName = "/home/me/last.ini";
     log.clear();
     ui.boxes.shown.clear();
@@ -149,7 +147,7 @@ TEST_F(SettingsFilesTest, OpenThatEndsWithoutAUsableFileChangesNothing) {
 
     commands.OpenSettings();
 
-    EXPECT_EQ(Settings, Scrambled());
+    EXPECT_EQ(settings, Scrambled());
     EXPECT_EQ(files.Files(), before);
     EXPECT_EQ(log,
               c.dialogRuns ? std::vector<std::string>{"open dialog"} : std::vector<std::string>{});
@@ -180,10 +178,10 @@ TEST_F(SettingsFilesTest, SaveAsAddsTheExtensionAndRemembersThePath) {
   ASSERT_EQ(files.Files().count("/home/me/evening.ini"), 1u);
   EXPECT_EQ(files.Files().count("/home/me/evening"), 0u);
 
-  const TSettings saved = Settings;
-  Settings = TSettings{};
-  ReadSettings(app, "/home/me/evening.ini");
-  EXPECT_EQ(Settings, saved);
+  const TSettings saved = settings;
+  settings = TSettings{};
+  ReadSettings(app, settings, "/home/me/evening.ini");
+  EXPECT_EQ(settings, saved);
 
   ui.answer.reset();
   commands.SaveSettingsAs();

@@ -37,14 +37,14 @@ class NoSaver final : public SaverProbe {
 // shipped sounds as its sounds, and the offline device as its output.
 class FrameTest : public ::testing::Test {
  protected:
-  FrameTest() { Settings = TSettings{}; }
   void Start(const std::string& ini = {},
              std::vector<std::string> sounds = {CHIRRAVA_FIXTURES_DIR, CHIRRAVA_SOUNDS_BUILD_DIR}) {
     if (!ini.empty()) {
       std::ofstream out(dir.filePath(QStringLiteral("chirrava.ini")).toStdString());
       out << ini;
     }
-    app = std::make_unique<Susurra>(std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
+    app = std::make_unique<Susurra>(settings,
+                                    std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
                                     std::move(sounds), device, saver);
     app->Start();
     frame = app->MainWindow();
@@ -58,6 +58,7 @@ class FrameTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  TSettings settings;  // the program's record
   BoxWatcher boxes;
   QTemporaryDir dir;
   OfflineWaveOut device;
@@ -74,7 +75,7 @@ TEST_F(FrameTest, CtrlTTogglesTheIndicatorAndTheCheckMark) {
   QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
   EXPECT_EQ(gadget->text(), QStringLiteral("Tmr"));
   EXPECT_TRUE(item->isChecked());
-  EXPECT_EQ(Settings.TimerData.Enable, 1);
+  EXPECT_EQ(settings.TimerData.Enable, 1);
   // In help mode too: the accelerator is not a menu command.
   QTest::keyClick(frame, Qt::Key_F1, Qt::ShiftModifier);
   ASSERT_TRUE(app->Help().HelpMode);
@@ -85,11 +86,11 @@ TEST_F(FrameTest, CtrlTTogglesTheIndicatorAndTheCheckMark) {
 }
 
 TEST_F(FrameTest, ANonZeroTimerSwitchCountsAsOnAndOneToggleTurnsItOff) {
-  Settings.TimerData.Enable = 5;
+  settings.TimerData.Enable = 5;
   frame->ApplyTimerSettings();
   EXPECT_EQ(frame->TimerGadget()->text(), QStringLiteral("Tmr"));
   QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
-  EXPECT_EQ(Settings.TimerData.Enable, 0);
+  EXPECT_EQ(settings.TimerData.Enable, 0);
 }
 
 TEST_F(FrameTest, HelpModeOpensTheTopicOfTheNextMenuCommandInsteadOfRunningIt) {
@@ -120,8 +121,8 @@ TEST_F(FrameTest, EveryMenuItemHasItsTextAndHint) {
 }
 
 TEST_F(FrameTest, ClosingWritesEveryKeyWithItsCurrentValue) {
-  Settings.Volume = 33;
-  Settings.TimerData.StopText = "7:05";
+  settings.Volume = 33;
+  settings.TimerData.StopText = "7:05";
   ASSERT_TRUE(frame->close());
   const std::string ini = Ini();
   std::set<std::string> keys;
@@ -198,14 +199,14 @@ TEST_F(StartupFrameTest, SettingsFileSelectsTheSoundAndPlaysAtStartUp) {
   EXPECT_EQ(panel->VolumeText->text(), QStringLiteral(" "));
   QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);
   EXPECT_EQ(panel->VolumeText->text(), QStringLiteral("31"));
-  EXPECT_EQ(Settings.Volume, 31);
+  EXPECT_EQ(settings.Volume, 31);
   EXPECT_TRUE(device.IsOpen());  // the end of scroll restarted it
 }
 
 TEST_F(StartupFrameTest, GarbageSettingsGiveTheDefaults) {
   Start(std::string("\x01\xff[[[\nVolume==\n", 16));
-  EXPECT_EQ(Settings.Volume, 50);
-  EXPECT_EQ(Settings.Sound, "cricket");
+  EXPECT_EQ(settings.Volume, 50);
+  EXPECT_EQ(settings.Sound, "cricket");
   EXPECT_FALSE(device.IsOpen());
 }
 
@@ -275,12 +276,12 @@ TEST_F(FrameTest, AHighlightedMenuItemShowsItsHintInTheStatusBar) {
 }
 
 TEST_F(FrameTest, OnTopFollowsTheSettingEachTimeTheTimerSettingsApply) {
-  Settings.OnTop = 1;
+  settings.OnTop = 1;
   frame->ApplyTimerSettings();
   EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(frame->isVisible());  // changing the hint does not hide the window
   EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-  Settings.OnTop = 0;
+  settings.OnTop = 0;
   frame->ApplyTimerSettings();
   EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
@@ -299,7 +300,7 @@ TEST_F(StartupFrameTest, AReadOnlySettingsFileGivesOneFileErrorAtClose) {
   Start("[Setup]\nVolume=20\n");
   QFile::setPermissions(dir.filePath(QStringLiteral("chirrava.ini")),
                         QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-  EXPECT_EQ(Settings.Volume, 20);
+  EXPECT_EQ(settings.Volume, 20);
   const size_t before = boxes.shown.size();
   EXPECT_TRUE(frame->close());  // the program still closes
   ASSERT_EQ(boxes.shown.size(), before + 1);

@@ -10,9 +10,17 @@ namespace chv {
 
 namespace {
 
-int PositionOf(int16_t value) { return std::clamp(100 - value, 0, 100); }
+constexpr int kSliderTop = 100;
 
 }  // namespace
+
+int SoundPanel::SliderPosition(int16_t value) {
+  return std::clamp(kSliderTop - value, 0, kSliderTop);
+}
+
+int16_t SoundPanel::SliderValue(int position) {
+  return static_cast<int16_t>(kSliderTop - position);
+}
 
 void SoundPanel::SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self) {
   entries_ = soundNames;
@@ -30,8 +38,8 @@ int SoundPanel::MatchSound(const std::vector<std::string>& entries, std::string_
 }
 
 void SoundPanel::ApplySettings() {
-  view_.SetSliderPosition(kVolumeSliderId, PositionOf(settings_.Volume));
-  view_.SetSliderPosition(kTempoSliderId, PositionOf(settings_.Tempo));
+  view_.SetSliderPosition(kVolumeSliderId, SliderPosition(settings_.Volume));
+  view_.SetSliderPosition(kTempoSliderId, SliderPosition(settings_.Tempo));
   const int match = MatchSound(entries_, settings_.Sound);
   if (match >= 0) view_.SelectSound(match);
   if (engine_) engine_->initdat(view_.SelectedSound());
@@ -46,7 +54,7 @@ void SoundPanel::StopClicked() {
 }
 
 void SoundPanel::SliderChanged(int sliderId, int position) {
-  const auto value = static_cast<int16_t>(100 - position);
+  const int16_t value = SliderValue(position);
   (sliderId == kVolumeSliderId ? settings_.Volume : settings_.Tempo) = value;
   view_.SetValueText(sliderId, std::to_string(value));
 }
@@ -61,10 +69,16 @@ void SoundPanel::Restart(Between between) {
 }
 
 void SoundPanel::SliderEndScroll(int volumePosition) {
-  const auto value = static_cast<int16_t>(100 - volumePosition);
+  const int16_t value = SliderValue(volumePosition);
   settings_.Volume = value;
   view_.SetValueText(kVolumeSliderId, std::to_string(value));
   if (engine_ && engine_->Playing()) Restart([] {});
+}
+
+void SoundPanel::SetVolume(int16_t volume) {
+  const int position = SliderPosition(volume);
+  view_.SetSliderPosition(kVolumeSliderId, position);
+  SliderEndScroll(position);
 }
 
 void SoundPanel::SoundChanged() {

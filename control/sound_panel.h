@@ -79,6 +79,12 @@ class SoundPanel final : public EngineObserver {
   // -1 when none does.
   static int MatchSound(const std::vector<std::string>& entries, std::string_view sound);
 
+  // The sliders have 0 at the bottom and 100 at the top, and a slider's position counts from
+  // the top: position p stands for the value 100 - p. A value beyond the slider puts the thumb
+  // at its end.
+  static int SliderPosition(int16_t value);
+  static int16_t SliderValue(int position);
+
   // Controls.
   void PlayClicked();
   void StopClicked();
@@ -86,6 +92,9 @@ class SoundPanel final : public EngineObserver {
   // A slider's end of scroll, whichever slider: Volume is read back from its slider, and a
   // playing sound restarts.
   void SliderEndScroll(int volumePosition);
+  // As the Volume slider moved to volume and let go: the thumb, the setting and its label, and
+  // a playing sound restarts.
+  void SetVolume(int16_t volume);
   void SoundChanged();
 
   // UM_TOGGLEPLAY, UM_STOPSOUND, UM_PLAYSOUND, UM_FITFRAME; false for any other message.

@@ -105,10 +105,7 @@ void DesktopIntegration::Post(uint32_t message) {
 }
 
 void DesktopIntegration::SetVolume(int16_t volume) {
-  TAppDialog* panel = frame_.Panel();
-  const int position = 100 - volume;
-  panel->SetSliderPosition(kVolumeSliderId, position);
-  panel->Logic().SliderEndScroll(position);
+  frame_.Panel()->Logic().SetVolume(volume);
 }
 
 void DesktopIntegration::Raise() {

@@ -131,6 +131,17 @@ TEST_F(SoundPanelTest, ApplySettingsSetsSlidersSelectsAndLoadsButLeavesTheLabels
   EXPECT_EQ(settings.Tempo, 127);
 }
 
+// The top of a slider is its position 0 and the value 100; values beyond the slider put the
+// thumb at the nearer end.
+TEST(SliderMapping, PositionsCountFromTheTop) {
+  for (int p = 0; p <= 100; ++p) {
+    EXPECT_EQ(SoundPanel::SliderValue(p), 100 - p);
+    EXPECT_EQ(SoundPanel::SliderPosition(SoundPanel::SliderValue(p)), p);
+  }
+  EXPECT_EQ(SoundPanel::SliderPosition(127), 0);
+  EXPECT_EQ(SoundPanel::SliderPosition(-5), 100);
+}
+
 TEST_F(SoundPanelTest, SlidersWriteTheirValuesAndLabels) {
   panel.SliderChanged(kTempoSliderId, 25);
   EXPECT_EQ(settings.Tempo, 75);
@@ -170,33 +181,80 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OrderTable,
     ::testing::Values(
         // The latch moves first, so a toggled stop finds Stop latched (and resets the scheduler).
-        OrderCase{"ToggleWhilePlayLatched", true, 105, kMessage(UM_TOGGLEPLAY),
-                  {"bnstop pressed=106", "repaint"}, 106},
-        OrderCase{"ToggleWhileStopLatched", false, 106, kMessage(UM_TOGGLEPLAY),
-                  {"bnplay pressed=105", "repaint"}, 105},
+        OrderCase{"ToggleWhilePlayLatched",
+                  true,
+                  105,
+                  kMessage(UM_TOGGLEPLAY),
+                  {"bnstop pressed=106", "repaint"},
+                  106},
+        OrderCase{"ToggleWhileStopLatched",
+                  false,
+                  106,
+                  kMessage(UM_TOGGLEPLAY),
+                  {"bnplay pressed=105", "repaint"},
+                  105},
         // UM_STOPSOUND stops with Play still latched (the scheduler keeps its counts).
-        OrderCase{"StopSound", true, 105, kMessage(UM_STOPSOUND),
-                  {"bnstop pressed=105", "repaint"}, 106},
-        OrderCase{"PlaySound", false, 106, kMessage(UM_PLAYSOUND),
-                  {"bnplay pressed=106", "repaint"}, 105},
-        OrderCase{"EndOfScrollWhilePlaying", true, 105,
+        OrderCase{
+            "StopSound", true, 105, kMessage(UM_STOPSOUND), {"bnstop pressed=105", "repaint"}, 106},
+        OrderCase{"PlaySound",
+                  false,
+                  106,
+                  kMessage(UM_PLAYSOUND),
+                  {"bnplay pressed=106", "repaint"},
+                  105},
+        OrderCase{"EndOfScrollWhilePlaying",
+                  true,
+                  105,
                   [](SoundPanel& p) { p.SliderEndScroll(40); },
                   {"text 112=60", "bnstop pressed=105", "drain", "drain", "bnplay pressed=105"},
                   105},
-        OrderCase{"EndOfScrollWhileStopped", false, 106,
-                  [](SoundPanel& p) { p.SliderEndScroll(40); }, {"text 112=60"}, 106},
-        OrderCase{"SoundChangeWhilePlaying", true, 105, [](SoundPanel& p) { p.SoundChanged(); },
+        OrderCase{"EndOfScrollWhileStopped",
+                  false,
+                  106,
+                  [](SoundPanel& p) { p.SliderEndScroll(40); },
+                  {"text 112=60"},
+                  106},
+        // The media controls' volume: the thumb moves, then as at the slider's end of scroll.
+        OrderCase{"SetVolumeWhilePlaying",
+                  true,
+                  105,
+                  [](SoundPanel& p) { p.SetVolume(60); },
+                  {"slider 112=40", "text 112=60", "bnstop pressed=105", "drain", "drain",
+                   "bnplay pressed=105"},
+                  105},
+        OrderCase{"SetVolumeWhileStopped",
+                  false,
+                  106,
+                  [](SoundPanel& p) { p.SetVolume(0); },
+                  {"slider 112=100", "text 112=0"},
+                  106},
+        OrderCase{"SoundChangeWhilePlaying",
+                  true,
+                  105,
+                  [](SoundPanel& p) { p.SoundChanged(); },
                   {"bnstop pressed=105", "drain", "drain", "freedat", "initdat rain",
                    "bnplay pressed=105"},
                   105},
-        OrderCase{"SoundChangeWhileStopped", false, 106, [](SoundPanel& p) { p.SoundChanged(); },
-                  {"freedat", "initdat rain"}, 106},
+        OrderCase{"SoundChangeWhileStopped",
+                  false,
+                  106,
+                  [](SoundPanel& p) { p.SoundChanged(); },
+                  {"freedat", "initdat rain"},
+                  106},
         // The engine's reports: a start that failed and a lost output show Stop, also when
         // the Play button had just latched itself.
-        OrderCase{"EngineStartFailed", false, 105,
-                  [](SoundPanel& p) { p.StartFailed(StartFailure::NoDevice); }, {"repaint"}, 106},
-        OrderCase{"EngineLostItsOutput", false, 105, [](SoundPanel& p) { p.DeviceLost(); },
-                  {"repaint"}, 106}),
+        OrderCase{"EngineStartFailed",
+                  false,
+                  105,
+                  [](SoundPanel& p) { p.StartFailed(StartFailure::NoDevice); },
+                  {"repaint"},
+                  106},
+        OrderCase{"EngineLostItsOutput",
+                  false,
+                  105,
+                  [](SoundPanel& p) { p.DeviceLost(); },
+                  {"repaint"},
+                  106}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SoundPanelTest, SoundChangeKeepsThirtyNineCharacters) {

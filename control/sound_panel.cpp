@@ -40,6 +40,13 @@ int SoundPanel::MatchSound(const std::vector<std::string>& entries, std::string_
 void SoundPanel::ApplySettings() {
   view_.SetSliderPosition(kVolumeSliderId, SliderPosition(settings_.Volume));
   view_.SetSliderPosition(kTempoSliderId, SliderPosition(settings_.Tempo));
+  if (!FitsSoundField(settings_.Sound)) {
+    // Not matched against the list (a listed sound may begin with it): loading the name
+    // itself says why it is refused, and the list shows that nothing is loaded.
+    view_.SelectSound(-1);
+    if (engine_) engine_->initdat(settings_.Sound);
+    return;
+  }
   const int match = MatchSound(entries_, settings_.Sound);
   if (match >= 0) view_.SelectSound(match);
   if (engine_) engine_->initdat(view_.SelectedSound());
@@ -82,9 +89,9 @@ void SoundPanel::SetVolume(int16_t volume) {
 }
 
 void SoundPanel::SoundChanged() {
-  std::string text = view_.SelectedSound();
-  if (text.size() > static_cast<size_t>(kSoundSize - 1)) text.resize(kSoundSize - 1);
-  settings_.Sound = text;
+  // A longer name keeps the setting as it was: loading it below says why it is refused.
+  if (std::string text = view_.SelectedSound(); FitsSoundField(text))
+    settings_.Sound = std::move(text);
   if (!engine_) return;
   if (engine_->Playing()) {
     Restart([this] {

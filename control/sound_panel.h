@@ -71,7 +71,8 @@ class SoundPanel final : public EngineObserver {
   // Set-up: fills the list (no selection) and asks for the frame to fit, posted to self.
   void SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self);
   // After a settings file is read: the sliders from Volume and Tempo, the list's selection
-  // from Sound, then the sound is loaded. The value labels are left alone.
+  // from Sound, then the sound is loaded. The value labels are left alone. A Sound too long
+  // for its field selects nothing and is loaded as it is, which refuses it with the reason.
   void ApplySettings();
 
   // The entry that ApplySettings selects for a sound name: the first entry, searching from
@@ -95,6 +96,8 @@ class SoundPanel final : public EngineObserver {
   // As the Volume slider moved to volume and let go: the thumb, the setting and its label, and
   // a playing sound restarts.
   void SetVolume(int16_t volume);
+  // The list's choice becomes Sound and is loaded; a name too long for Sound's field is loaded
+  // (which refuses it) but not stored.
   void SoundChanged();
 
   // UM_TOGGLEPLAY, UM_STOPSOUND, UM_PLAYSOUND, UM_FITFRAME; false for any other message.

@@ -4,12 +4,20 @@
 // its fields are handed the record; only the programs' entry points name the global one.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace chv {
 
 // Sizes of the text fields, terminating NUL included: a field holds at most one less.
 inline constexpr int kSoundSize = 40;
 inline constexpr int kTimerTextSize = 10;
+
+// Whether a sound's name fits its field. A longer one is never cut, since the cut name would
+// name another sound: it is kept whole where it was read, loading it refuses it, and the
+// program does not store it.
+constexpr bool FitsSoundField(std::string_view name) {
+  return name.size() <= static_cast<size_t>(kSoundSize - 1);
+}
 
 struct TimerSettings {
   int16_t FixedLengthOn = 0;

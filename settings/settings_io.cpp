@@ -1,5 +1,6 @@
 #include "settings/settings_io.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ void ReadKey(ProfileStore& p, const SettingKey& k, std::string_view file, TSetti
     }
     case SettingKind::Text:
       k.field.SetText(s, p.GetPrivateProfileString(k.section, k.key, k.text, k.size, file));
+      return;
+    case SettingKind::Name:
+      k.field.SetText(s, p.GetPrivateProfileString(k.section, k.key, k.text,
+                                                   std::numeric_limits<int>::max(), file));
       return;
   }
 }

@@ -20,6 +20,8 @@ enum class SettingKind {
   Flag,     // 0 or 1: any other number reads as 1
   Level,    // minimum..maximum; a value outside is taken for a damaged file: the default
   Text,     // a text, cut as a buffer of size bytes would hold it
+  Name,     // a sound's name, never cut (a cut name names another sound): one longer than the
+            // field's size - 1 bytes is kept whole, and loading it refuses it
 };
 
 // The field of the record a key holds: a member of TSettings or of its timer block.
@@ -77,12 +79,16 @@ constexpr SettingKey TextKey(const char* section, const char* key, SettingField 
                              const char* fallback = "") {
   return {section, key, field, SettingKind::Text, 0, fallback, 0, 0, size};
 }
+constexpr SettingKey NameKey(const char* section, const char* key, SettingField field, int size,
+                             const char* fallback) {
+  return {section, key, field, SettingKind::Name, 0, fallback, 0, 0, size};
+}
 
 inline constexpr std::array<SettingKey, 21> kSettingKeys{{
     VersionKey("Version", "Version", "1.0"),
     LevelKey("Setup", "Volume", &TSettings::Volume, 50, 0, kMaxLevel),
     LevelKey("Setup", "Tempo", &TSettings::Tempo, 50, 0, kMaxLevel),
-    TextKey("Setup", "Sound", &TSettings::Sound, kSoundSize, "cricket"),
+    NameKey("Setup", "Sound", &TSettings::Sound, kSoundSize, "cricket"),
     FlagKey("Setup", "Play On Start-up", &TSettings::PlayOnStartup),
     FlagKey("Setup", "Minimize On Start-up", &TSettings::MinimizeOnStartup),
     FlagKey("Setup", "TrayIcon", &TSettings::TrayIcon),

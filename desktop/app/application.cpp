@@ -78,7 +78,7 @@ void Susurra::Start() {
   panel->SetupWindow(soundFiles_.List());
   taskBoxes_.SetOwner(frame_.get());
   frame_->UpdateTrayIcon();
-  ReadSettings(*this, settings_, "Chirrava.ini");
+  ReadSettings(*this, settings_, DefaultSettingsFile);
   frame_->ApplyTimerSettings();
   bool show = true;
   for (StartupRequest r : StartupRequests(settings_)) {

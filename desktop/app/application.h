@@ -40,7 +40,8 @@ class Susurra final : public QObject, public SettingsApp {
   ~Susurra() override;
 
   // InitMainWindow and the frame's set-up: the window with its panel, the settings read from
-  // "Chirrava.ini" and applied, the start-up requests posted. Then shows the window.
+  // DefaultSettingsFile (the name that closing writes, so that another spelling of it beside
+  // it is never read instead) and applied, the start-up requests posted. Then shows the window.
   void Start();
   bool CanClose();
   // Closes the program for a stop signal (SIGTERM at logout, SIGINT, SIGHUP), as CanClose

@@ -257,11 +257,35 @@ INSTANTIATE_TEST_SUITE_P(
                   106}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(SoundPanelTest, SoundChangeKeepsThirtyNineCharacters) {
+// A listed name too long for Sound's field is loaded, which refuses it with the reason, and is
+// not stored: cut to the field it would name another sound.
+TEST_F(SoundPanelTest, SoundChangeStoresOnlyANameThatFitsItsField) {
+  view.entries.push_back(std::string(39, 'a'));
   view.entries.push_back(std::string(45, 'a'));
   view.selected = 3;
   panel.SoundChanged();
   EXPECT_EQ(settings.Sound, std::string(39, 'a'));
+  view.selected = 4;
+  log.clear();
+  panel.SoundChanged();
+  EXPECT_EQ(settings.Sound, std::string(39, 'a'));
+  EXPECT_EQ(log, (Log{"freedat", "initdat " + std::string(45, 'a')}));
+}
+
+// A Sound from a file that is too long for its field is loaded as it is (and so refused) rather
+// than matched: the list may hold the sound of its first 39 characters.
+TEST_F(SoundPanelTest, ApplySettingsLoadsALongSoundNameAsItIsAndSelectsNothing) {
+  view.entries.push_back(std::string(39, 'a'));
+  panel.SetupWindow(view.entries, queue);
+  view.selected = 3;
+  settings.Volume = 50;
+  settings.Tempo = 50;
+  settings.Sound = std::string(45, 'a');
+  log.clear();
+  panel.ApplySettings();
+  EXPECT_EQ(log, (Log{"slider 112=50", "slider 113=50", "initdat " + std::string(45, 'a')}));
+  EXPECT_EQ(view.selected, -1);
+  EXPECT_EQ(settings.Sound, std::string(45, 'a'));
 }
 
 }  // namespace

@@ -217,12 +217,16 @@ TEST_F(SettingsIoTest, FlagsBecomeOneButTimerWordsAndSaverActionsStayAsRead) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
-TEST_F(SettingsIoTest, TextsAreCutToTheirFields) {
+// The timer's texts are cut to their fields. A sound's name is not: cut, it would name another
+// sound (here the one of its first 39 characters), so it is kept whole for loading to refuse.
+TEST_F(SettingsIoTest, TimerTextsAreCutToTheirFieldsButSoundNamesNever) {
   const std::string sound45 = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHI";
   ASSERT_EQ(sound45.size(), 45u);
+  ReadFile("[Setup]\nSound=" + sound45.substr(0, 39) + "\n");
+  EXPECT_EQ(settings.Sound, sound45.substr(0, 39));
   ReadFile("[Setup]\nSound=" + sound45 +
            "\n[Timer]\nFixed Length=1234567890\nRandom Play= 12 \nTime Start=08:00:00:00\n");
-  EXPECT_EQ(settings.Sound, sound45.substr(0, 39));
+  EXPECT_EQ(settings.Sound, sound45);
   EXPECT_EQ(settings.TimerData.FixedMinutes, "123456789");
   EXPECT_EQ(settings.TimerData.PlayMinutes, "12");
   EXPECT_EQ(settings.TimerData.StartText, "08:00:00:");
@@ -348,8 +352,7 @@ TEST_F(SettingsIoTest, GarbageFilesReadAsDefaultsAroundWhatTheyHold) {
       {"binary", binary, 50, "cricket"},
       {"NUL bytes around a good section", "\0\xff\n[Setup]\nVolume=30\n\0\0"s, 30, "cricket"},
       {"binary then a good section", binary + "\n[Setup]\nVolume=31\n", 31, "cricket"},
-      {"a megabyte-long line", "[Setup]\nSound=" + longSound + "\nVolume=32\n", 32,
-       longSound.substr(0, 39)},
+      {"a megabyte-long line", "[Setup]\nSound=" + longSound + "\nVolume=32\n", 32, longSound},
       {"broken header", "[Setup\nVolume=33\n", 50, "cricket"},
       {"only equals signs", "=====\n[Setup]\n=\n==\n", 50, "cricket"},
       {"NUL inside the value", "[Setup]\nSound=ra\0in\n"s, 50, "ra"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <set>
@@ -208,6 +210,63 @@ TEST_F(StartupFrameTest, GarbageSettingsGiveTheDefaults) {
   EXPECT_EQ(settings.Volume, 50);
   EXPECT_EQ(settings.Sound, "cricket");
   EXPECT_FALSE(device.IsOpen());
+}
+
+// Start-up reads the name that closing writes: with another spelling of the file beside it,
+// the change made is the one the next start finds.
+TEST_F(StartupFrameTest, StartUpReadsTheFileThatClosingWrites) {
+  std::ofstream(dir.filePath(QStringLiteral("Chirrava.ini")).toStdString())
+      << "[Setup]\nVolume=99\n";
+  Start("[Setup]\nVolume=11\n");
+  EXPECT_EQ(settings.Volume, 11);
+  QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);
+  ASSERT_EQ(settings.Volume, 12);
+  ASSERT_TRUE(frame->close());
+  app.reset();
+  settings = TSettings{};
+  Start();
+  EXPECT_EQ(settings.Volume, 12);
+}
+
+// Sound names longer than the field of Sound: a sound of the first 39 characters of such a name
+// is listed beside it, so a cut name would play that other sound.
+class LongSoundNameTest : public StartupFrameTest {
+ protected:
+  void StartWith(const std::string& ini) {
+    for (const std::string& name : {kShort, kLong})
+      std::filesystem::copy_file(CHIRRAVA_FIXTURES_DIR "/chirp.chv",
+                                 dir.filePath(QString::fromStdString(name + ".chv")).toStdString());
+    Start(ini, {dir.path().toStdString(), CHIRRAVA_FIXTURES_DIR});
+  }
+  bool RefusalShown() const {
+    for (const std::string& box : boxes.shown)
+      if (box.find(kLong + ".chv: a sound name has at most 39 characters") != std::string::npos)
+        return true;
+    return false;
+  }
+  const std::string kShort = std::string(39, 'n');
+  const std::string kLong = std::string(45, 'n');
+};
+
+TEST_F(LongSoundNameTest, OneFromTheSettingsFileIsRefusedWithTheReasonAndKept) {
+  StartWith("[Setup]\nSound=" + kLong + "\n");
+  EXPECT_TRUE(RefusalShown());
+  EXPECT_EQ(panel->SelectedSound(), "") << "nothing is loaded";
+  EXPECT_FALSE(panel->Engine().Engine().Loaded());
+  ASSERT_TRUE(frame->close());
+  EXPECT_NE(Ini().find("\nSound=" + kLong + "\n"), std::string::npos) << Ini();
+}
+
+TEST_F(LongSoundNameTest, OneChosenInTheListIsRefusedWithTheReasonAndNotStored) {
+  StartWith("[Setup]\nSound=chirp\n");
+  ASSERT_EQ(panel->SelectedSound(), "chirp");
+  ASSERT_FALSE(RefusalShown());
+  panel->SoundList->setCurrentIndex(panel->SoundList->findText(QString::fromStdString(kLong)));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(RefusalShown());
+  EXPECT_EQ(settings.Sound, "chirp");
+  ASSERT_TRUE(frame->close());
+  EXPECT_NE(Ini().find("\nSound=chirp\n"), std::string::npos) << Ini();
 }
 
 struct MnemonicCase {

@@ -68,7 +68,7 @@ void SettingsFiles::OpenSettings() {
 }
 
 void SettingsFiles::SaveSettings() {
-  WriteSettings(app_, settings_, DefaultSettingsFile);
+  app_.WriteOwnFile(settings_);
 }
 
 void SettingsFiles::SaveSettingsAs() {

@@ -49,15 +49,24 @@ void ReadSettings(SettingsApp& app, TSettings& settings, std::string_view file) 
   app.ApplySettings();
 }
 
-void WriteSettings(SettingsApp& app, const TSettings& settings, std::string_view file) {
+bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_view file) {
   // One document, one replacement of the file: a failure leaves the old file whole, and a
   // key that cannot be stored does not keep the others from being saved.
   std::vector<ProfileEntry> entries;
   entries.reserve(kSettingKeys.size());
   for (const SettingKey& k : kSettingKeys)
     entries.push_back({k.section, k.key, ValueToWrite(k, settings)});
-  if (!app.Profile().WritePrivateProfileStrings(entries, file))
-    app.TaskBoxes().Show("File write not successful.", "File Error", MessageIcon::Warning);
+  return store.WritePrivateProfileStrings(entries, file);
+}
+
+bool WriteSettings(SettingsApp& app, const TSettings& settings, std::string_view file) {
+  if (StoreSettings(app.Profile(), settings, file)) return true;
+  app.TaskBoxes().Show("File write not successful.", "File Error", MessageIcon::Warning);
+  return false;
+}
+
+bool SettingsApp::WriteOwnFile(const TSettings& settings) {
+  return WriteSettings(*this, settings, DefaultSettingsFile);
 }
 
 }  // namespace chv

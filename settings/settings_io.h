@@ -18,6 +18,9 @@ class SettingsApp {
   // Puts freshly read settings into effect (sliders, sound, timer, window); called at the end
   // of every ReadSettings.
   virtual void ApplySettings() {}
+  // Writes settings to the program's own file, DefaultSettingsFile, as Save Settings does; a
+  // program that also saves them in the background orders this write after its own.
+  virtual bool WriteOwnFile(const TSettings& settings);
 };
 
 // Every field of settings from fileName (a bare name or a path), with the defaults and limits
@@ -27,7 +30,11 @@ void ReadSettings(SettingsApp& app, TSettings& settings, std::string_view fileNa
 
 // Every field of settings, and the format version, to fileName, in one replacement of the
 // file under its update lock. A key that cannot be stored does not keep the others from being
-// saved; any failure is reported once, as "File write not successful.".
-void WriteSettings(SettingsApp& app, const TSettings& settings, std::string_view fileName);
+// saved; false after any failure. Safe on any thread whose files allow it.
+bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_view fileName);
+
+// StoreSettings through app's store; a failure is reported once, as "File write not
+// successful.". True when the file was written whole.
+bool WriteSettings(SettingsApp& app, const TSettings& settings, std::string_view fileName);
 
 }  // namespace chv

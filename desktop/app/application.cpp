@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "desktop/app/desktop_integration.h"
+#include "desktop/app/settings_keeper.h"
 #include "desktop/windows/main_window.h"
 #include "desktop/windows/settings_commands.h"
 #include "control/startup_requests.h"
@@ -42,6 +43,8 @@ Susurra::Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles
   desktop.about = [this] { commands_.Dispatch(CM_HELPABOUT, CommandTable::Source::Menu); };
   desktop_ =
       std::make_unique<DesktopIntegration>(*frame_, settings_, std::move(desktop), std::move(bus));
+  keeper_ = std::make_unique<SettingsKeeper>(settings_, *profileFiles_, DefaultSettingsFile,
+                                             [this] { return frame_->Panel()->Logic().Playing(); });
   qApp->installEventFilter(this);
 }
 
@@ -95,6 +98,8 @@ void Susurra::Start() {
     }
   }
   if (show) frame_->show();
+  // What was read needs no write; what changes from here on does.
+  keeper_->Resume(true);
 }
 
 void Susurra::ApplySettings() {
@@ -103,9 +108,16 @@ void Susurra::ApplySettings() {
   frame_->UpdateTrayIcon();
 }
 
+bool Susurra::WriteOwnFile(const TSettings& settings) {
+  keeper_->Pause();
+  const bool written = WriteSettings(*this, settings, DefaultSettingsFile);
+  keeper_->Resume(written);
+  return written;
+}
+
 bool Susurra::CanClose() {
   frame_->Panel()->Logic().StopClicked();
-  WriteSettings(*this, settings_, DefaultSettingsFile);
+  WriteOwnFile(settings_);
   help_.Quit();
   closed_ = true;
   return true;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -54,6 +55,8 @@ class Xvfb {
     return false;
   }
   const std::string& Display() const { return display_; }
+  // The server goes away, as a display does when it dies.
+  void Kill() { server_.Signal(SIGKILL); }
 
  private:
   TempDir dir_{"chirrava-xvfb"};
@@ -275,6 +278,34 @@ TEST_F(DesktopOnX, AStopSignalWithTheSettingsFolderGoneEndsWithoutWaitingOnABox)
     EXPECT_EQ(ReadText(folder), "in the way\n");
     RunToEnd({"rm", "-f", folder}, {}, seconds(10));
   }
+}
+
+// The X server goes away while the program runs (a display that dies, a session that ends
+// without asking): Qt ends the program at once, without closing it. A change made a few seconds
+// before is in the settings file all the same.
+TEST_F(DesktopOnX, AChangeOutlivesTheDisplay) {
+  const std::string ini = WriteSettings("[Setup]\nVolume=40\n");
+  std::string why;
+  Child program;
+  SpawnOptions o;
+  o.env = ProgramEnv();
+  o.stderrPath = home.Path() + "/chirrava.err";
+  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+  const std::string window = MainWindow();
+  ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+v"}));  // the Volume slider
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "Up"}));
+  const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+  while (ReadText(ini).find("\nVolume=41\n") == std::string::npos && program.Running() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_NE(ReadText(ini).find("\nVolume=41\n"), std::string::npos)
+      << "not saved while running: " << ReadText(ini);
+  x.Kill();
+  ASSERT_TRUE(program.Wait(seconds(20))) << "the program outlived its display";
+  EXPECT_NE(program.ExitStatus(), 0) << "it was not closed, it was ended";
+  EXPECT_NE(ReadText(ini).find("\nVolume=41\n"), std::string::npos) << ReadText(ini);
 }
 
 // A sound server that stops answering (SIGSTOP) while the sound plays: Stop, the keyboard and

@@ -19,8 +19,11 @@
 
 #include "desktop/kit/dialog_units.h"
 #include "tests/desktop/box_watcher.h"
+#include "tests/desktop/counting_profile_files.h"
+#include "tests/desktop/event_loop.h"
 #include "desktop/windows/main_window.h"
 #include "desktop/app/application.h"
+#include "desktop/app/settings_keeper.h"
 #include "desktop/panel/main_panel.h"
 #include "desktop/panel/latching_button.h"
 #include "desktop/panel/v_slider.h"
@@ -45,9 +48,9 @@ class FrameTest : public ::testing::Test {
       std::ofstream out(dir.filePath(QStringLiteral("chirrava.ini")).toStdString());
       out << ini;
     }
-    app = std::make_unique<Susurra>(settings,
-                                    std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
-                                    std::move(sounds), device, saver);
+    app = std::make_unique<Susurra>(
+        settings, std::make_unique<CountingProfileFiles>(dir.path().toStdString(), writes),
+        std::move(sounds), device, saver);
     app->Start();
     frame = app->MainWindow();
     panel = frame->Panel();
@@ -61,6 +64,7 @@ class FrameTest : public ::testing::Test {
     return s.str();
   }
   TSettings settings;  // the program's record
+  std::atomic<int> writes{0};  // replacements of a settings file
   BoxWatcher boxes;
   QTemporaryDir dir;
   OfflineWaveOut device;
@@ -134,6 +138,45 @@ TEST_F(FrameTest, ClosingWritesEveryKeyWithItsCurrentValue) {
   EXPECT_EQ(keys.size(), 21u) << ini;
   EXPECT_NE(ini.find("Volume=33"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Time Stop=7:05"), std::string::npos) << ini;
+}
+
+// While the program runs, a change is saved once its delay has passed, without a close;
+// closing writes once more.
+TEST_F(FrameTest, AChangeIsSavedWhileTheProgramRunsAndClosingStillWrites) {
+  app->Keeper().SetDelay(std::chrono::milliseconds(10));
+  QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);
+  ASSERT_EQ(settings.Volume, 51);
+  ASSERT_TRUE(RunUntil([this] { return writes > 0; }));
+  app->Keeper().WaitIdle();
+  EXPECT_EQ(writes, 1);
+  EXPECT_NE(Ini().find("\nVolume=51\n"), std::string::npos) << Ini();
+  ASSERT_TRUE(frame->close());
+  EXPECT_EQ(writes, 2);
+}
+
+// A stop saves what waits for its delay at once; a change left waiting is what closing writes.
+TEST_F(FrameTest, StoppingTheSoundSavesAtOnceAndClosingWritesWhatIsLeft) {
+  app->Keeper().SetDelay(std::chrono::hours(1));
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  ASSERT_TRUE(device.IsOpen());
+  QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);  // restarts the sound: no stop to the ear
+  RunUntilIdle();
+  EXPECT_TRUE(app->Keeper().Due());
+  app->Keeper().WaitIdle();
+  EXPECT_EQ(writes, 0);
+  QTest::mouseClick(panel->StopButton, Qt::LeftButton);
+  RunUntilIdle();
+  app->Keeper().WaitIdle();
+  EXPECT_EQ(writes, 1);
+  EXPECT_NE(Ini().find("\nVolume=51\n"), std::string::npos) << Ini();
+
+  QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+  RunUntilIdle();
+  EXPECT_TRUE(app->Keeper().Due());
+  ASSERT_TRUE(frame->close());
+  app->Keeper().WaitIdle();
+  EXPECT_EQ(writes, 2);
+  EXPECT_NE(Ini().find("\nTimer Enable=1\n"), std::string::npos) << Ini();
 }
 
 TEST_F(FrameTest, ThePanelIsLaidOutInDialogUnits) {
@@ -362,6 +405,27 @@ TEST_F(StartupFrameTest, AReadOnlySettingsFileGivesOneFileErrorAtClose) {
   EXPECT_EQ(settings.Volume, 20);
   const size_t before = boxes.shown.size();
   EXPECT_TRUE(frame->close());  // the program still closes
+  ASSERT_EQ(boxes.shown.size(), before + 1);
+  EXPECT_NE(boxes.shown.back().find("File Error"), std::string::npos) << boxes.shown.back();
+  EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");
+}
+
+// A save while the program runs that fails says nothing; closing says it, once.
+TEST_F(StartupFrameTest, AFailedSaveWhileRunningIsSilentAndClosingReportsIt) {
+  Start("[Setup]\nVolume=20\n");
+  QFile::setPermissions(dir.filePath(QStringLiteral("chirrava.ini")),
+                        QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  app->Keeper().SetDelay(std::chrono::hours(1));
+  const size_t before = boxes.shown.size();
+  QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);
+  RunUntilIdle();
+  ASSERT_TRUE(app->Keeper().Due());
+  app->Keeper().SetDelay(std::chrono::milliseconds(10));
+  ASSERT_TRUE(RunUntil([this] { return !app->Keeper().Due(); }));  // the delay has passed
+  app->Keeper().WaitIdle();
+  RunUntilIdle();
+  EXPECT_EQ(boxes.shown.size(), before);
+  EXPECT_TRUE(frame->close());
   ASSERT_EQ(boxes.shown.size(), before + 1);
   EXPECT_NE(boxes.shown.back().find("File Error"), std::string::npos) << boxes.shown.back();
   EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");

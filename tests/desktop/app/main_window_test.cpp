@@ -63,7 +63,7 @@ class FrameTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  TSettings settings;  // the program's record
+  TSettings settings;          // the program's record
   std::atomic<int> writes{0};  // replacements of a settings file
   BoxWatcher boxes;
   QTemporaryDir dir;

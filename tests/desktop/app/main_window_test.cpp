@@ -391,7 +391,7 @@ TEST_F(FrameTest, EveryHintAndMessageFitsTheStatusBar) {
   QStatusBar* bar = frame->statusBar();
   auto* gadget = frame->findChild<QLabel*>(QStringLiteral("TimerGadget"));
   ASSERT_NE(gadget, nullptr);
-  Settings.TimerData.Enable = 1;
+  settings.TimerData.Enable = 1;
   frame->ApplyTimerSettings();
   ASSERT_TRUE(gadget->isVisible());
   const QFontMetrics fm(bar->font());

@@ -50,21 +50,25 @@ double TruePeakDb(const synth::Signal& s, uint32_t rate) {
   return 20.0 * std::log10(std::max(peak, 1e-9));
 }
 
-void NormaliseLoudness(synth::Signal& s, uint32_t rate, double lufs, double ceilingDb) {
+void LimitTruePeak(synth::Signal& s, uint32_t rate, double ceilingDb) {
   const auto reach = static_cast<size_t>(0.003 * rate) + 1;
+  // The true peak can lie above the sample peak; limit the samples by the excess.
+  double ceiling = std::pow(10.0, ceilingDb / 20.0);
+  for (int t = 0; t < 4; ++t) {
+    const double over = TruePeakDb(s, rate) - ceilingDb;
+    if (over <= 0) break;
+    ceiling = std::min(ceiling, synth::PeakOf(s)) * std::pow(10.0, -(over + 0.05) / 20.0);
+    synth::LimitPeaks(s, ceiling, reach);
+  }
+}
+
+void NormaliseLoudness(synth::Signal& s, uint32_t rate, double lufs, double ceilingDb) {
   for (int pass = 0; pass < 6; ++pass) {
     const double now = SampleLoudness(s, rate);
     if (now <= -70) return;  // silence stays silent
     const double g = std::pow(10.0, (lufs - now) / 20.0);
     for (double& v : s) v *= g;
-    // The true peak can lie above the sample peak; limit the samples by the excess.
-    double ceiling = std::pow(10.0, ceilingDb / 20.0);
-    for (int t = 0; t < 4; ++t) {
-      const double over = TruePeakDb(s, rate) - ceilingDb;
-      if (over <= 0) break;
-      ceiling = std::min(ceiling, synth::PeakOf(s)) * std::pow(10.0, -(over + 0.05) / 20.0);
-      synth::LimitPeaks(s, ceiling, reach);
-    }
+    LimitTruePeak(s, rate, ceilingDb);
     if (std::fabs(SampleLoudness(s, rate) - lufs) < 0.1) return;
   }
 }

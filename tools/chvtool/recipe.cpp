@@ -59,6 +59,8 @@ struct SampleRecipe {
   std::optional<double> peak;
   std::optional<double> loudness;
   std::optional<double> fadeMs;
+  std::optional<double> gainDb;   // a recording's level changed by this much (dB)
+  std::optional<double> limitDb;  // a recording's true peak held at or below this (dBTP)
   bool cleanCrossings = false;
   std::optional<int64_t> frames;
   double fromMs = 0;
@@ -85,8 +87,8 @@ struct FormatRecipe {
 
 class Builder {
  public:
-  Builder(std::string file, std::string baseDir, Diagnostics& diags)
-      : file_(std::move(file)), baseDir_(std::move(baseDir)), diags_(diags) {}
+  Builder(std::string file, std::string baseDir, Diagnostics& diags, const AudioReader& reader)
+      : file_(std::move(file)), baseDir_(std::move(baseDir)), diags_(diags), reader_(reader) {}
 
   bool Run(std::string_view text, BuiltSound& out);
 
@@ -117,6 +119,7 @@ class Builder {
   std::string file_;
   std::string baseDir_;
   Diagnostics& diags_;
+  const AudioReader& reader_;
   FormatRecipe format_;
   bool haveFormat_ = false;
   std::vector<SampleRecipe> samples_;
@@ -336,6 +339,10 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
       s.loudness = Number(node, "loudness", -60, -1);
     } else if (k == "fadeMs") {
       s.fadeMs = Number(node, "fadeMs", 0, 1000);
+    } else if (k == "gain" && !t.contains("generator")) {
+      s.gainDb = Number(node, "gain", -60, 40);
+    } else if (k == "limit" && !t.contains("generator")) {
+      s.limitDb = Number(node, "limit", -40, 0);
     } else if (k == "cleanCrossings") {
       if (const auto* b = node.as_boolean())
         s.cleanCrossings = b->get();
@@ -371,7 +378,7 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
       Error(At(key.source()),
             "unknown sample field " + Quote(k) +
                 " (fields: name, wav or generator and its parameters, seed, peak, loudness, "
-                "fadeMs, cleanCrossings, frames, fromMs, lengthMs, dither)");
+                "fadeMs, cleanCrossings, frames, fromMs, lengthMs, dither, gain, limit)");
     }
   }
   // Layers without a seed of their own get one from the sample's, whatever the key order.
@@ -382,8 +389,9 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
     Error(s.where, what + " needs either wav = \"FILE.wav\" or generator = \"NAME\"");
   if (hasWav && (t.contains("loudness") || t.contains("fadeMs") || t.contains("cleanCrossings")) &&
       haveFormat_ && format_.channels != 1)
-    Error(s.where, what + ": loudness, fadeMs and cleanCrossings shape a recording in a mono "
-                          "format only");
+    Error(s.where, what +
+                       ": loudness, fadeMs and cleanCrossings shape a recording in a mono "
+                       "format only");
   if (hasGen && (t.contains("fromMs") || t.contains("lengthMs")))
     Error(s.where,
           what + ": fromMs and lengthMs cut WAV files; a generator's length is its ms or frames");
@@ -564,6 +572,7 @@ void ShapeRecording(std::vector<uint8_t>& bytes, const PcmFormat& f, const Sampl
   if (s.loudness)
     NormaliseLoudness(sig, f.rate, *s.loudness,
                       s.peak ? 20 * std::log10(*s.peak) : kLoudnessCeilingDb);
+  if (s.limitDb) LimitTruePeak(sig, f.rate, *s.limitDb);
   const auto fade = static_cast<size_t>(s.fadeMs.value_or(0) * f.rate / 1000.0);
   synth::FadeEdges(sig, fade);
   synth::Rng rng(s.seed);
@@ -627,7 +636,8 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
     Pcm part;
     std::string error;
     const std::string path = JoinPath(baseDir_, s.wav);
-    if (!ReadAudioFile(path, part, error, window)) {
+    if (!(reader_ ? reader_(path, part, error, window)
+                  : ReadAudioFile(path, part, error, window))) {
       Error(s.where, what + ": cannot read " + Quote(s.wav) + ": " + error);
       return false;
     }
@@ -639,8 +649,14 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
       for (int32_t& v : part.samples) v = static_cast<int32_t>(std::lround(v * g));
       part.bits = 0;  // no longer whole steps of the file's resolution
     }
+    if (s.gainDb) {
+      const double g = std::pow(10.0, *s.gainDb / 20.0);
+      for (int32_t& v : part.samples)
+        v = static_cast<int32_t>(std::clamp(std::llround(v * g), -2147483647ll, 2147483647ll));
+      part.bits = 0;
+    }
     bytes = ConvertPcm(part, f, s.seed);
-    if (f.channels == 1 && (s.loudness || s.fadeMs || s.cleanCrossings))
+    if (f.channels == 1 && (s.loudness || s.fadeMs || s.cleanCrossings || s.limitDb))
       ShapeRecording(bytes, f, s);
     if (wantFrames == 0 && s.trailing.empty()) {
       Error(s.where,
@@ -783,8 +799,8 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 bool BuildRecipeText(std::string_view text, const std::string& name, const std::string& baseDir,
-                     BuiltSound& out, Diagnostics& diags) {
-  Builder b(name, baseDir, diags);
+                     BuiltSound& out, Diagnostics& diags, const AudioReader& reader) {
+  Builder b(name, baseDir, diags, reader);
   return b.Run(text, out);
 }
 
@@ -796,7 +812,7 @@ bool BuildRecipeFile(const std::string& path, BuiltSound& out, Diagnostics& diag
     return false;
   }
   const std::string text(bytes.begin(), bytes.end());
-  return BuildRecipeText(text, path, DirectoryOf(path), out, diags);
+  return BuildRecipeText(text, path, DirectoryOf(path), out, diags, {});
 }
 
 }  // namespace chv::tool

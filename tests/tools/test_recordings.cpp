@@ -132,22 +132,29 @@ Recording Drone(double seconds, uint64_t seed) {
   r.rate = 48000;
   const size_t n = FramesOf(seconds, r.rate);
   Rng rng(seed);
+  // Two machines humming a little apart (they beat), each speed wandering on its own, and
+  // the rush of air through them.
   constexpr int kHarmonics = 10;
-  const synth::Signal pitch = synth::SlowCurve(n, r.rate, 5, -0.012, 0.012, rng);
-  std::vector<synth::Signal> weights;
-  for (int k = 0; k < kHarmonics; ++k)
-    weights.push_back(synth::SlowCurve(n, r.rate, 3 + k * 0.7, 0.6, 1.4, rng));
+  const double base[2] = {98.0, 98.9};
+  std::vector<synth::Signal> pitch, weights;
+  for (int m = 0; m < 2; ++m)
+    pitch.push_back(synth::SlowCurve(n, r.rate, 4 + m, -0.012, 0.012, rng));
+  for (int k = 0; k < 2 * kHarmonics; ++k)
+    weights.push_back(synth::SlowCurve(n, r.rate, 2 + k * 0.4, 0.4, 1.6, rng));
   synth::PinkNoise pink;
-  Biquad lp = Biquad::LowPass(r.rate, 1800), hp = Biquad::HighPass(r.rate, 60);
+  Biquad lp = Biquad::LowPass(r.rate, 2500), hp = Biquad::HighPass(r.rate, 60);
   std::vector<double> s(n);
-  double phase = 0;
+  double phase[2] = {0, rng.Uniform(0, 1)};
   const double drift = rng.Uniform(0, 2 * kPi);
   for (size_t i = 0; i < n; ++i) {
-    phase += 2 * kPi * 98.0 * (1 + pitch[i]) / r.rate;
     double v = 0;
-    for (int k = 1; k <= kHarmonics; ++k)
-      v += weights[static_cast<size_t>(k - 1)][i] / k * std::sin(k * phase);
-    v += 0.35 * lp.Process(hp.Process(pink.Process(rng.Normal())));
+    for (int m = 0; m < 2; ++m) {
+      phase[m] += 2 * kPi * base[m] * (1 + pitch[static_cast<size_t>(m)][i]) / r.rate;
+      for (int k = 1; k <= kHarmonics; ++k)
+        v += 0.6 * weights[static_cast<size_t>(m * kHarmonics + k - 1)][i] / k *
+             std::sin(k * phase[m]);
+    }
+    v += 0.9 * lp.Process(hp.Process(pink.Process(rng.Normal())));
     // The level drifts 3 dB either way over twenty seconds.
     const double level = Db(3 * std::sin(2 * kPi * static_cast<double>(i) / r.rate / 20 + drift));
     s[i] = level * v;

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <numeric>
 
+#include <fftw3.h>
+
+#include <complex>
+#include <memory>
+
 #include "tools/synth/dsp.h"
 
 namespace chv::tool {
@@ -208,6 +213,62 @@ std::vector<uint8_t> ConvertPcm(const Pcm& in, const PcmFormat& out, uint64_t di
       wide.insert(wide.end(), bytes.begin() + static_cast<long>(f * sampleBytes),
                   bytes.begin() + static_cast<long>((f + 1) * sampleBytes));
   return wide;
+}
+
+std::vector<double> ConvertToMono(const Pcm& in, uint32_t rate) {
+  const size_t frames = in.Frames();
+  std::vector<double> mono(frames);
+  for (size_t f = 0; f < frames; ++f) {
+    double v = 0;
+    for (uint16_t c = 0; c < in.channels; ++c) v += in.samples[f * in.channels + c];
+    mono[f] = v / in.channels / 2147483648.0;
+  }
+  return Resample(mono, in.rate, rate);
+}
+
+void RotatePhase(std::vector<double>& s, double degrees) {
+  const size_t n = s.size();
+  if (n < 4 || std::fmod(degrees, 360.0) == 0) return;
+  struct Free {
+    void operator()(void* p) const { fftw_free(p); }
+  };
+  std::unique_ptr<double[], Free> buf(static_cast<double*>(fftw_malloc(n * sizeof(double))));
+  std::unique_ptr<fftw_complex[], Free> spec(
+      static_cast<fftw_complex*>(fftw_malloc((n / 2 + 1) * sizeof(fftw_complex))));
+  const int len = static_cast<int>(n);
+  fftw_plan forward = fftw_plan_dft_r2c_1d(len, buf.get(), spec.get(), FFTW_ESTIMATE);
+  fftw_plan backward = fftw_plan_dft_c2r_1d(len, spec.get(), buf.get(), FFTW_ESTIMATE);
+  std::copy(s.begin(), s.end(), buf.get());
+  fftw_execute(forward);
+  const std::complex<double> turn = std::polar(1.0, degrees * kPi / 180.0);
+  // Every frequency but DC and (for an even length) Nyquist, which have no phase to turn.
+  const size_t last = n % 2 == 0 ? n / 2 : n / 2 + 1;
+  for (size_t k = 1; k < last; ++k) {
+    const std::complex<double> v = std::complex<double>(spec[k][0], spec[k][1]) * turn;
+    spec[k][0] = v.real();
+    spec[k][1] = v.imag();
+  }
+  fftw_execute(backward);
+  for (size_t i = 0; i < n; ++i) s[i] = buf[i] / static_cast<double>(n);
+  fftw_destroy_plan(forward);
+  fftw_destroy_plan(backward);
+}
+
+// Excerpts and grains are cut where the data cross the midpoint. Where a crossing falls
+// between two bytes, an excerpt's end (set to the midpoint) and the next one's start meet with
+// a jump of phase; once every crossing has a byte exactly on the midpoint, an excerpt ends on
+// it and the next starts just after one, so a tone runs on through the cut. The byte nearer
+// the midpoint is the one moved.
+void PutCrossingsOnTheMidpoint(std::vector<uint8_t>& d) {
+  for (size_t i = 1; i + 1 < d.size(); ++i) {
+    const bool up = d[i - 1] < 0x80 && d[i] > 0x80;
+    const bool down = d[i - 1] > 0x80 && d[i] < 0x80;
+    if (!up && !down) continue;
+    const int before = std::abs(d[i - 1] - 0x80), after = std::abs(d[i] - 0x80);
+    // Moving the earlier byte must not undo the crossing before it.
+    const bool earlier = before < after && i >= 2 && d[i - 2] != 0x80;
+    d[earlier ? i - 1 : i] = 0x80;
+  }
 }
 
 }  // namespace chv::tool

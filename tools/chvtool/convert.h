@@ -28,6 +28,19 @@ struct PcmFormat {
 // input always gives the same bytes.
 std::vector<uint8_t> ConvertPcm(const Pcm& in, const PcmFormat& out, uint64_t ditherSeed);
 
+// The audio of `in` as one channel at `rate` (channels mixed), full scale at +-1, unrounded:
+// for shaping (gain, phase, limits, fades) before it is reduced to the sample's bits.
+std::vector<double> ConvertToMono(const Pcm& in, uint32_t rate);
+
+// Turns the phase of every frequency of `s` by `degrees` (the Hilbert transform's rotation):
+// the spectrum, and so the sound of a steady texture, stays as it is, but the shape of the
+// waveform, and so where and how it crosses the midpoint, changes.
+void RotatePhase(std::vector<double>& s, double degrees);
+
+// Puts every midpoint crossing of 8-bit unsigned data on a midpoint byte, so that excerpts
+// cut at crossings join without a jump (the byte nearer the midpoint is moved).
+void PutCrossingsOnTheMidpoint(std::vector<uint8_t>& d);
+
 // Changes the sample rate of one channel of audio: windowed-sinc interpolation with a cut-off
 // just below the lower of the two Nyquist frequencies.
 std::vector<double> Resample(const std::vector<double>& in, double fromRate, double toRate);

@@ -59,8 +59,9 @@ struct SampleRecipe {
   std::optional<double> peak;
   std::optional<double> loudness;
   std::optional<double> fadeMs;
-  std::optional<double> gainDb;   // a recording's level changed by this much (dB)
-  std::optional<double> limitDb;  // a recording's true peak held at or below this (dBTP)
+  std::optional<double> gainDb;    // a recording's level changed by this much (dB)
+  std::optional<double> limitDb;   // a recording's true peak held at or below this (dBTP)
+  std::optional<double> phaseDeg;  // a recording's phase turned by this much
   bool cleanCrossings = false;
   std::optional<int64_t> frames;
   double fromMs = 0;
@@ -343,6 +344,8 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
       s.gainDb = Number(node, "gain", -60, 40);
     } else if (k == "limit" && !t.contains("generator")) {
       s.limitDb = Number(node, "limit", -40, 0);
+    } else if (k == "phase" && !t.contains("generator")) {
+      s.phaseDeg = Number(node, "phase", -360, 360);
     } else if (k == "cleanCrossings") {
       if (const auto* b = node.as_boolean())
         s.cleanCrossings = b->get();
@@ -378,7 +381,7 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
       Error(At(key.source()),
             "unknown sample field " + Quote(k) +
                 " (fields: name, wav or generator and its parameters, seed, peak, loudness, "
-                "fadeMs, cleanCrossings, frames, fromMs, lengthMs, dither, gain, limit)");
+                "fadeMs, cleanCrossings, frames, fromMs, lengthMs, dither, gain, limit, phase)");
     }
   }
   // Layers without a seed of their own get one from the sample's, whatever the key order.
@@ -531,23 +534,6 @@ void FadeTail(std::vector<uint8_t>& bytes, const PcmFormat& f) {
   }
 }
 
-// Excerpts and grains are cut where the data cross the midpoint. Where a crossing falls
-// between two bytes, an excerpt's end (set to the midpoint) and the next one's start meet with
-// a jump of phase; once every crossing has a byte exactly on the midpoint, an excerpt ends on
-// it and the next starts just after one, so a tone runs on through the cut. The byte nearer
-// the midpoint is the one moved.
-void PutCrossingsOnTheMidpoint(std::vector<uint8_t>& d) {
-  for (size_t i = 1; i + 1 < d.size(); ++i) {
-    const bool up = d[i - 1] < 0x80 && d[i] > 0x80;
-    const bool down = d[i - 1] > 0x80 && d[i] < 0x80;
-    if (!up && !down) continue;
-    const int before = std::abs(d[i - 1] - 0x80), after = std::abs(d[i] - 0x80);
-    // Moving the earlier byte must not undo the crossing before it.
-    const bool earlier = before < after && i >= 2 && d[i - 2] != 0x80;
-    d[earlier ? i - 1 : i] = 0x80;
-  }
-}
-
 // Dither must not move the first frame or the last two (the player leaves the very last byte
 // out) off the midpoint of a sample that fades in and out.
 void PutEdgesOnTheMidpoint(std::vector<uint8_t>& bytes, const PcmFormat& f, size_t frames) {
@@ -572,13 +558,45 @@ void ShapeRecording(std::vector<uint8_t>& bytes, const PcmFormat& f, const Sampl
   if (s.loudness)
     NormaliseLoudness(sig, f.rate, *s.loudness,
                       s.peak ? 20 * std::log10(*s.peak) : kLoudnessCeilingDb);
-  if (s.limitDb) LimitTruePeak(sig, f.rate, *s.limitDb);
   const auto fade = static_cast<size_t>(s.fadeMs.value_or(0) * f.rate / 1000.0);
   synth::FadeEdges(sig, fade);
   synth::Rng rng(s.seed);
   bytes = f.bits == 8 ? synth::ToPcm8(sig, s.dither, &rng) : synth::ToPcm16(sig, s.dither, &rng);
   if (fade > 0) PutEdgesOnTheMidpoint(bytes, f, sig.size());
   if (s.cleanCrossings && f.bits == 8) PutCrossingsOnTheMidpoint(bytes);
+}
+
+// A recording made into a mono sample with gain, phase or a limit: shaped at full resolution
+// at the sound's rate, then reduced to its bits once, with dither.
+std::vector<uint8_t> ShapeMono(const Pcm& part, const PcmFormat& f, const SampleRecipe& s) {
+  synth::Signal sig = ConvertToMono(part, f.rate);
+  if (s.gainDb) {
+    const double g = std::pow(10.0, *s.gainDb / 20.0);
+    for (double& v : sig) v *= g;
+  }
+  if (s.phaseDeg) RotatePhase(sig, *s.phaseDeg);
+  if (s.loudness)
+    NormaliseLoudness(sig, f.rate, *s.loudness,
+                      s.limitDb ? *s.limitDb
+                      : s.peak  ? 20 * std::log10(*s.peak)
+                                : kLoudnessCeilingDb);
+  else if (s.limitDb)
+    LimitTruePeak(sig, f.rate, *s.limitDb);
+  const auto fade = static_cast<size_t>(s.fadeMs.value_or(0) * f.rate / 1000.0);
+  synth::FadeEdges(sig, fade);
+  synth::Rng rng(s.seed);
+  std::vector<uint8_t> bytes;
+  if (f.bits == 8) {
+    // ToPcm8 maps 1.0 to 127 steps; a recording's full scale is 128.
+    for (double& v : sig) v *= 128.0 / 127.0;
+    bytes = synth::ToPcm8(sig, true, &rng);
+  } else {
+    for (double& v : sig) v *= 32768.0 / 32767.0;
+    bytes = synth::ToPcm16(sig, true, &rng);
+  }
+  if (fade > 0) PutEdgesOnTheMidpoint(bytes, f, sig.size());
+  if (s.cleanCrossings && f.bits == 8) PutCrossingsOnTheMidpoint(bytes);
+  return bytes;
 }
 
 bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_t>& bytes) {
@@ -649,14 +667,12 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
       for (int32_t& v : part.samples) v = static_cast<int32_t>(std::lround(v * g));
       part.bits = 0;  // no longer whole steps of the file's resolution
     }
-    if (s.gainDb) {
-      const double g = std::pow(10.0, *s.gainDb / 20.0);
-      for (int32_t& v : part.samples)
-        v = static_cast<int32_t>(std::clamp(std::llround(v * g), -2147483647ll, 2147483647ll));
-      part.bits = 0;
-    }
-    bytes = ConvertPcm(part, f, s.seed);
-    if (f.channels == 1 && (s.loudness || s.fadeMs || s.cleanCrossings || s.limitDb))
+    if (f.channels == 1 && (s.gainDb || s.limitDb || s.phaseDeg))
+      bytes = ShapeMono(part, f, s);
+    else
+      bytes = ConvertPcm(part, f, s.seed);
+    if (f.channels == 1 && !(s.gainDb || s.limitDb || s.phaseDeg) &&
+        (s.loudness || s.fadeMs || s.cleanCrossings))
       ShapeRecording(bytes, f, s);
     if (wantFrames == 0 && s.trailing.empty()) {
       Error(s.where,

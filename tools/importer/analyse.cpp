@@ -187,6 +187,14 @@ bool Analyse(const std::string& path, const Control& control, Analysis& out, Fai
   out.rate = static_cast<uint32_t>(info.samplerate);
   out.channels = static_cast<uint16_t>(info.channels);
   out.format = FormatName(info);
+  // WAV and its kin: libsndfile takes the length from the file's size when the header claims
+  // more data than there are, and notes it in its log.
+  char log[4096] = {};
+  sf_command(file.get(), SFC_GET_LOG_INFO, log, sizeof log);
+  if (std::string_view(log).find("should be") != std::string_view::npos ||
+      std::string_view(log).find("too long") != std::string_view::npos ||
+      std::string_view(log).find("runs past end") != std::string_view::npos)
+    return fail("is truncated: its header promises more audio than the file holds");
   const bool lengthKnown = info.frames > 0 && info.frames < SF_COUNT_MAX;
   const double headerSeconds = lengthKnown ? static_cast<double>(info.frames) / out.rate : 0;
   // The header's length decides before anything is decoded.
@@ -255,22 +263,15 @@ bool Analyse(const std::string& path, const Control& control, Analysis& out, Fai
       control.Report(0.8 * static_cast<double>(read) / static_cast<double>(info.frames), "reading");
   }
   if (sf_error(file.get()) != SF_ERR_NO_ERROR)
-    return fail("cannot be read past " + Duration(static_cast<double>(read) / out.rate) + " (" +
-                sf_strerror(file.get()) + ")");
+    return fail("is truncated or damaged: it cannot be read past " +
+                Duration(static_cast<double>(read) / out.rate) + " (" + sf_strerror(file.get()) +
+                ")");
   // A decoder may deliver a little less than a header estimates (padding); more missing than
   // a tenth of a second and a thousandth of the length means the file was cut short.
   if (lengthKnown && read + out.rate / 10 + static_cast<uint64_t>(info.frames) / 1000 <
                          static_cast<uint64_t>(info.frames))
     return fail("is truncated: its header promises " + Duration(headerSeconds) + ", it holds " +
                 Duration(static_cast<double>(read) / out.rate));
-  // WAV and its kin: libsndfile takes the length from the file's size when the header claims
-  // more data than there are, and notes it in its log.
-  char log[4096] = {0};
-  sf_command(file.get(), SFC_GET_LOG_INFO, log, sizeof log);
-  if (std::string_view(log).find("should be") != std::string_view::npos ||
-      std::string_view(log).find("too long") != std::string_view::npos ||
-      std::string_view(log).find("runs past end") != std::string_view::npos)
-    return fail("is truncated: its header promises more audio than the file holds");
   out.frames = read;
   out.seconds = static_cast<double>(read) / out.rate;
   if (out.seconds < kMinSeconds)

@@ -16,7 +16,9 @@
 #include "tools/chvtool/convert.h"
 #include "tools/chvtool/recipe.h"
 #include "tools/importer/importer.h"
+#include "tools/soundreport/measures.h"
 #include "tools/soundreport/render.h"
+#include "tools/synth/dsp.h"
 
 namespace chv::importer {
 
@@ -38,7 +40,8 @@ constexpr double kLoudnessSeconds = 180;
 constexpr double kTextureFadeMs = 4, kCallFadeMs = 6;
 constexpr double kCallLeadSeconds = 0.015;  // kept before a call's onset
 constexpr double kCallTailSeconds = 0.06;   // kept after its tail has fallen to the quiet
-constexpr int kTexturePan = 25, kCallPan = 32;
+// panMax as a share of the level, as the shipped sounds have it: about +-7 dB at any level.
+constexpr double kTexturePan = 0.3, kCallPan = 0.35;
 constexpr int16_t kTempo = 50;
 
 double Db(double power) {
@@ -64,7 +67,10 @@ struct Plan {
   int jitter = 0;                    // levelMax: a level draw either way
   int pan = 0;                       // panMax
   int pauseTempo = 0, pauseMax = 0;  // events
-  double callsPerMinute = 0;         // the recording's
+  double panShare = 0.3;      // panMax as a share of the level: the balance it gives is the same
+  double phase = 0;           // degrees the texture's phase is turned
+  bool clean = false;         // cleanCrossings
+  double callsPerMinute = 0;  // the recording's
   double gapMedian = 0;
 };
 
@@ -360,6 +366,10 @@ std::string RecipeText(const Analysis& a, const Plan& plan, const std::string& r
        "# spread of levels. `gain` makes the loudest true peak "
     << Fixed(kSampleCeilingDb, 1) << " dBTP"
     << (plan.limitDb ? ", and `limit` takes the highest peaks down to it" : "") << ";\n"
+    << (plan.phase != 0 ? "# `phase` turns the phase of every frequency (the sound stays; the "
+                          "waveform's crossings,\n"
+                          "# where excerpts are cut, then match better);\n"
+                        : "")
     << "# the rules' levels then make the sound -30 LUFS at Volume 50.\n";
   const double fade = plan.kind == Kind::Events ? kCallFadeMs : kTextureFadeMs;
   for (size_t i = 0; i < n; ++i) {
@@ -372,8 +382,9 @@ std::string RecipeText(const Analysis& a, const Plan& plan, const std::string& r
       << "\nlengthMs = " << Fixed(static_cast<double>(p.length) * 1000.0 / a.rate, 4)
       << "\ngain = " << Fixed(plan.gainDb, 2) << "\n";
     if (plan.limitDb) t << "limit = " << Fixed(*plan.limitDb, 2) << "\n";
+    if (plan.phase != 0) t << "phase = " << Fixed(plan.phase, 0) << "\n";
     t << "fadeMs = " << Fixed(fade, 0) << "\n";
-    if (plan.kind == Kind::Texture) t << "cleanCrossings = true\n";
+    if (plan.clean) t << "cleanCrossings = true\n";
   }
   t << "\n";
   if (plan.kind == Kind::Texture) {
@@ -523,6 +534,99 @@ class ReadCache {
   std::vector<Entry> entries_;
 };
 
+// The share of excerpt joins the sound report's click test hears, for these 8-bit samples,
+// cut by the player's own rules: an excerpt starts at the first upward crossing after a
+// random byte and ends on a midpoint byte after the first upward crossing past a random
+// length of at least 2,203 bytes; the next one starts in a sample of its own.
+double SimulatedJoinClicks(const std::vector<std::vector<uint8_t>>& samples, uint32_t rate,
+                           double scale) {
+  constexpr int kTrials = 600;
+  constexpr int32_t kExcerptMin = 2203;
+  constexpr uint8_t kMid = 0x80;
+  synth::Rng rng(12345);
+  const auto context = static_cast<int32_t>(0.012 * rate) + 72;
+  auto start = [&](const std::vector<uint8_t>& d) {
+    const auto len = static_cast<int32_t>(d.size());
+    const int32_t n = len - kExcerptMin;
+    auto at = static_cast<int32_t>(rng.Uniform() * n) + 1;
+    while (at < n && !(d[at] > kMid && d[at - 1] <= kMid)) ++at;
+    return at;
+  };
+  size_t tested = 0, clicked = 0;
+  std::vector<float> x;
+  for (int t = 0; t < kTrials; ++t) {
+    const auto pick = [&] {
+      const auto k = static_cast<size_t>(rng.Uniform() * static_cast<double>(samples.size()));
+      return std::min(k, samples.size() - 1);
+    };
+    const auto& a = samples[pick()];
+    const auto& b = samples[pick()];
+    if (a.size() < 2 * kExcerptMin || b.size() < 2 * kExcerptMin) continue;
+    const auto len = static_cast<int32_t>(a.size());
+    const int32_t s0 = start(a);
+    const int32_t m = len - s0 - kExcerptMin;
+    auto end = static_cast<int32_t>(rng.Uniform() * std::max(0, m)) + kExcerptMin;
+    while (end < len - s0 && !(a[s0 + end] >= kMid && a[s0 + end - 1] < kMid)) ++end;
+    const int32_t s1 = start(b);
+    if (end < context || s1 + context > static_cast<int32_t>(b.size())) continue;
+    x.clear();
+    for (int32_t i = s0 + end - context; i < s0 + end; ++i)
+      x.push_back(static_cast<float>(scale * (a[i] - 128.0) / 128.0));
+    x.push_back(0.0f);
+    for (int32_t i = s1; i < s1 + context; ++i)
+      x.push_back(static_cast<float>(scale * (b[i] - 128.0) / 128.0));
+    const int r = report::ClickAt(x, static_cast<size_t>(context) + 1, rate);
+    if (r < 0) continue;
+    ++tested;
+    clicked += static_cast<size_t>(r);
+  }
+  return tested ? static_cast<double>(clicked) / static_cast<double>(tested) : 0;
+}
+
+// The turn of phase and the crossing treatment under which a texture's excerpts join most
+// cleanly, tried on the samples of the first build made as loud as they will be.
+void ChooseCutting(const ChvFile& probe, double gainDb, Plan& plan) {
+  std::vector<std::vector<double>> signals;
+  double power = 0, count = 0;
+  const double g = std::pow(10.0, gainDb / 20.0);
+  for (const std::vector<uint8_t>& d : probe.samples) {
+    std::vector<double> v(d.size());
+    for (size_t i = 0; i < d.size(); ++i) {
+      v[i] = g * (d[i] - 128.0) / 128.0;
+      power += v[i] * v[i];
+    }
+    count += static_cast<double>(d.size());
+    signals.push_back(std::move(v));
+  }
+  // About as loud as they play at Volume 50.
+  const double scale =
+      std::pow(10.0, kTargetLufs / 20.0) / std::sqrt(std::max(1e-12, power / count));
+  double best = 2;
+  for (double phase : {0.0, 90.0, 180.0, 270.0}) {
+    std::vector<std::vector<uint8_t>> turned;
+    for (const std::vector<double>& v : signals) {
+      std::vector<double> r = v;
+      tool::RotatePhase(r, phase);
+      std::vector<uint8_t> bytes(r.size());
+      for (size_t i = 0; i < r.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(std::clamp(std::lround(128 + 128 * r[i]), 1L, 255L));
+      turned.push_back(std::move(bytes));
+    }
+    for (bool clean : {false, true}) {
+      std::vector<std::vector<uint8_t>> cut = turned;
+      if (clean)
+        for (auto& b : cut) tool::PutCrossingsOnTheMidpoint(b);
+      const double clicks = SimulatedJoinClicks(cut, plan.rate, scale);
+      // A turn or the crossing treatment has to earn its place.
+      if (clicks < best - 0.002) {
+        best = clicks;
+        plan.phase = phase;
+        plan.clean = clean;
+      }
+    }
+  }
+}
+
 bool BuildText(const std::string& text, const BuildOptions& o, ReadCache& cache,
                tool::BuiltSound& sound, Failure& failure) {
   tool::Diagnostics diags;
@@ -579,20 +683,20 @@ bool Build(const Analysis& a, const BuildOptions& options, const Control& contro
   }
   if (plan.kind == Kind::Texture) {
     PickTexture(a, plan);
-    plan.pan = kTexturePan;
+    plan.panShare = kTexturePan;
   } else {
     PickCalls(a, plan, out.warnings);
     if (plan.picks.empty()) {
       failure.reason = "holds no calls long enough to keep";
       return false;
     }
-    plan.pan = kCallPan;
+    plan.panShare = kCallPan;
     PlanPauses(a, plan, out.warnings);
   }
   // A stereo recording's width: pans as wide as its image, within the format's reach.
   if (a.channels == 2 && a.widthDb > 0.5) {
     const double r = std::pow(10.0, a.widthDb / (0.8 * 30));
-    plan.pan = std::clamp(static_cast<int>(std::lround(80 * (r - 1) / (r + 1))), 8, 60);
+    plan.panShare = std::clamp(0.8 * (r - 1) / (r + 1), 0.08, 0.6);
   }
   const std::string ref = options.recordingRef.empty() ? a.path : options.recordingRef;
   auto cancelled = [&] {
@@ -611,10 +715,11 @@ bool Build(const Analysis& a, const BuildOptions& options, const Control& contro
   ReadCache cache;
   tool::BuiltSound sound;
   plan.jitter = 8;
+  plan.pan = static_cast<int>(std::lround(100 * plan.panShare));
   if (!BuildText(RecipeText(a, plan, ref, options.name), options, cache, sound, failure))
     return false;
   if (cancelled()) return false;
-  const double peak = SamplesTruePeakDb(sound.file);
+  double peak = SamplesTruePeakDb(sound.file);
   double lufs = 0;
   std::string error;
   auto measure = [&] {
@@ -623,6 +728,15 @@ bool Build(const Analysis& a, const BuildOptions& options, const Control& contro
     failure.reason = "the sound made from it does not play: " + error;
     return false;
   };
+  if (plan.kind == Kind::Texture) {
+    ChooseCutting(sound.file, kSampleCeilingDb - peak, plan);
+    // A turned phase changes the peaks: measure again.
+    if (plan.phase != 0 || plan.clean) {
+      if (!BuildText(RecipeText(a, plan, ref, options.name), options, cache, sound, failure))
+        return false;
+      peak = SamplesTruePeakDb(sound.file);
+    }
+  }
   if (!measure()) return false;
   plan.gainDb = kSampleCeilingDb - peak;
   const double reach = lufs + plan.gainDb;  // at Volume 50 with every level at 100
@@ -636,12 +750,14 @@ bool Build(const Analysis& a, const BuildOptions& options, const Control& contro
   } else {
     plan.level = levelFor(100, kTargetLufs - reach);
   }
+  std::string built;
   for (int round = 0; round < 4; ++round) {
     plan.jitter = std::max(1, static_cast<int>(std::lround(plan.level * 0.08)));
+    plan.pan = std::max(1, static_cast<int>(std::lround(plan.level * plan.panShare)));
     control.Report(0.9 + 0.02 * round, "making it as loud as the others");
     if (cancelled()) return false;
-    if (!BuildText(RecipeText(a, plan, ref, options.name), options, cache, sound, failure))
-      return false;
+    built = RecipeText(a, plan, ref, options.name);
+    if (!BuildText(built, options, cache, sound, failure)) return false;
     if (!measure()) return false;
     const double miss = kTargetLufs - lufs;
     if (std::fabs(miss) < 0.25) break;
@@ -654,13 +770,20 @@ bool Build(const Analysis& a, const BuildOptions& options, const Control& contro
     if (next == plan.level) break;
     plan.level = next;
   }
-  out.sound = sound.bytes;
+  // The sound handed back is the build of the recipe handed back.
   out.recipe = RecipeText(a, plan, ref, options.name);
+  if (out.recipe != built) {
+    if (!BuildText(out.recipe, options, cache, sound, failure)) return false;
+    if (!measure()) return false;
+  }
+  out.sound = sound.bytes;
   out.made.kind = plan.kind;
   out.made.rate = plan.rate;
   out.made.samples = plan.picks.size();
   out.made.loudness = lufs;
-  out.made.truePeak = SamplesTruePeakDb(sound.file) + LoudestChannelDb(plan);
+  // The first buffer of a playback plays at the plain Volume, whatever its rule's level.
+  const double first = 20 * std::log10(ChannelGain(127 * 512));
+  out.made.truePeak = SamplesTruePeakDb(sound.file) + std::max(first, LoudestChannelDb(plan));
   out.made.callsPerMinute = a.calls.perMinute;
   if (out.made.truePeak > kMaxTruePeakDb) {
     failure.badInput = false;

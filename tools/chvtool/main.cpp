@@ -285,6 +285,12 @@ int Import(const Args& a) {
   std::vector<std::string> outputs{a.option};
   if (!a.recipe.empty()) outputs.push_back(a.recipe);
   if (!a.recipe.empty() && a.recipe == a.option) return Usage("-o and --recipe name one file");
+  // The recording is what the recipe reads: never replaced, not even with --force.
+  for (const std::string& path : outputs)
+    if (SameFile(path, a.input)) {
+      std::fprintf(stderr, "%s: error: is the recording; not overwritten\n", path.c_str());
+      return kExitFailed;
+    }
   if (!MayWrite(a, outputs)) return kExitFailed;
   const std::string recipePlace = a.recipe.empty() ? a.option : a.recipe;
   options.recordingRef = RecordingRef(a.input, recipePlace);

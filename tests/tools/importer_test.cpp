@@ -24,6 +24,7 @@
 #include "tools/chvtool/recipe.h"
 #include "tools/importer/importer.h"
 #include "tools/soundreport/measures.h"
+#include "tools/truepeak/true_peak.h"
 
 namespace chv::importer {
 namespace {
@@ -139,7 +140,9 @@ TEST_P(ImportTargetTest, MakesASoundThatPlaysLikeTheRecording) {
   }
   EXPECT_NEAR(lufs, kTargetLufs, kLufsTolerance) << "integrated loudness at Volume 50";
   const report::Capture at127 = Render(127, 1);
-  EXPECT_LE(TruePeak48kDb(at127.stereo, at127.rate), kMaxTruePeak) << "true peak at Volume 127";
+  EXPECT_LE(truepeak::TruePeakAt48kDb(at127.stereo.data(), at127.Frames(), 2, at127.rate),
+            kMaxTruePeak)
+      << "true peak at Volume 127, as heard at 48 kHz";
   EXPECT_LE(clicks.JoinRate(), kMaxClicks)
       << clicks.joinClicks << " of " << clicks.joins << " joins click";
   const report::Repeats repeats = report::MeasureRepeats(report::Mono(first), first.rate);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/synth/dsp.h"
+
 namespace chv::tool {
 
 // Interleaved audio as read from a file, every value scaled to the full 32-bit range.
@@ -28,9 +30,14 @@ struct PcmFormat {
 // input always gives the same bytes.
 std::vector<uint8_t> ConvertPcm(const Pcm& in, const PcmFormat& out, uint64_t ditherSeed);
 
-// The audio of `in` as one channel at `rate` (channels mixed), full scale at +-1, unrounded:
-// for shaping (gain, phase, limits, fades) before it is reduced to the sample's bits.
-std::vector<double> ConvertToMono(const Pcm& in, uint32_t rate);
+// The audio of `in` before it is quantised: its channels mixed down to no more than `out`
+// has, its rate changed to `out`'s, interleaved and scaled for synth::ToPcm8 or ToPcm16 (whose
+// 1.0 is their highest step). What is shaped (made louder, faded) is shaped here, at full
+// precision, and quantised once: a gain applied to the bytes would scale their rounding steps
+// and their dither with them.
+synth::Signal PcmToSignal(const Pcm& in, const PcmFormat& out);
+// Whether `in` reduced to `out` holds finer steps than `out` can, and so wants dither.
+bool ConversionDithers(const Pcm& in, const PcmFormat& out);
 
 // Turns the phase of every frequency of `s` by `degrees` (the Hilbert transform's rotation):
 // the spectrum, and so the sound of a steady texture, stays as it is, but the shape of the

@@ -28,7 +28,8 @@ constexpr double kTrimFadeMs = 5.0;
 // Generated samples rise from the midpoint and fall back to it over this long, so that a
 // sample played whole starts and ends without a step.
 constexpr double kDefaultFadeMs = 3.0;
-// The true peak a sample made to a loudness may reach; the 8-bit rounding stays below -1 dBTP.
+// The true peak a sample made to a loudness may reach, as heard at 48 kHz; with the 8-bit
+// rounding it stays below -1 dBTP.
 constexpr double kLoudnessCeilingDb = -1.4;
 
 // A reference to a rule or sample that may be written as an index or as a name.
@@ -544,56 +545,34 @@ void PutEdgesOnTheMidpoint(std::vector<uint8_t>& bytes, const PcmFormat& f, size
       std::fill_n(bytes.begin() + static_cast<long>(fr * frameBytes), frameBytes, mid);
 }
 
-// A mono recording, already in the sound's format, made to a loudness, faded in and out or
-// given clean crossings as the recipe asks.
-void ShapeRecording(std::vector<uint8_t>& bytes, const PcmFormat& f, const SampleRecipe& s) {
-  synth::Signal sig;
-  if (f.bits == 8) {
-    for (uint8_t b : bytes) sig.push_back((b - 128.0) / 127.0);
-  } else {
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-      sig.push_back(static_cast<int16_t>(static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8)) /
-                    32767.0);
-  }
-  if (s.loudness)
-    NormaliseLoudness(sig, f.rate, *s.loudness,
-                      s.peak ? 20 * std::log10(*s.peak) : kLoudnessCeilingDb);
-  const auto fade = static_cast<size_t>(s.fadeMs.value_or(0) * f.rate / 1000.0);
-  synth::FadeEdges(sig, fade);
-  synth::Rng rng(s.seed);
-  bytes = f.bits == 8 ? synth::ToPcm8(sig, s.dither, &rng) : synth::ToPcm16(sig, s.dither, &rng);
-  if (fade > 0) PutEdgesOnTheMidpoint(bytes, f, sig.size());
-  if (s.cleanCrossings && f.bits == 8) PutCrossingsOnTheMidpoint(bytes);
-}
-
-// A recording made into a mono sample with gain, phase or a limit: shaped at full resolution
-// at the sound's rate, then reduced to its bits once, with dither.
-std::vector<uint8_t> ShapeMono(const Pcm& part, const PcmFormat& f, const SampleRecipe& s) {
-  synth::Signal sig = ConvertToMono(part, f.rate);
+// A mono recording made to a loudness, faded in and out or given clean crossings as the recipe
+// asks: shaped before it is quantised, then quantised once. A silent recording stays silent:
+// it is given no gain and no dither.
+std::vector<uint8_t> ShapeRecording(const Pcm& in, const PcmFormat& f, const SampleRecipe& s) {
+  synth::Signal sig = PcmToSignal(in, f);
   if (s.gainDb) {
     const double g = std::pow(10.0, *s.gainDb / 20.0);
     for (double& v : sig) v *= g;
   }
   if (s.phaseDeg) RotatePhase(sig, *s.phaseDeg);
+  // PcmToSignal's 1.0 is the highest 8- or 16-bit step, just under a recording's full scale:
+  // the ceiling is in terms of the latter.
+  const double step = f.bits == 8 ? 128.0 / 127.0 : 32768.0 / 32767.0;
   if (s.loudness)
     NormaliseLoudness(sig, f.rate, *s.loudness,
                       s.limitDb ? *s.limitDb
                       : s.peak  ? 20 * std::log10(*s.peak)
                                 : kLoudnessCeilingDb);
   else if (s.limitDb)
-    LimitTruePeak(sig, f.rate, *s.limitDb);
+    LimitTruePeak(sig, f.rate, *s.limitDb + 20 * std::log10(step));
   const auto fade = static_cast<size_t>(s.fadeMs.value_or(0) * f.rate / 1000.0);
   synth::FadeEdges(sig, fade);
+  // A gain leaves values between the steps, as a conversion that loses bits does.
+  const bool dither =
+      s.dither || s.loudness || s.gainDb || s.phaseDeg || s.limitDb || ConversionDithers(in, f);
   synth::Rng rng(s.seed);
-  std::vector<uint8_t> bytes;
-  if (f.bits == 8) {
-    // ToPcm8 maps 1.0 to 127 steps; a recording's full scale is 128.
-    for (double& v : sig) v *= 128.0 / 127.0;
-    bytes = synth::ToPcm8(sig, true, &rng);
-  } else {
-    for (double& v : sig) v *= 32768.0 / 32767.0;
-    bytes = synth::ToPcm16(sig, true, &rng);
-  }
+  std::vector<uint8_t> bytes =
+      f.bits == 8 ? synth::ToPcm8(sig, dither, &rng) : synth::ToPcm16(sig, dither, &rng);
   if (fade > 0) PutEdgesOnTheMidpoint(bytes, f, sig.size());
   if (s.cleanCrossings && f.bits == 8) PutCrossingsOnTheMidpoint(bytes);
   return bytes;
@@ -667,13 +646,10 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
       for (int32_t& v : part.samples) v = static_cast<int32_t>(std::lround(v * g));
       part.bits = 0;  // no longer whole steps of the file's resolution
     }
-    if (f.channels == 1 && (s.gainDb || s.limitDb || s.phaseDeg))
-      bytes = ShapeMono(part, f, s);
-    else
-      bytes = ConvertPcm(part, f, s.seed);
-    if (f.channels == 1 && !(s.gainDb || s.limitDb || s.phaseDeg) &&
-        (s.loudness || s.fadeMs || s.cleanCrossings))
-      ShapeRecording(bytes, f, s);
+    bytes = f.channels == 1 && (s.loudness || s.fadeMs || s.cleanCrossings || s.gainDb ||
+                                s.limitDb || s.phaseDeg)
+                ? ShapeRecording(part, f, s)
+                : ConvertPcm(part, f, s.seed);
     if (wantFrames == 0 && s.trailing.empty()) {
       Error(s.where,
             what + ": " + Quote(s.wav) + " holds no audio" + (s.fromMs > 0 ? " after fromMs" : ""));

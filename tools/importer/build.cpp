@@ -19,6 +19,7 @@
 #include "tools/soundreport/measures.h"
 #include "tools/soundreport/render.h"
 #include "tools/synth/dsp.h"
+#include "tools/truepeak/true_peak.h"
 
 namespace chv::importer {
 
@@ -466,18 +467,17 @@ bool RenderedLufs(const std::vector<uint8_t>& sound, uint32_t rate, double& lufs
   return true;
 }
 
-// The highest true peak of the samples at full level, at 48 kHz.
+// The highest true peak of the samples at full level, as heard at 48 kHz. One that cannot be
+// measured counts as full scale, so that it never passes for a quiet one.
 double SamplesTruePeakDb(const ChvFile& file) {
   double worst = -120;
   for (const std::vector<uint8_t>& s : file.samples) {
-    std::vector<int16_t> stereo;
-    stereo.reserve(2 * s.size());
-    for (size_t i = 0; i + 1 < s.size(); ++i) {  // the last byte is not played
-      const auto v = static_cast<int16_t>((s[i] - 128) * 256);
-      stereo.push_back(v);
-      stereo.push_back(v);
-    }
-    worst = std::max(worst, TruePeak48kDb(stereo, file.format.nSamplesPerSec));
+    std::vector<double> mono;
+    mono.reserve(s.size());
+    for (size_t i = 0; i + 1 < s.size(); ++i)
+      mono.push_back((s[i] - 128) / 128.0);  // the last byte is not played
+    const double peak = truepeak::TruePeakAt48kDb(mono, file.format.nSamplesPerSec);
+    worst = std::max(worst, std::isnan(peak) ? 0.0 : peak);
   }
   return worst;
 }
@@ -641,34 +641,6 @@ bool BuildText(const std::string& text, const BuildOptions& o, ReadCache& cache,
 }
 
 }  // namespace
-
-double TruePeak48kDb(const std::vector<int16_t>& stereo, uint32_t rate) {
-  // Placeholder until the shared 48 kHz measure lands: each channel resampled to 48 kHz with
-  // the converter's filter, then libebur128's (oversampled) true peak.
-  constexpr uint32_t kServerRate = 48000;
-  const size_t frames = stereo.size() / 2;
-  if (frames == 0) return -120;
-  std::vector<float> inter;
-  for (int c = 0; c < 2; ++c) {
-    std::vector<double> ch(frames);
-    for (size_t i = 0; i < frames; ++i) ch[i] = stereo[2 * i + static_cast<size_t>(c)] / 32768.0;
-    const std::vector<double> up = tool::Resample(ch, rate, kServerRate);
-    if (inter.empty()) inter.resize(2 * up.size());
-    for (size_t i = 0; i < up.size() && 2 * i + 1 < inter.size(); ++i)
-      inter[2 * i + static_cast<size_t>(c)] = static_cast<float>(up[i]);
-  }
-  ebur128_state* st = ebur128_init(2, kServerRate, EBUR128_MODE_TRUE_PEAK);
-  if (!st) return 0;
-  ebur128_add_frames_float(st, inter.data(), inter.size() / 2);
-  double peak = 0;
-  for (unsigned c = 0; c < 2; ++c) {
-    double p = 0;
-    ebur128_true_peak(st, c, &p);
-    peak = std::max(peak, p);
-  }
-  ebur128_destroy(&st);
-  return 20 * std::log10(std::max(peak, 1e-9));
-}
 
 bool Build(const Analysis& a, const BuildOptions& options, const Control& control, Result& out,
            Failure& failure) {

@@ -122,8 +122,4 @@ inline constexpr double kClosenessSeconds = 600;
 bool MeasureCloseness(const std::vector<uint8_t>& sound, const Analysis& recording, Closeness& out,
                       std::string& error, double seconds = kClosenessSeconds);
 
-// The true peak of interleaved stereo frames after resampling to 48 kHz, as the sound server
-// plays them (dBTP, the louder channel).
-double TruePeak48kDb(const std::vector<int16_t>& stereo, uint32_t rate);
-
 }  // namespace chv::importer

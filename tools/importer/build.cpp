@@ -490,47 +490,90 @@ double LoudestChannelDb(const Plan& plan) {
   return 20 * std::log10(std::max(1e-9, ChannelGain(static_cast<uint16_t>(value))));
 }
 
-// Reads each stretch of the recording once, however often the recipe is built: the same frames
-// ReadAudioFile gives, kept by the window they came from.
+// Reads each stretch of the recording once, however often the recipe is built, and all of
+// them in one pass through the file: the frames ReadAudioFile gives each, kept by the window
+// they came from. (A file of a lossy format is read from its start for every stretch.)
 class ReadCache {
  public:
+  // Reads every stretch that building `text` asks for.
+  bool Prefetch(const std::string& text, const std::string& dir, std::string& error) {
+    std::vector<std::pair<std::string, tool::FrameWindow>> wanted;
+    bool ok = true;
+    const tool::AudioReader note = [&](const std::string& path, tool::Pcm& out, std::string& e,
+                                       const tool::WindowChooser& choose) {
+      const Length* l = LengthOf(path, e);
+      if (!l) return ok = false;
+      const tool::FrameWindow w = Clamp(choose(l->rate, l->frames), l->frames);
+      wanted.emplace_back(path, w);
+      out = tool::Pcm{l->rate, 1, 16, std::vector<int32_t>(w.count, 0)};
+      return true;
+    };
+    tool::BuiltSound dry;
+    tool::Diagnostics diags;
+    tool::BuildRecipeText(text, "import.toml", dir, dry, diags, note);
+    if (!ok) {
+      error = diags.Text();
+      return false;
+    }
+    for (const auto& [path, unused] : wanted) {
+      (void)unused;
+      std::vector<tool::FrameWindow> windows;
+      for (const auto& [p, w] : wanted)
+        if (p == path && !Find(path, w)) windows.push_back(w);
+      if (windows.empty()) continue;
+      std::vector<tool::Pcm> pcm;
+      if (!tool::ReadAudioWindows(path, windows, pcm, error)) return false;
+      for (size_t i = 0; i < windows.size(); ++i)
+        entries_.push_back({path, windows[i].from, windows[i].count, std::move(pcm[i])});
+    }
+    return true;
+  }
+
   bool Read(const std::string& path, tool::Pcm& out, std::string& error,
             const tool::WindowChooser& choose) {
-    if (known_ && path == path_) {
-      tool::FrameWindow w = choose(rate_, frames_);
-      w.from = std::min(w.from, frames_);
-      w.count = std::min(w.count, frames_ - w.from);
-      for (const Entry& e : entries_)
-        if (e.from == w.from && e.count == w.count) {
-          out = e.pcm;
-          return true;
-        }
+    const Length* l = LengthOf(path, error);
+    if (!l) return false;
+    const tool::FrameWindow w = Clamp(choose(l->rate, l->frames), l->frames);
+    if (const tool::Pcm* hit = Find(path, w)) {
+      out = *hit;
+      return true;
     }
-    tool::FrameWindow got;
-    auto capture = [&](uint32_t rate, size_t frames) {
-      path_ = path;
-      rate_ = rate;
-      frames_ = frames;
-      known_ = true;
-      got = choose(rate, frames);
-      got.from = std::min(got.from, frames);
-      got.count = std::min(got.count, frames - got.from);
-      return got;
-    };
-    if (!tool::ReadAudioFile(path, out, error, capture)) return false;
-    entries_.push_back({got.from, got.count, out});
+    if (!tool::ReadAudioFile(path, out, error, choose)) return false;
+    entries_.push_back({path, w.from, w.count, out});
     return true;
   }
 
  private:
+  struct Length {
+    std::string path;
+    uint32_t rate = 0;
+    size_t frames = 0;
+  };
   struct Entry {
+    std::string path;
     size_t from, count;
     tool::Pcm pcm;
   };
-  bool known_ = false;
-  std::string path_;
-  uint32_t rate_ = 0;
-  size_t frames_ = 0;
+  static tool::FrameWindow Clamp(tool::FrameWindow w, size_t frames) {
+    w.from = std::min(w.from, frames);
+    w.count = std::min(w.count, frames - w.from);
+    return w;
+  }
+  const Length* LengthOf(const std::string& path, std::string& error) {
+    for (const Length& l : lengths_)
+      if (l.path == path) return &l;
+    Length l;
+    l.path = path;
+    if (!tool::ReadAudioLength(path, l.rate, l.frames, error)) return nullptr;
+    lengths_.push_back(l);
+    return &lengths_.back();
+  }
+  const tool::Pcm* Find(const std::string& path, const tool::FrameWindow& w) const {
+    for (const Entry& e : entries_)
+      if (e.path == path && e.from == w.from && e.count == w.count) return &e.pcm;
+    return nullptr;
+  }
+  std::vector<Length> lengths_;
   std::vector<Entry> entries_;
 };
 
@@ -688,6 +731,13 @@ bool Build(const Analysis& a, const BuildOptions& options, const Control& contro
   tool::BuiltSound sound;
   plan.jitter = 8;
   plan.pan = static_cast<int>(std::lround(100 * plan.panShare));
+  {
+    std::string error;
+    if (!cache.Prefetch(RecipeText(a, plan, ref, options.name), options.recipeDir, error)) {
+      failure.reason = "cannot be read again: " + error;
+      return false;
+    }
+  }
   if (!BuildText(RecipeText(a, plan, ref, options.name), options, cache, sound, failure))
     return false;
   if (cancelled()) return false;

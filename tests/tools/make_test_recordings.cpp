@@ -1,5 +1,6 @@
-// Writes the importer's test set into a folder: make_test_recordings DIR [SECONDS]
-//   rain.flac calls.ogg calls.opus drone.wav voices.mp3 (SECONDS long, 60 by default)
+// Writes the importer's test set into a folder: make_test_recordings DIR [SECONDS [SEED]]
+//   rain.flac calls.ogg calls.opus drone.wav voices.mp3 (SECONDS long, 60 by default; the
+//   models' random draws seeded with SEED, 1 by default)
 // The benchmark imports them; the tests make their own.
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +11,12 @@
 int main(int argc, char** argv) {
   using namespace chv::testset;
   if (argc < 2) {
-    std::fputs("usage: make_test_recordings DIR [SECONDS]\n", stderr);
+    std::fputs("usage: make_test_recordings DIR [SECONDS [SEED]]\n", stderr);
     return 2;
   }
   const std::string dir = argv[1];
   const double seconds = argc > 2 ? std::atof(argv[2]) : 60;
+  const uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
   struct Item {
     const char* name;
     Recording (*make)(double, uint64_t);
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
                         {"drone", Drone, Format::Wav16},
                         {"voices", Voices, Format::Mp3}};
   for (const Item& item : items) {
-    const Recording r = item.make(seconds, 1);
+    const Recording r = item.make(seconds, seed);
     const std::string path = dir + "/" + item.name + "." + Extension(item.format);
     std::string error;
     if (!Write(r, path, item.format, error)) {

@@ -425,7 +425,7 @@ std::string RecipeText(const Analysis& a, const Plan& plan, const std::string& r
       // Offsets around the ring of calls: every call as often as every other.
       next[0] = (i + 1) % n;
       next[1] = (i + 2) % n;
-      next[2] = (i + std::max<size_t>(3, n / 2)) % n;
+      next[2] = (i + 3) % n;
       pct[0] = 34;
       pct[1] = 33;
     }

@@ -226,20 +226,20 @@ void RotatePhase(std::vector<double>& s, double degrees) {
     void operator()(void* p) const { fftw_free(p); }
   };
   std::unique_ptr<double[], Free> buf(static_cast<double*>(fftw_malloc(n * sizeof(double))));
-  std::unique_ptr<fftw_complex[], Free> spec(
+  std::unique_ptr<fftw_complex[], Free> spectrum(
       static_cast<fftw_complex*>(fftw_malloc((n / 2 + 1) * sizeof(fftw_complex))));
   const int len = static_cast<int>(n);
-  fftw_plan forward = fftw_plan_dft_r2c_1d(len, buf.get(), spec.get(), FFTW_ESTIMATE);
-  fftw_plan backward = fftw_plan_dft_c2r_1d(len, spec.get(), buf.get(), FFTW_ESTIMATE);
+  fftw_plan forward = fftw_plan_dft_r2c_1d(len, buf.get(), spectrum.get(), FFTW_ESTIMATE);
+  fftw_plan backward = fftw_plan_dft_c2r_1d(len, spectrum.get(), buf.get(), FFTW_ESTIMATE);
   std::copy(s.begin(), s.end(), buf.get());
   fftw_execute(forward);
   const std::complex<double> turn = std::polar(1.0, degrees * kPi / 180.0);
   // Every frequency but DC and (for an even length) Nyquist, which have no phase to turn.
   const size_t last = n % 2 == 0 ? n / 2 : n / 2 + 1;
   for (size_t k = 1; k < last; ++k) {
-    const std::complex<double> v = std::complex<double>(spec[k][0], spec[k][1]) * turn;
-    spec[k][0] = v.real();
-    spec[k][1] = v.imag();
+    const std::complex<double> v = std::complex<double>(spectrum[k][0], spectrum[k][1]) * turn;
+    spectrum[k][0] = v.real();
+    spectrum[k][1] = v.imag();
   }
   fftw_execute(backward);
   for (size_t i = 0; i < n; ++i) s[i] = buf[i] / static_cast<double>(n);

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/post/message.h"
+#include "platform/messages/message.h"
 
 namespace chv {
 

@@ -16,7 +16,7 @@
 #include "engine/engine_host.h"
 #include "platform/clock/clock.h"
 #include "platform/files/memory_sound_files.h"
-#include "platform/wave/live_wave_out.h"
+#include "platform/wave/live/live_wave_out.h"
 #include "platform/wave/volume_curve.h"
 #include "settings/settings.h"
 #include "tests/e2e/e2e_sound.h"

@@ -12,16 +12,13 @@
 
 #include "platform/files/sound_files.h"
 #include "tools/importer/importer.h"
-#include "tools/synth/dsp.h"
+#include "tools/soundreport/closeness.h"
 
 namespace chv::importer {
 
 namespace {
 
 constexpr size_t kBlockFrames = 16384;
-// A recording is read at no more than about this rate: the sound keeps at most 22,050 Hz of
-// bandwidth, and the measures need no more.
-constexpr uint32_t kAnalysisRate = 44100;
 // Three equal values in a row at full scale are taken for clipping, and a recording clips when
 // more than this share of its frames do (a stray peak does not refuse a recording).
 constexpr int kClipRun = 3;
@@ -75,29 +72,6 @@ std::string Duration(double seconds) {
   return text;
 }
 
-// An eighth-order Butterworth low pass in four sections, before taking every n-th sample.
-class Decimator {
- public:
-  Decimator(uint32_t rate, uint32_t factor) : factor_(factor) {
-    const double hz = 0.45 * rate / factor;
-    for (double q : {0.5098, 0.6013, 0.9000, 2.5629})
-      sections_.push_back(synth::Biquad::LowPass(rate, hz, q));
-  }
-  // Filters x; true when this sample is one to keep.
-  bool Take(double x, float& out) {
-    for (synth::Biquad& b : sections_) x = b.Process(x);
-    const bool keep = phase_ == 0;
-    if (++phase_ == factor_) phase_ = 0;
-    out = static_cast<float>(x);
-    return keep;
-  }
-
- private:
-  uint32_t factor_;
-  uint32_t phase_ = 0;
-  std::vector<synth::Biquad> sections_;
-};
-
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   const auto k = static_cast<size_t>(q * static_cast<double>(v.size() - 1));
@@ -108,6 +82,7 @@ double Percentile(std::vector<double> v, double q) {
 // Half the spread between the 10th and 90th percentiles of the balance of every 100 ms with
 // sound in it, as the sound report measures a sound's width.
 double StereoWidth(const FeatureStream& f) {
+  using report::Frame;
   const size_t per = std::max<size_t>(1, static_cast<size_t>(0.1 / f.HopSeconds()));
   std::vector<double> balances;
   const std::vector<Frame>& frames = f.Frames();
@@ -203,16 +178,11 @@ bool Analyse(const std::string& path, const Control& control, Analysis& out, Fai
   if (lengthKnown && headerSeconds < kMinSeconds)
     return fail("lasts " + Duration(headerSeconds) + "; at least 5 s are needed");
 
-  const uint32_t factor = std::max<uint32_t>(1, out.rate / kAnalysisRate);
-  const bool stereo = out.channels == 2;
-  out.features = std::make_unique<FeatureStream>(out.rate / factor, stereo);
-  std::vector<Decimator> decimators;
-  if (factor > 1) decimators.emplace_back(out.rate, factor);
+  report::RecordingFeed feed(out.rate, out.channels);
 
   const auto maxFrames = static_cast<uint64_t>(kMaxSeconds * out.rate);
   const double fullScale = FullScale(info);
   std::vector<float> block(kBlockFrames * out.channels);
-  std::vector<float> mono, left, right;
   std::vector<int> run(out.channels, 0);
   uint64_t read = 0, clipped = 0;
   double peak = 0;
@@ -225,16 +195,10 @@ bool Analyse(const std::string& path, const Control& control, Analysis& out, Fai
     }
     const sf_count_t got = sf_readf_float(file.get(), block.data(), kBlockFrames);
     if (got <= 0) break;
-    mono.clear();
-    left.clear();
-    right.clear();
     for (sf_count_t i = 0; i < got; ++i) {
       const float* frame = block.data() + static_cast<size_t>(i) * out.channels;
-      double sum = 0;
       for (uint16_t c = 0; c < out.channels; ++c) {
-        const double v = frame[c];
-        sum += v;
-        const double m = std::fabs(v);
+        const double m = std::fabs(frame[c]);
         peak = std::max(peak, m);
         if (m >= fullScale) {
           if (++run[c] == kClipRun)
@@ -245,18 +209,8 @@ bool Analyse(const std::string& path, const Control& control, Analysis& out, Fai
           run[c] = 0;
         }
       }
-      const double m = sum / out.channels;
-      float kept = static_cast<float>(m);
-      const bool keep = decimators.empty() ? true : decimators[0].Take(m, kept);
-      if (!keep) continue;
-      mono.push_back(kept);
-      if (stereo) {
-        left.push_back(frame[0]);
-        right.push_back(frame[1]);
-      }
     }
-    out.features->Add(mono.data(), stereo ? left.data() : nullptr, stereo ? right.data() : nullptr,
-                      mono.size());
+    feed.Add(block.data(), static_cast<size_t>(got));
     read += static_cast<uint64_t>(got);
     if (read > maxFrames) return fail("lasts over an hour; at most an hour is read");
     if (lengthKnown)
@@ -276,9 +230,11 @@ bool Analyse(const std::string& path, const Control& control, Analysis& out, Fai
   out.seconds = static_cast<double>(read) / out.rate;
   if (out.seconds < kMinSeconds)
     return fail("lasts " + Duration(out.seconds) + "; at least 5 s are needed");
+  out.features = feed.Take();
   out.peakDb = 20 * std::log10(std::max(peak, 1e-9));
   double loudest = 0;
-  for (const Frame& f : out.features->Frames()) loudest = std::max(loudest, double{f.energy});
+  for (const report::Frame& f : out.features->Frames())
+    loudest = std::max(loudest, double{f.energy});
   const double loudestDb = 10 * std::log10(std::max(loudest, 1e-14));
   if (loudestDb < kSilentDb) {
     char text[96];
@@ -308,8 +264,8 @@ bool Analyse(const std::string& path, const Control& control, Analysis& out, Fai
       break;
     }
   }
-  out.widthDb = stereo ? StereoWidth(*out.features) : 0;
-  out.calls = FindCalls(*out.features);
+  out.widthDb = out.channels == 2 ? StereoWidth(*out.features) : 0;
+  out.calls = report::FindCalls(*out.features);
   Classify(out);
   control.Report(0.85, "measured");
   return true;

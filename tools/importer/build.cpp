@@ -25,6 +25,10 @@ namespace chv::importer {
 
 namespace {
 
+using report::BandCentre;
+using report::Call;
+using report::Frame;
+using report::kBands;
 using Bands = std::array<double, kBands>;
 
 constexpr size_t kMaxPicks = 10;
@@ -823,47 +827,6 @@ bool Import(const std::string& path, const BuildOptions& options, const Control&
   Analysis a;
   if (!Analyse(path, control, a, failure)) return false;
   return Build(a, options, control, out, failure);
-}
-
-namespace {
-
-// Feeds a rendering's frames, as mono, to the same measures as the recording.
-class FeatureSink final : public report::FrameConsumer {
- public:
-  explicit FeatureSink(FeatureStream& f) : f_(f) {}
-  void Frames(const int16_t* s, uint32_t n) override {
-    mono_.resize(n);
-    for (uint32_t i = 0; i < n; ++i)
-      mono_[i] = static_cast<float>((s[2 * i] + s[2 * i + 1]) / 65536.0);
-    f_.Add(mono_.data(), nullptr, nullptr, n);
-  }
-
- private:
-  FeatureStream& f_;
-  std::vector<float> mono_;
-};
-
-}  // namespace
-
-bool MeasureCloseness(const std::vector<uint8_t>& sound, const Analysis& recording, Closeness& out,
-                      std::string& error, double seconds) {
-  ChvFile file;
-  ChvFault fault;
-  if (!ParseChv(sound, file, fault)) {
-    error = fault.text;
-    return false;
-  }
-  const uint32_t rate = file.format.nSamplesPerSec;
-  FeatureStream f(rate, false);
-  FeatureSink sink(f);
-  uint32_t played = 0;
-  if (!report::Render(sound, {kTempo, 50, 1, seconds}, sink, nullptr, played, error)) return false;
-  out.bandwidthHz = kResampleKeeps * rate / 2;
-  out.spectrum = CompareSpectra(OctavePowers(recording.features->LongTermSpectrum()),
-                                OctavePowers(f.LongTermSpectrum()), out.bandwidthHz);
-  out.recordingCallsPerMinute = recording.calls.perMinute;
-  out.soundCallsPerMinute = FindCalls(f).perMinute;
-  return true;
 }
 
 }  // namespace chv::importer

@@ -17,9 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/importer/features.h"
+#include "tools/soundreport/features.h"
 
 namespace chv::importer {
+
+using report::CallScan;
+using report::FeatureStream;
 
 enum class Kind { Texture, Events };
 const char* KindName(Kind k);  // "texture", "events"
@@ -32,6 +35,9 @@ inline constexpr uint32_t kMinRate = 1000;
 inline constexpr uint32_t kMaxRate = 768000;
 inline constexpr uint64_t kMaxFileBytes = 4ull << 30;  // the largest plain WAV file
 
+// Analyse and Build may run on any thread, but one at a time in a process: FFTW's planner,
+// which the measures use, is not reentrant.
+//
 // Called now and then from the thread that does the work, with the share done (0..1) and what
 // is being done.
 using Progress = std::function<void(double done, std::string_view stage)>;
@@ -109,17 +115,5 @@ bool Build(const Analysis& analysis, const BuildOptions& options, const Control&
 // Analyse, then Build.
 bool Import(const std::string& path, const BuildOptions& options, const Control& control,
             Result& out, Failure& failure);
-
-// What a rendering of a sound measures against its recording: the octave-band spectrum of ten
-// minutes at Volume 50 (Tempo 50) against the recording's, and the calls per minute of both.
-struct Closeness {
-  SpectrumCloseness spectrum;
-  double bandwidthHz = 0;  // the sound's
-  double soundCallsPerMinute = 0;
-  double recordingCallsPerMinute = 0;
-};
-inline constexpr double kClosenessSeconds = 600;
-bool MeasureCloseness(const std::vector<uint8_t>& sound, const Analysis& recording, Closeness& out,
-                      std::string& error, double seconds = kClosenessSeconds);
 
 }  // namespace chv::importer

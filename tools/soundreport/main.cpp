@@ -12,12 +12,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/chv_file.h"
 #include "platform/files/sound_files.h"
-#include "tools/importer/importer.h"
+#include "tools/soundreport/closeness.h"
 #include "tools/soundreport/measures.h"
 
 namespace chv::report {
@@ -54,19 +55,17 @@ std::string Thousands(uint32_t n) {
 }
 
 // The sound against its recording: the worst octave band that holds 5% of the power, in dB,
-// and the calls per minute of both where the recording is events.
+// and the calls per minute of both where the recording has calls.
 bool AgainstRecording(const std::vector<uint8_t>& bytes, const std::string& source,
                       std::string& text) {
-  namespace imp = chv::importer;
-  imp::Analysis a;
-  imp::Failure failure;
-  if (!imp::Analyse(source, {}, a, failure)) {
-    std::fprintf(stderr, "sound-report: %s\n", failure.Text().c_str());
+  std::unique_ptr<FeatureStream> recording;
+  std::string error;
+  if (!ReadRecordingFeatures(source, recording, error)) {
+    std::fprintf(stderr, "sound-report: %s: %s\n", source.c_str(), error.c_str());
     return false;
   }
-  imp::Closeness c;
-  std::string error;
-  if (!imp::MeasureCloseness(bytes, a, c, error)) {
+  Closeness c;
+  if (!MeasureCloseness(bytes, *recording, c, error)) {
     std::fprintf(stderr, "sound-report: %s: %s\n", source.c_str(), error.c_str());
     return false;
   }
@@ -76,7 +75,7 @@ bool AgainstRecording(const std::vector<uint8_t>& bytes, const std::string& sour
   std::snprintf(out, sizeof out, "octave bands within ±%.1f dB (%zu of %zu)", c.spectrum.worstDb,
                 counted, c.spectrum.bands.size());
   text = out;
-  if (a.found == imp::Kind::Events) {
+  if (c.recordingCallsPerMinute > 0) {
     std::snprintf(out, sizeof out, ", %.0f calls a minute (recording %.0f)", c.soundCallsPerMinute,
                   c.recordingCallsPerMinute);
     text += out;

@@ -31,15 +31,23 @@ struct Closer {
 
 std::string FormatName(const SF_INFO& info) {
   const int major = info.format & SF_FORMAT_TYPEMASK, sub = info.format & SF_FORMAT_SUBMASK;
-  if (major == SF_FORMAT_OGG) return sub == SF_FORMAT_OPUS ? "Opus" : "Ogg Vorbis";
-  if (major == SF_FORMAT_MPEG) return "MP3";
+  switch (major) {
+    case SF_FORMAT_OGG:
+      return sub == SF_FORMAT_OPUS ? "Opus" : "Ogg Vorbis";
+    case SF_FORMAT_MPEG:
+      return "MP3";
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_RF64:
+      return "WAV";
+    case SF_FORMAT_FLAC:
+      return "FLAC";
+    default:
+      break;
+  }
   SF_FORMAT_INFO fi{};
   fi.format = major;
-  if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &fi, sizeof fi) == 0 && fi.name) {
-    std::string n = fi.name;
-    const size_t space = n.find(' ');
-    return space == std::string::npos ? n : n.substr(0, space);
-  }
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &fi, sizeof fi) == 0 && fi.name) return fi.name;
   return "audio";
 }
 

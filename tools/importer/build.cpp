@@ -398,13 +398,12 @@ std::string RecipeText(const Analysis& a, const Plan& plan, const std::string& r
          "# sound wanders through the recording as it changed; each excerpt comes from another\n"
          "# place in front of the listener, a little louder or softer.\n";
   } else {
-    t << "# Every buffer is one whole call, then a pause: pauseMax draws it (on average "
+    t << "# Every buffer is one whole call, then a pause that pauseMax draws: "
       << Fixed(ExpectedPauseMs(plan.pauseTempo, plan.pauseMax) / 1000, 2)
-      << " s at Tempo 50), so that the calls come " << Fixed(plan.callsPerMinute, 0)
-      << " times a minute as in the recording\n"
-         "# (half its gaps are shorter than "
+      << " s on average at Tempo 50,\n# so that the calls come " << Fixed(plan.callsPerMinute, 0)
+      << " times a minute as in the recording (where half the gaps are\n# shorter than "
       << Fixed(plan.gapMedian, 2)
-      << " s). pauseTempo makes them longer when Tempo is low. Each call comes\n"
+      << " s). pauseTempo makes the pauses longer when Tempo is low. Each call comes\n"
          "# from another place, and the chain moves on to another call every time.\n";
   }
   for (size_t i = 0; i < n; ++i) {

@@ -711,10 +711,12 @@ bool Build(const Analysis& a, const BuildOptions& options, const Control& contro
     plan.panShare = kCallPan;
     PlanPauses(a, plan, out.warnings);
   }
-  // A stereo recording's width: pans as wide as its image, within the format's reach.
+  // A stereo recording's width: pans as wide as its image. A pan of x times the level puts
+  // 30 log10((1 + x) / (1 - x)) dB between the channels (their gains go as the 1.5th power of
+  // the value), and the width is taken at the 90th percentile of the draws, 0.8 of the widest.
   if (a.channels == 2 && a.widthDb > 0.5) {
-    const double r = std::pow(10.0, a.widthDb / (0.8 * 30));
-    plan.panShare = std::clamp(0.8 * (r - 1) / (r + 1), 0.08, 0.6);
+    const double r = std::pow(10.0, a.widthDb / 30);
+    plan.panShare = std::clamp((r - 1) / (r + 1) / 0.8, 0.05, 0.6);
   }
   const std::string ref = options.recordingRef.empty() ? a.path : options.recordingRef;
   auto cancelled = [&] {

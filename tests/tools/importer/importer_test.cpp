@@ -145,6 +145,17 @@ TEST_P(ImportTargetTest, MakesASoundThatPlaysLikeTheRecording) {
       << "true peak at Volume 127, as heard at 48 kHz";
   EXPECT_LE(clicks.JoinRate(), kMaxClicks)
       << clicks.joinClicks << " of " << clicks.joins << " joins click";
+  if (recording_.channels == 2) {
+    // A stereo recording's image is as wide in the sound (mono samples, panned by the rules).
+    report::Capture source;
+    source.rate = recording_.rate;
+    for (float v : recording_.samples)
+      source.stereo.push_back(static_cast<int16_t>(std::lround(v * 32767)));
+    report::PanWidth heard, recorded;
+    heard.Add(first);
+    recorded.Add(source);
+    EXPECT_NEAR(heard.Width(), recorded.Width(), 1.0) << "width of the stereo image, dB";
+  }
   const report::Repeats repeats = report::MeasureRepeats(report::Mono(first), first.rate);
   EXPECT_LE(repeats.Share(), maxRepeats)
       << repeats.repeated << " of " << repeats.windows << " windows repeat earlier material";

@@ -41,7 +41,9 @@ chirrava_layer(cli
 chirrava_layer(tools
   FLOOR tools/synth tools/truepeak
   FLOOR tools/soundreport
-  FLOOR tools/chvtool)
+  FLOOR tools/chvtool
+  FLOOR tools/importer
+  FLOOR tools/chvtool/program)
 
 chirrava_layer(tests
   FLOOR tests

@@ -1,4 +1,4 @@
-#include "app/dialog_units.h"
+#include "desktop/kit/dialog_units.h"
 
 #include <QFontMetrics>
 

@@ -12,8 +12,10 @@
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace chv {
 
@@ -82,26 +84,84 @@ void SingleInstance::Listen() {
     return;
   }
   listenFd_ = fd;
-  listening_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read);
+  listening_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
   connect(listening_, &QSocketNotifier::activated, this, [this] { Accept(); });
 }
 
-void SingleInstance::Accept() {
-  for (;;) {
-    const int peer = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (peer < 0) return;  // EAGAIN: all taken
-    // The request is one short line; a peer that sends nothing is dropped when it closes.
-    auto* reading = new QSocketNotifier(peer, QSocketNotifier::Read, this);
-    connect(reading, &QSocketNotifier::activated, this, [this, reading, peer] {
-      char buf[64];
-      const ssize_t n = ::read(peer, buf, sizeof buf);
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-      if (n > 0 && std::memchr(buf, '\n', static_cast<size_t>(n))) emit ComeForwardRequested();
-      reading->setEnabled(false);
-      reading->deleteLater();
-      ::close(peer);  // the asking copy waits for this
-    });
+// One connected later copy, until it has sent its request, gone, or taken too long.
+class SingleInstance::Asker final : public QObject {
+ public:
+  Asker(SingleInstance* owner, int fd) : QObject(owner), owner_(owner), fd_(fd) {
+    reading_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(reading_, &QSocketNotifier::activated, this, [this] { Read(); });
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { owner_->Drop(this); });
+    timer_.start(kAskerTimeoutMs);
   }
+  ~Asker() override { Stop(); }
+
+  // Closes the connection now (the asking copy waits for this), so that dropped askers never
+  // hold descriptors until the object goes.
+  void Stop() {
+    if (fd_ < 0) return;
+    reading_->setEnabled(false);
+    timer_.stop();
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+  // Takes what has arrived; false when the asker is done with (asked, went, or sent
+  // something else).
+  bool Read() {
+    char buf[64];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+    if (n > 0) {
+      line_.append(buf, static_cast<size_t>(n));
+      const size_t end = line_.find('\n');
+      if (end == std::string::npos && line_.size() < sizeof buf) return true;
+      if (end != std::string::npos && line_.compare(0, end + 1, kRequest) == 0)
+        emit owner_->ComeForwardRequested();
+    }
+    owner_->Drop(this);
+    return false;
+  }
+
+ private:
+  SingleInstance* owner_;
+  int fd_;
+  QSocketNotifier* reading_;
+  QTimer timer_;
+  std::string line_;
+};
+
+void SingleInstance::Accept() {
+  // A bounded round, so that a stream of connections cannot hold up the window; the notifier
+  // fires again for the rest.
+  for (int round = 0; round < 64; ++round) {
+    const int peer = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (peer < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;  // all taken
+      // Out of descriptors or memory: the connection stays queued and the notifier would fire
+      // again at once; wait a moment before trying again.
+      listening_->setEnabled(false);
+      QTimer::singleShot(kAcceptRetryMs, this, [this] { listening_->setEnabled(true); });
+      return;
+    }
+    auto* asker = new Asker(this, peer);
+    // A later copy sends its request as it connects, so it is usually there already.
+    if (!asker->Read()) continue;
+    askers_.push_back(asker);
+    if (askers_.size() > kMaxAskers) Drop(askers_.front());
+  }
+}
+
+void SingleInstance::Drop(Asker* asker) {
+  askers_.remove(asker);
+  asker->Stop();
+  // Not deleted here: Drop may be called from the asker's own notifier or timer.
+  asker->deleteLater();
 }
 
 bool SingleInstance::AskFirstToComeForward() {

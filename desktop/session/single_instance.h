@@ -5,8 +5,15 @@
 // The lock, not the socket, decides, so two copies started at the same moment cannot both
 // become the first. The socket is a plain Unix-domain one watched by the event loop (Qt's
 // network module would load a dozen libraries at start-up for it).
+//
+// Whoever can reach the socket can connect to it without ever saying anything, as often as
+// they like. So the first copy listens to a few askers at a time and drops one that has not
+// asked within a moment, and an accept that fails (the descriptor limit reached) pauses the
+// listening for a moment instead of failing again at once: the descriptors stay free for the
+// settings file, and the loop never spins.
 #include <QObject>
 #include <QString>
+#include <list>
 
 class QSocketNotifier;
 
@@ -15,6 +22,13 @@ namespace chv {
 class SingleInstance final : public QObject {
   Q_OBJECT
  public:
+  // Askers listened to at once; a further one pushes out the one waiting longest.
+  static constexpr size_t kMaxAskers = 8;
+  // How long an asker that has connected may take to send its request.
+  static constexpr int kAskerTimeoutMs = 1000;
+  // The pause after a failed accept.
+  static constexpr int kAcceptRetryMs = 500;
+
   // directory: where the lock and the socket live; DefaultDirectory() in the program.
   explicit SingleInstance(QString directory);
   ~SingleInstance() override;
@@ -32,14 +46,17 @@ class SingleInstance final : public QObject {
   void ComeForwardRequested();
 
  private:
+  class Asker;
   void Listen();
   void Accept();
+  void Drop(Asker* asker);
 
   QString lockPath_;
   QString socketPath_;
   int lockFd_ = -1;
   int listenFd_ = -1;
   QSocketNotifier* listening_ = nullptr;
+  std::list<Asker*> askers_;  // oldest first
 };
 
 }  // namespace chv

@@ -1,0 +1,177 @@
+// One copy per user: a first copy in a folder of the test's own, asked by later copies through
+// its socket while this thread runs its event loop, and pestered the way anyone who can reach
+// the socket could: connections that never say anything, and more of them than the process
+// has descriptors for.
+#include "desktop/session/single_instance.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace chv::test {
+namespace {
+
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/fd")) {
+    while (const dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    ::closedir(d);
+  }
+  return n - 1;  // the listing's own
+}
+
+// Counts the activations of listening sockets' notifiers, as the event loop delivers them.
+class ListenWakeCounter final : public QObject {
+ public:
+  ListenWakeCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~ListenWakeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::SockAct) {
+      if (auto* n = qobject_cast<QSocketNotifier*>(watched)) {
+        int listening = 0;
+        socklen_t len = sizeof listening;
+        if (::getsockopt(static_cast<int>(n->socket()), SOL_SOCKET, SO_ACCEPTCONN, &listening,
+                         &len) == 0 &&
+            listening)
+          ++count;
+      }
+    }
+    return false;
+  }
+};
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    first = std::make_unique<SingleInstance>(dir.path());
+    ASSERT_TRUE(first->Claim());
+    QObject::connect(first.get(), &SingleInstance::ComeForwardRequested, [this] { ++forwards; });
+  }
+  void TearDown() override {
+    for (int fd : peers) ::close(fd);
+  }
+
+  // A connection to the first copy's socket, made without waiting; -1 while its queue is full.
+  int Connect() const {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("chirrava.socket")));
+    std::memcpy(a.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return fd;
+    ::close(fd);
+    return -1;
+  }
+  // `count` connections that never say anything, held open by the test.
+  void ConnectIdle(int count) {
+    while (static_cast<int>(peers.size()) < count) {
+      const int fd = Connect();
+      if (fd >= 0)
+        peers.push_back(fd);
+      else
+        QCoreApplication::processEvents();  // the first copy takes the queued ones
+    }
+  }
+  // A later copy's request, answered by this thread's event loop.
+  bool AskAsALaterCopy() {
+    std::atomic<bool> done = false;
+    bool answered = false;
+    std::thread later([&] {
+      answered = SingleInstance(dir.path()).AskFirstToComeForward();
+      done = true;
+    });
+    while (!done) QCoreApplication::processEvents();
+    later.join();
+    return answered;
+  }
+  // The peer's end is closed: the first copy has dropped the connection.
+  static bool Dropped(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    return ::poll(&p, 1, 0) == 1 && ::read(fd, &c, 1) == 0;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<SingleInstance> first;
+  int forwards = 0;
+  std::vector<int> peers;
+};
+
+TEST_F(SingleInstanceTest, ALaterCopysRequestBringsTheFirstForward) {
+  EXPECT_FALSE(SingleInstance(dir.path()).Claim());
+  EXPECT_TRUE(AskAsALaterCopy());
+  EXPECT_EQ(forwards, 1);
+}
+
+// Many connections that never ask: the first copy holds a few of them at a time, not one
+// descriptor each, and a later copy's request still gets through while they stay connected.
+TEST_F(SingleInstanceTest, IdleConnectionsHoldOnlyAFewDescriptorsAndDoNotKeepALaterCopyOut) {
+  const int before = OpenDescriptors();
+  constexpr int kIdle = 200;
+  ConnectIdle(kIdle);
+  EXPECT_TRUE(AskAsALaterCopy());
+  EXPECT_EQ(forwards, 1);
+  // The later copy's request came after every idle one, so all of those were taken by now.
+  const int held = OpenDescriptors() - before - kIdle;
+  EXPECT_LE(held, static_cast<int>(SingleInstance::kMaxAskers)) << "descriptors held for askers";
+}
+
+TEST_F(SingleInstanceTest, AConnectionThatSaysNothingIsDroppedAfterAMoment) {
+  ConnectIdle(1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Dropped(peers[0]); }, 10000))
+      << "the idle connection is still held";
+  EXPECT_EQ(forwards, 0);
+}
+
+// With the descriptors used up, the connection waiting to be taken cannot be: the listening
+// notifier must not fire again and again meanwhile (the program would spin at full CPU), and
+// the request is answered once descriptors are free again.
+TEST_F(SingleInstanceTest, AnAcceptThatFailsForWantOfDescriptorsNeitherSpinsNorLosesTheRequest) {
+  const int asker = Connect();
+  ASSERT_GE(asker, 0);
+  peers.push_back(asker);
+  ASSERT_EQ(::send(asker, "forward\n", 8, MSG_NOSIGNAL), 8);
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = static_cast<rlim_t>(asker + 16);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> filler;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+  const int openError = errno;
+
+  ListenWakeCounter wakes;
+  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+  const int wakesWhileFull = wakes.count;
+
+  for (int fd : filler) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(openError, EMFILE);
+  EXPECT_GE(wakesWhileFull, 1) << "the queued connection was never tried";
+  EXPECT_LE(wakesWhileFull, 3) << "the listening notifier fires in a loop";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return forwards == 1; }, 10000));
+}
+
+}  // namespace
+}  // namespace chv::test

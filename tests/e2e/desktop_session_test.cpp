@@ -1,0 +1,141 @@
+// The real desktop program and the session around it: an Xvfb and a session bus of the test's
+// own (which the test may stop), its single-instance socket and folder, and the stop signals.
+// No sound server: SDL's dummy driver plays.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/announcing_server.h"
+#include "tests/support/processes.h"
+
+namespace chv::test {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+bool OnPath(const std::string& program) {
+  return RunToEnd({"sh", "-c", "command -v " + program}, {}, seconds(5)) == 0;
+}
+
+class DesktopSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "dbus-daemon"})
+      if (!OnPath(tool)) GTEST_SKIP() << "SKIPPED: " << tool << " is not installed";
+    std::string why;
+    if (!StartXvfb(xvfb, display, why)) GTEST_SKIP() << "SKIPPED: " << why;
+    if (!StartSessionBus(bus, busAddress, why)) GTEST_SKIP() << "SKIPPED: " << why;
+    ASSERT_TRUE(home.Ok());
+    for (const char* d : {"/config", "/config/chirrava", "/data", "/run", "/home", "/tmp"})
+      ASSERT_EQ(mkdir((home.Path() + d).c_str(), 0700), 0) << d;
+  }
+  void TearDown() override {
+    if (bus.Pid() > 0) kill(bus.Pid(), SIGCONT);
+  }
+
+  EnvChanges ProgramEnv() const {
+    return {
+        {"QT_QPA_PLATFORM", std::string("xcb")},
+        {"DISPLAY", display},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"DBUS_SESSION_BUS_ADDRESS", busAddress},
+        {"XDG_RUNTIME_DIR", home.Path() + "/run"},
+        {"TMPDIR", home.Path() + "/tmp"},
+        {"HOME", home.Path() + "/home"},
+        {"XDG_CONFIG_HOME", home.Path() + "/config"},
+        {"XDG_DATA_HOME", home.Path() + "/data"},
+        {"PULSE_SERVER", "unix:" + home.Path() + "/no-sound-server"},
+        {"SDL_AUDIODRIVER", std::string("dummy")},
+    };
+  }
+  std::string Ini() const { return ReadText(home.Path() + "/config/chirrava/chirrava.ini"); }
+  static size_t Keys(const std::string& ini) {
+    std::set<std::string> keys;
+    std::istringstream in(ini);
+    for (std::string line; std::getline(in, line);)
+      if (auto eq = line.find('='); eq != std::string::npos) keys.insert(line.substr(0, eq));
+    return keys.size();
+  }
+
+  // A connection to the running copy's socket, made without waiting; -1 when none can be made
+  // now.
+  int Connect() const {
+    const std::string path = home.Path() + "/run/chirrava.socket";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, path.data(), path.size());
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return fd;
+    ::close(fd);
+    return -1;
+  }
+  // Waits until the running copy listens on its socket.
+  bool Listening() const {
+    const auto end = std::chrono::steady_clock::now() + seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      if (const int fd = Connect(); fd >= 0) {
+        ::close(fd);
+        return true;
+      }
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return false;
+  }
+
+  AnnouncingServer xvfb, bus;
+  std::string display, busAddress;
+  TempDir home{"chirrava-session-home"};
+};
+
+// Idle connections to the single-instance socket, nearly as many as the program may have
+// descriptors (the 1,009 under a limit of 1,024): a later copy still gets its answer,
+// and a stop signal still writes the settings, with nothing on standard error.
+TEST_F(DesktopSession, AFloodOfIdleConnectionsNeitherShutsOutALaterCopyNorLosesTheSettings) {
+  std::string why;
+  Child program;
+  SpawnOptions o;
+  o.env = ProgramEnv();
+  o.stderrPath = home.Path() + "/chirrava.err";
+  ASSERT_TRUE(program.Start(
+      {"sh", "-c", "ulimit -n 1024 && exec \"$0\"", ExecutableDir() + "/chirrava"}, o, why))
+      << why;
+  ASSERT_TRUE(Listening()) << ReadText(o.stderrPath);
+
+  std::vector<int> idle;
+  const auto end = std::chrono::steady_clock::now() + seconds(30);
+  while (idle.size() < 1009 && std::chrono::steady_clock::now() < end) {
+    if (const int fd = Connect(); fd >= 0)
+      idle.push_back(fd);
+    else
+      std::this_thread::sleep_for(
+          milliseconds(1));  // its queue is full: the program is taking them
+  }
+
+  SpawnOptions later = o;
+  later.stderrPath = home.Path() + "/later.err";
+  EXPECT_EQ(RunToEnd({ExecutableDir() + "/chirrava"}, later, seconds(20)), 0)
+      << "the later copy got no answer: " << ReadText(later.stderrPath);
+  ASSERT_TRUE(program.Running()) << ReadText(o.stderrPath);
+  program.Signal(SIGTERM);
+  ASSERT_TRUE(program.Wait(seconds(20)));
+  for (int fd : idle) ::close(fd);
+  EXPECT_EQ(program.ExitStatus(), 0);
+  EXPECT_EQ(ReadText(o.stderrPath), "");
+  EXPECT_EQ(Keys(Ini()), 21u) << Ini();
+}
+
+}  // namespace
+}  // namespace chv::test

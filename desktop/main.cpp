@@ -23,9 +23,17 @@
 namespace {
 
 // The first copy's run, from the single-instance claim to the end of the event loop; 0 at once
-// for a later copy.
+// for a later copy, 1 when the claim cannot be made safely.
 int RunProgram(chv::DeferredLiveOutput& output, int stopFd, bool toggle) {
-  chv::SingleInstance instance(chv::SingleInstance::DefaultDirectory());
+  // Taken from the start, so that a stop signal also closes a box shown before the window.
+  chv::StopSignals stop(stopFd);
+  QString refusal;
+  const QString place = chv::SingleInstance::DefaultDirectory(refusal);
+  if (place.isEmpty()) {
+    chv::ReportNoSingleInstance(refusal, stop);
+    return 1;
+  }
+  chv::SingleInstance instance(place);
   if (!instance.Claim()) {
     if (!toggle || !chv::MprisService::AskRunningCopy(QDBusConnection::sessionBus(),
                                                       QStringLiteral("PlayPause")))
@@ -46,7 +54,6 @@ int RunProgram(chv::DeferredLiveOutput& output, int stopFd, bool toggle) {
                    output, saverProbe, QDBusConnection::sessionBus());
   QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
                    &chv::Susurra::ComeForward);
-  chv::StopSignals stop(stopFd);
   QObject::connect(&stop, &chv::StopSignals::StopRequested, &app,
                    &chv::Susurra::CloseForStopSignal);
   // Logging out: the session manager asks before it ends the program.

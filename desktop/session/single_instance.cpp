@@ -10,12 +10,17 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "desktop/session/stop_signal_notifier.h"
 
 namespace chv {
 
@@ -46,13 +51,55 @@ SingleInstance::~SingleInstance() {
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-QString SingleInstance::DefaultDirectory() {
+QString SingleInstance::DefaultDirectory(QString& refusal) {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && QDir(QString::fromLocal8Bit(runtime)).exists())
     return QString::fromLocal8Bit(runtime);
-  const QString dir = QDir::tempPath() + QStringLiteral("/chirrava-%1").arg(::getuid());
-  ::mkdir(QFile::encodeName(dir).constData(), 0700);
-  return dir;
+  // The temporary directory is shared: anyone may have made this folder first, to hold its
+  // lock (this copy would take itself for a later one and end without a word) or to listen
+  // on its socket. Only a folder of this user's that nobody else can open will do.
+  const uid_t uid = ::getuid();
+  const QString dir = QDir::tempPath() + QStringLiteral("/chirrava-%1").arg(uid);
+  const QByteArray path = QFile::encodeName(dir);
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+    refusal = QStringLiteral("%1 cannot be made: %2.")
+                  .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+  }
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0) {
+    refusal = QStringLiteral("%1 cannot be read: %2.")
+                  .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+  } else if (S_ISLNK(st.st_mode)) {
+    refusal = QStringLiteral("%1 is a symbolic link, not a folder.").arg(dir);
+  } else if (!S_ISDIR(st.st_mode)) {
+    refusal = QStringLiteral("%1 is not a folder.").arg(dir);
+  } else if (st.st_uid != uid) {
+    refusal = QStringLiteral("%1 belongs to another user (uid %2).").arg(dir).arg(st.st_uid);
+  } else if ((st.st_mode & 077) != 0) {
+    refusal = QStringLiteral("%1 can be opened by other users (mode %2).")
+                  .arg(dir)
+                  .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+  } else {
+    return dir;
+  }
+  return {};
+}
+
+void ReportNoSingleInstance(const QString& refusal, StopSignals& stop) {
+  const QString text =
+      QStringLiteral(
+          "Chirrava cannot make sure that only one copy of it runs.\n%1\n"
+          "Set XDG_RUNTIME_DIR or TMPDIR to a folder that only you can open, or have "
+          "that one removed.")
+          .arg(refusal);
+  std::fprintf(stderr, "chirrava: %s\n", text.toLocal8Bit().constData());
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Chirrava cannot start"), text,
+                  QMessageBox::Ok);
+  QObject::connect(&stop, &StopSignals::StopRequested, &box, &QDialog::reject);
+  box.exec();
 }
 
 bool SingleInstance::Claim() {

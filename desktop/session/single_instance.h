@@ -19,6 +19,8 @@ class QSocketNotifier;
 
 namespace chv {
 
+class StopSignals;
+
 class SingleInstance final : public QObject {
   Q_OBJECT
  public:
@@ -39,8 +41,10 @@ class SingleInstance final : public QObject {
   // short while, since the first may hold the lock and not listen yet.
   bool AskFirstToComeForward();
 
-  // $XDG_RUNTIME_DIR, else a folder of this user's in the temporary directory.
-  static QString DefaultDirectory();
+  // $XDG_RUNTIME_DIR, else a folder of this user's in the temporary directory, made if need
+  // be. Empty when that folder may not be used (another user's, open to others, not a
+  // folder); refusal then says which folder and why.
+  static QString DefaultDirectory(QString& refusal);
 
  signals:
   void ComeForwardRequested();
@@ -58,5 +62,9 @@ class SingleInstance final : public QObject {
   QSocketNotifier* listening_ = nullptr;
   std::list<Asker*> askers_;  // oldest first
 };
+
+// The program cannot start, since DefaultDirectory refused the folder: says so on standard
+// error and, where there is a display, in a box, which a stop signal closes too.
+void ReportNoSingleInstance(const QString& refusal, StopSignals& stop);
 
 }  // namespace chv

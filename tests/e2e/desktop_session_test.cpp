@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,6 +62,32 @@ class DesktopSession : public ::testing::Test {
         {"PULSE_SERVER", "unix:" + home.Path() + "/no-sound-server"},
         {"SDL_AUDIODRIVER", std::string("dummy")},
     };
+  }
+  // Runs xdotool against this display; its standard output, or nullopt when it failed.
+  std::optional<std::string> XDo(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SpawnOptions o;
+    o.env = ProgramEnv();
+    o.stdoutPath = home.Path() + "/xdotool.out";
+    if (RunToEnd(argv, o, seconds(30)) != 0) return std::nullopt;
+    return ReadText(o.stdoutPath);
+  }
+  // The id of the first visible window of that title, once there is one (at most 30 s).
+  std::string Window(const std::string& title) const {
+    const std::string found =
+        XDo({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}).value_or("");
+    return found.substr(0, found.find('\n'));
+  }
+  // The program's environment without a runtime directory: the single-instance claim goes
+  // into a folder in $TMPDIR.
+  EnvChanges EnvWithoutRuntimeDir() const {
+    EnvChanges env = ProgramEnv();
+    env["XDG_RUNTIME_DIR"] = std::nullopt;
+    return env;
+  }
+  std::string TmpFolder() const {
+    return home.Path() + "/tmp/chirrava-" + std::to_string(getuid());
   }
   std::string Ini() const { return ReadText(home.Path() + "/config/chirrava/chirrava.ini"); }
   static size_t Keys(const std::string& ini) {
@@ -135,6 +163,67 @@ TEST_F(DesktopSession, AFloodOfIdleConnectionsNeitherShutsOutALaterCopyNorLosesT
   EXPECT_EQ(program.ExitStatus(), 0);
   EXPECT_EQ(ReadText(o.stderrPath), "");
   EXPECT_EQ(Keys(Ini()), 21u) << Ini();
+}
+
+// Without a runtime directory, a folder for the claim that others can open is refused: a box
+// says why (the window never opens), standard error says the same, and the program ends with
+// a failure status without touching the settings.
+TEST_F(DesktopSession, AClaimFolderThatOthersCanOpenIsRefusedWithABoxAndAMessage) {
+  ASSERT_EQ(mkdir(TmpFolder().c_str(), 0700), 0);
+  ASSERT_EQ(chmod(TmpFolder().c_str(), 0777), 0);
+  std::string why;
+  Child program;
+  SpawnOptions o;
+  o.env = EnvWithoutRuntimeDir();
+  o.stderrPath = home.Path() + "/chirrava.err";
+  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+  const std::string box = Window("Chirrava cannot start");
+  ASSERT_FALSE(box.empty()) << "no box: " << ReadText(o.stderrPath);
+  EXPECT_TRUE(XDo({"search", "--onlyvisible", "--name", "^Chirrava$"}).value_or("").empty())
+      << "the main window opened";
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", box}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "Return"}));
+  ASSERT_TRUE(program.Wait(seconds(20))) << "the program went on after the box";
+  EXPECT_TRUE(program.Exited());
+  EXPECT_EQ(program.ExitStatus(), 1);
+  // (Qt says on its own that it has no runtime directory.)
+  EXPECT_NE(ReadText(o.stderrPath)
+                .find("chirrava: Chirrava cannot make sure that only one copy of it runs.\n" +
+                      TmpFolder() +
+                      " can be opened by other users (mode 0777).\nSet XDG_RUNTIME_DIR or TMPDIR "
+                      "to a folder that only you can open, or have that one removed.\n"),
+            std::string::npos)
+      << ReadText(o.stderrPath);
+  EXPECT_EQ(Ini(), "");
+}
+
+// The case: another user owns the folder and holds the lock in it. The program used
+// to take itself for a later copy and end with status 0 after a few seconds, without a word.
+// A stop signal closes the box.
+TEST_F(DesktopSession, AnotherUsersClaimFolderHoldingItsLockIsRefused) {
+  if (getuid() != 0) GTEST_SKIP() << "SKIPPED: only root can give a folder to another user";
+  ASSERT_EQ(mkdir(TmpFolder().c_str(), 0700), 0);
+  const std::string lock = TmpFolder() + "/chirrava.lock";
+  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(TmpFolder().c_str(), 65534, 65534), 0);
+  std::string why;
+  Child program;
+  SpawnOptions o;
+  o.env = EnvWithoutRuntimeDir();
+  o.stderrPath = home.Path() + "/chirrava.err";
+  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+  EXPECT_FALSE(Window("Chirrava cannot start").empty()) << "no box: " << ReadText(o.stderrPath);
+  program.Signal(SIGTERM);
+  ASSERT_TRUE(program.Wait(seconds(20))) << "the box stayed after the stop signal";
+  close(fd);
+  EXPECT_TRUE(program.Exited());
+  EXPECT_EQ(program.ExitStatus(), 1);
+  EXPECT_NE(ReadText(o.stderrPath).find(TmpFolder() + " belongs to another user (uid 65534)."),
+            std::string::npos)
+      << ReadText(o.stderrPath);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -19,9 +20,14 @@
 #include <QTest>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
+
+#include "tests/support/scoped_env.h"
 
 namespace chv::test {
 namespace {
@@ -171,6 +177,84 @@ TEST_F(SingleInstanceTest, AnAcceptThatFailsForWantOfDescriptorsNeitherSpinsNorL
   EXPECT_GE(wakesWhileFull, 1) << "the queued connection was never tried";
   EXPECT_LE(wakesWhileFull, 3) << "the listening notifier fires in a loop";
   EXPECT_TRUE(QTest::qWaitFor([&] { return forwards == 1; }, 10000));
+}
+
+// Without $XDG_RUNTIME_DIR the claim lives in the shared temporary directory, where anyone
+// may have made the folder first. Only a folder of this user's that nobody else can open is
+// used; anything else is refused, with the folder and the reason.
+TEST(SingleInstanceFolderTest, TheTemporaryDirectorysFolderIsUsedOnlyWhenItIsThisUsersAndPrivate) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& tmp)> make;
+    const char* refusal;  // nullptr: the folder is used
+    bool asRoot = false;  // only root can give a folder to another user
+  };
+  const Case cases[] = {
+      {"none yet: made private", [](const std::string&, const std::string&) {}, nullptr},
+      {"a private folder of ours",
+       [](const std::string& p, const std::string&) { ::mkdir(p.c_str(), 0700); }, nullptr},
+      {"open to others",
+       [](const std::string& p, const std::string&) {
+         ::mkdir(p.c_str(), 0700);
+         ::chmod(p.c_str(), 0777);
+       },
+       "can be opened by other users (mode 0777)."},
+      {"open to the group",
+       [](const std::string& p, const std::string&) {
+         ::mkdir(p.c_str(), 0700);
+         ::chmod(p.c_str(), 0750);
+       },
+       "can be opened by other users (mode 0750)."},
+      {"a link to a private folder",
+       [](const std::string& p, const std::string& tmp) {
+         ::mkdir((tmp + "/elsewhere").c_str(), 0700);
+         ASSERT_EQ(::symlink((tmp + "/elsewhere").c_str(), p.c_str()), 0);
+       },
+       "is a symbolic link, not a folder."},
+      {"a file", [](const std::string& p, const std::string&) { std::ofstream(p) << "x"; },
+       "is not a folder."},
+      {"another user's",
+       [](const std::string& p, const std::string&) {
+         ::mkdir(p.c_str(), 0700);
+         ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+       },
+       "belongs to another user (uid 65534).", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.asRoot && ::getuid() != 0) {
+      std::printf("not run as root: skipping the case \"%s\"\n", c.name);
+      continue;
+    }
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::string folder = tmp.path().toStdString() + "/chirrava-" + std::to_string(::getuid());
+    c.make(folder, tmp.path().toStdString());
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv tmpdir("TMPDIR", tmp.path().toLocal8Bit().constData());
+    QString refusal;
+    const QString dir = SingleInstance::DefaultDirectory(refusal);
+    if (!c.refusal) {
+      EXPECT_EQ(dir.toStdString(), folder);
+      EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+      struct stat st {};
+      ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+      EXPECT_EQ(st.st_mode & 07777, 0700u);
+    } else {
+      EXPECT_TRUE(dir.isEmpty()) << dir.toStdString();
+      EXPECT_EQ(refusal.toStdString(), folder + " " + c.refusal);
+    }
+  }
+}
+
+TEST(SingleInstanceFolderTest, TheRuntimeDirectoryIsUsedAsItIs) {
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData());
+  QString refusal;
+  EXPECT_EQ(SingleInstance::DefaultDirectory(refusal), runtime.path());
+  EXPECT_TRUE(refusal.isEmpty());
 }
 
 }  // namespace

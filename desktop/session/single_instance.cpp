@@ -19,13 +19,24 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "desktop/session/stop_signal_notifier.h"
 
 namespace chv {
 
 namespace {
-constexpr char kRequest[] = "forward\n";
+// The requests, one line each.
+constexpr std::string_view kComeForward = "forward\n";
+constexpr std::string_view kTogglePlay = "toggle\n";
+
+// Waits at most ms for fd to become readable; false on a timeout and when interruptFd (if not
+// -1) became readable first.
+bool WaitReadable(int fd, int interruptFd, int ms) {
+  pollfd p[2] = {{fd, POLLIN, 0}, {interruptFd, POLLIN, 0}};
+  const int n = ::poll(p, interruptFd >= 0 ? 2 : 1, ms);
+  return n > 0 && p[0].revents != 0 && (interruptFd < 0 || p[1].revents == 0);
+}
 
 // The socket's address, or false when the path does not fit one.
 bool Address(const QString& path, sockaddr_un& a) {
@@ -167,8 +178,9 @@ class SingleInstance::Asker final : public QObject {
       line_.append(buf, static_cast<size_t>(n));
       const size_t end = line_.find('\n');
       if (end == std::string::npos && line_.size() < sizeof buf) return true;
-      if (end != std::string::npos && line_.compare(0, end + 1, kRequest) == 0)
-        emit owner_->ComeForwardRequested();
+      const std::string_view line = std::string_view(line_).substr(0, end + 1);
+      if (line == kComeForward) emit owner_->ComeForwardRequested();
+      if (line == kTogglePlay) emit owner_->TogglePlayRequested();
     }
     owner_->Drop(this);
     return false;
@@ -211,33 +223,36 @@ void SingleInstance::Drop(Asker* asker) {
   asker->deleteLater();
 }
 
-bool SingleInstance::AskFirstToComeForward() {
+bool SingleInstance::AskFirst(Request request, int interruptFd) {
   sockaddr_un a;
   if (!Address(socketPath_, a)) return false;
+  const std::string_view line = request == Request::TogglePlay ? kTogglePlay : kComeForward;
   QElapsedTimer waited;
   waited.start();
-  while (waited.elapsed() < 3000) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  for (;;) {
+    // Without waiting in connect: a first copy that has stopped would hold a full queue.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
-      const bool sent = ::send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) ==
-                        static_cast<ssize_t>(sizeof kRequest - 1);
+      const bool sent =
+          ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
       // Until the first copy has read the request and closed its end, at most a second.
       QElapsedTimer answer;
       answer.start();
-      pollfd p{fd, POLLIN, 0};
       char c;
       while (sent && answer.elapsed() < 1000 &&
-             ::poll(&p, 1, static_cast<int>(1000 - answer.elapsed())) > 0 &&
+             WaitReadable(fd, interruptFd, static_cast<int>(1000 - answer.elapsed())) &&
              ::read(fd, &c, 1) > 0) {
       }
       ::close(fd);
       return sent;
     }
     ::close(fd);
-    QThread::msleep(50);  // the first copy holds the lock and does not listen yet
+    // The first copy holds the lock and does not listen yet, or its queue is full.
+    if (waited.elapsed() >= 3000) return false;
+    if (interruptFd >= 0 && WaitReadable(interruptFd, -1, 50)) return false;
+    if (interruptFd < 0) QThread::msleep(50);
   }
-  return false;
 }
 
 }  // namespace chv

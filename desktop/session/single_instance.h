@@ -1,7 +1,9 @@
 #pragma once
 // One copy of the program per user. The first copy holds an exclusive lock on a file in the
 // user's runtime directory for its whole run and listens on a local socket beside it; a later
-// copy fails to take the lock, asks the first through the socket to come forward, and ends.
+// copy fails to take the lock, asks the first through the socket to come forward (or, for the
+// launcher's Play/Stop action, to start or stop its sound), and ends. The request needs
+// nothing but the two copies, so it works when the session bus does not answer.
 // The lock, not the socket, decides, so two copies started at the same moment cannot both
 // become the first. The socket is a plain Unix-domain one watched by the event loop (Qt's
 // network module would load a dozen libraries at start-up for it).
@@ -37,9 +39,11 @@ class SingleInstance final : public QObject {
 
   // True when this is the first copy; it then listens for later copies.
   bool Claim();
-  // A later copy: asks the first to come forward; true when it answered. Retries for a
-  // short while, since the first may hold the lock and not listen yet.
-  bool AskFirstToComeForward();
+  enum class Request { ComeForward, TogglePlay };
+  // A later copy: asks the first; true when it answered. Retries for a short while, since the
+  // first may hold the lock and not listen yet; gives up at once when interruptFd (if not -1)
+  // becomes readable: a stop signal is waiting.
+  bool AskFirst(Request request, int interruptFd = -1);
 
   // $XDG_RUNTIME_DIR, else a folder of this user's in the temporary directory, made if need
   // be. Empty when that folder may not be used (another user's, open to others, not a
@@ -48,6 +52,7 @@ class SingleInstance final : public QObject {
 
  signals:
   void ComeForwardRequested();
+  void TogglePlayRequested();
 
  private:
   class Asker;

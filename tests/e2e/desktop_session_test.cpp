@@ -89,6 +89,33 @@ class DesktopSession : public ::testing::Test {
   std::string TmpFolder() const {
     return home.Path() + "/tmp/chirrava-" + std::to_string(getuid());
   }
+  void FreezeBus(bool frozen) const { kill(bus.Pid(), frozen ? SIGSTOP : SIGCONT); }
+  // The running copy's PlaybackStatus as a media client reads it; empty when it does not
+  // answer.
+  std::string PlaybackStatus() const {
+    SpawnOptions o;
+    o.env = ProgramEnv();
+    o.stdoutPath = home.Path() + "/status.out";
+    if (RunToEnd({"dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
+                  "--dest=org.mpris.MediaPlayer2.chirrava", "/org/mpris/MediaPlayer2",
+                  "org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2.Player",
+                  "string:PlaybackStatus"},
+                 o, seconds(20)) != 0)
+      return {};
+    const std::string out = ReadText(o.stdoutPath);
+    for (const char* status : {"Playing", "Stopped"})
+      if (out.find(std::string("\"") + status + "\"") != std::string::npos) return status;
+    return {};
+  }
+  // Waits until PlaybackStatus() says `status`.
+  bool StatusBecomes(const std::string& status) const {
+    const auto end = std::chrono::steady_clock::now() + seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      if (PlaybackStatus() == status) return true;
+      std::this_thread::sleep_for(milliseconds(100));
+    }
+    return false;
+  }
   std::string Ini() const { return ReadText(home.Path() + "/config/chirrava/chirrava.ini"); }
   static size_t Keys(const std::string& ini) {
     std::set<std::string> keys;
@@ -224,6 +251,81 @@ TEST_F(DesktopSession, AnotherUsersClaimFolderHoldingItsLockIsRefused) {
   EXPECT_NE(ReadText(o.stderrPath).find(TmpFolder() + " belongs to another user (uid 65534)."),
             std::string::npos)
       << ReadText(o.stderrPath);
+}
+
+// The session bus stopped (SIGSTOP) before the program starts: it used to wait in its first
+// connection for good, with no window and deaf to SIGTERM. Now the window opens, the screen
+// saver's services are not asked, and a stop signal closes it the normal way.
+TEST_F(DesktopSession, AFrozenSessionBusNeitherKeepsTheWindowAwayNorHoldsUpAStopSignal) {
+  std::ofstream(home.Path() + "/config/chirrava/chirrava.ini")
+      << "[ScreenSaver]\nScreenActive=-1\nScreenInactive=1\n";
+  FreezeBus(true);
+  std::string why;
+  Child program;
+  SpawnOptions o;
+  o.env = ProgramEnv();
+  o.stderrPath = home.Path() + "/chirrava.err";
+  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+  const std::string window = Window("Chirrava");
+  ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
+  EXPECT_NE(ReadText(o.stderrPath)
+                .find("chirrava: the session bus does not answer: no media keys in this run\n"),
+            std::string::npos)
+      << ReadText(o.stderrPath);
+  std::this_thread::sleep_for(milliseconds(1500));  // the first ticks ask the screen saver
+  program.Signal(SIGTERM);
+  ASSERT_TRUE(program.Wait(seconds(20))) << "the stop signal was not taken";
+  EXPECT_TRUE(program.Exited()) << "ended by signal " << program.TermSignal();
+  EXPECT_EQ(program.ExitStatus(), 0);
+  EXPECT_EQ(Keys(Ini()), 21u) << Ini();
+}
+
+// The launcher's Play/Stop action while the session bus is stopped: the later copy reaches the
+// first through the single-instance socket and ends; once the bus runs again, the first
+// copy's media player says it plays.
+TEST_F(DesktopSession, ALaterCopysToggleReachesTheFirstWhileTheBusIsFrozen) {
+  std::string why;
+  Child program;
+  SpawnOptions o;
+  o.env = ProgramEnv();
+  o.stderrPath = home.Path() + "/chirrava.err";
+  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+  ASSERT_FALSE(Window("Chirrava").empty()) << "no window: " << ReadText(o.stderrPath);
+  ASSERT_TRUE(StatusBecomes("Stopped")) << "no media player on the bus";
+  FreezeBus(true);
+  SpawnOptions later = o;
+  later.stderrPath = home.Path() + "/later.err";
+  EXPECT_EQ(RunToEnd({ExecutableDir() + "/chirrava", "--toggle"}, later, seconds(20)), 0)
+      << "the later copy hung on the frozen bus: " << ReadText(later.stderrPath);
+  FreezeBus(false);
+  EXPECT_TRUE(StatusBecomes("Playing")) << ReadText(o.stderrPath);
+  program.Signal(SIGTERM);
+  ASSERT_TRUE(program.Wait(seconds(20)));
+  EXPECT_EQ(program.ExitStatus(), 0) << ReadText(o.stderrPath);
+}
+
+// The bus stops while the program runs, and the sound is then started (SDL's audio sets up a
+// connection of its own to the stopped bus, on a thread that never comes back, and an exit
+// handler would wait for it): a stop signal still ends the program, having written the
+// settings.
+TEST_F(DesktopSession, AStopSignalEndsTheProgramWhenTheBusStoppedUnderIt) {
+  std::string why;
+  Child program;
+  SpawnOptions o;
+  o.env = ProgramEnv();
+  o.stderrPath = home.Path() + "/chirrava.err";
+  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+  ASSERT_FALSE(Window("Chirrava").empty()) << "no window: " << ReadText(o.stderrPath);
+  FreezeBus(true);
+  SpawnOptions later = o;
+  later.stderrPath = home.Path() + "/later.err";
+  ASSERT_EQ(RunToEnd({ExecutableDir() + "/chirrava", "--toggle"}, later, seconds(20)), 0);
+  std::this_thread::sleep_for(milliseconds(1000));  // the Play the request posted runs
+  program.Signal(SIGTERM);
+  ASSERT_TRUE(program.Wait(seconds(20))) << "the stop signal did not end the program";
+  EXPECT_TRUE(program.Exited()) << "ended by signal " << program.TermSignal();
+  EXPECT_EQ(program.ExitStatus(), 0);
+  EXPECT_EQ(Keys(Ini()), 21u) << Ini();
 }
 
 }  // namespace

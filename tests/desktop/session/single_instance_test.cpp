@@ -72,6 +72,7 @@ class SingleInstanceTest : public ::testing::Test {
     first = std::make_unique<SingleInstance>(dir.path());
     ASSERT_TRUE(first->Claim());
     QObject::connect(first.get(), &SingleInstance::ComeForwardRequested, [this] { ++forwards; });
+    QObject::connect(first.get(), &SingleInstance::TogglePlayRequested, [this] { ++toggles; });
   }
   void TearDown() override {
     for (int fd : peers) ::close(fd);
@@ -99,11 +100,11 @@ class SingleInstanceTest : public ::testing::Test {
     }
   }
   // A later copy's request, answered by this thread's event loop.
-  bool AskAsALaterCopy() {
+  bool AskAsALaterCopy(SingleInstance::Request request = SingleInstance::Request::ComeForward) {
     std::atomic<bool> done = false;
     bool answered = false;
     std::thread later([&] {
-      answered = SingleInstance(dir.path()).AskFirstToComeForward();
+      answered = SingleInstance(dir.path()).AskFirst(request);
       done = true;
     });
     while (!done) QCoreApplication::processEvents();
@@ -120,13 +121,29 @@ class SingleInstanceTest : public ::testing::Test {
   QTemporaryDir dir;
   std::unique_ptr<SingleInstance> first;
   int forwards = 0;
+  int toggles = 0;
   std::vector<int> peers;
 };
 
-TEST_F(SingleInstanceTest, ALaterCopysRequestBringsTheFirstForward) {
+TEST_F(SingleInstanceTest, EachRequestOfALaterCopyReachesItsSignalAndNoOtherLineDoes) {
   EXPECT_FALSE(SingleInstance(dir.path()).Claim());
-  EXPECT_TRUE(AskAsALaterCopy());
+  EXPECT_TRUE(AskAsALaterCopy(SingleInstance::Request::ComeForward));
   EXPECT_EQ(forwards, 1);
+  EXPECT_EQ(toggles, 0);
+  EXPECT_TRUE(AskAsALaterCopy(SingleInstance::Request::TogglePlay));
+  EXPECT_EQ(forwards, 1);
+  EXPECT_EQ(toggles, 1);
+  for (const char* line : {"forwards\n", "toggle", "\n", "toggle\nforward\n"}) {
+    SCOPED_TRACE(line);
+    const int fd = Connect();
+    ASSERT_GE(fd, 0);
+    peers.push_back(fd);
+    ::send(fd, line, std::strlen(line), MSG_NOSIGNAL);
+    if (std::strcmp(line, "toggle") == 0) ::shutdown(fd, SHUT_WR);  // a line never ended
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dropped(fd); }, 10000));
+  }
+  EXPECT_EQ(forwards, 1) << "only a whole request is taken";
+  EXPECT_EQ(toggles, 2) << "the first line of several is the request";
 }
 
 // Many connections that never ask: the first copy holds a few of them at a time, not one

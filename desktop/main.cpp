@@ -66,7 +66,7 @@ int RunProgram(chv::DeferredLiveOutput& output, int stopFd, bool toggle) {
   QObject::connect(app.MainWindow(), &chv::SDIDecFrame::Closed, qApp, &QCoreApplication::quit,
                    Qt::QueuedConnection);
 
-  app.Start();
+  if (!app.Start()) return 0;
   app.Desktop().Mpris().RegisterOnSessionBus();
   // After the start-up requests: a sound that PlayOnStartup starts is not stopped again.
   if (toggle) app.Desktop().PlayWhenStarted();

@@ -1,6 +1,7 @@
 #include "desktop/app/application.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QShortcut>
@@ -72,12 +73,15 @@ void Susurra::InstallCommands() {
   }
 }
 
-void Susurra::Start() {
+bool Susurra::Start() {
   TAppDialog* panel = frame_->Panel();
+  starting_ = true;
   panel->SetupWindow(soundFiles_.List());
   taskBoxes_.SetOwner(frame_.get());
   frame_->UpdateTrayIcon();
   ReadSettings(*this, "Chirrava.ini");
+  starting_ = false;
+  if (closed_) return false;  // a stop signal came while a box of the start-up was open
   frame_->ApplyTimerSettings();
   bool show = true;
   for (StartupRequest r : StartupRequests(Settings)) {
@@ -94,6 +98,7 @@ void Susurra::Start() {
     }
   }
   if (show) frame_->show();
+  return true;
 }
 
 void Susurra::ApplySettings() {
@@ -118,6 +123,12 @@ void Susurra::CloseForStopSignal() {
   // A box or dialog already open runs its own loop: the close happens inside it, and the quit
   // that follows ends that loop too.
   frame_->close();
+  // Except during Start(), before the main loop runs, where quitting does nothing: the boxes
+  // the start-up has open are ended here, and Start() returns without showing the window.
+  if (starting_ && closed_) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+  }
 }
 
 PreferencesHost& Susurra::Preferences() { return *settingsCommands_; }

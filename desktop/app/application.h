@@ -39,8 +39,10 @@ class Susurra final : public QObject, public SettingsApp {
   ~Susurra() override;
 
   // InitMainWindow and the frame's set-up: the window with its panel, the settings read from
-  // "Chirrava.ini" and applied, the start-up requests posted. Then shows the window.
-  void Start();
+  // "Chirrava.ini" and applied, the start-up requests posted. Then shows the window. False
+  // when a stop signal closed the program meanwhile (while a box of the start-up was open):
+  // the main loop is then not to run.
+  bool Start();
   bool CanClose();
   // Closes the program for a stop signal (SIGTERM at logout, SIGINT, SIGHUP), as CanClose
   // does, except that nobody may be there to answer a box: from now on every box the program
@@ -88,6 +90,7 @@ class Susurra final : public QObject, public SettingsApp {
   std::unique_ptr<SettingsCommands> settingsCommands_;
   std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
   bool helpCursorShown_ = false;
+  bool starting_ = false;  // inside Start(), before the main loop runs
   bool closed_ = false;
 };
 

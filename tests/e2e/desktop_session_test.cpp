@@ -328,5 +328,29 @@ TEST_F(DesktopSession, AStopSignalEndsTheProgramWhenTheBusStoppedUnderIt) {
   EXPECT_EQ(Keys(Ini()), 21u) << Ini();
 }
 
+// A stop signal while the start-up's box is open (the saved sound cannot be opened, before
+// the window shows): the program writes its settings and ends. It used to write them and go
+// on: once the box was answered, the window opened and the program ran.
+TEST_F(DesktopSession, AStopSignalWhileTheStartUpBoxIsOpenEndsTheProgram) {
+  ASSERT_EQ(mkdir((home.Path() + "/data/chirrava").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((home.Path() + "/data/chirrava/sounds").c_str(), 0700), 0);
+  std::ofstream(home.Path() + "/data/chirrava/sounds/broken.chv") << "not a sound";
+  std::ofstream(home.Path() + "/config/chirrava/chirrava.ini")
+      << "[Setup]\nSound=broken\nVolume=40\n";
+  std::string why;
+  Child program;
+  SpawnOptions o;
+  o.env = ProgramEnv();
+  o.stderrPath = home.Path() + "/chirrava.err";
+  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+  ASSERT_FALSE(Window("Chirrava initdat").empty()) << "no box: " << ReadText(o.stderrPath);
+  program.Signal(SIGTERM);
+  ASSERT_TRUE(program.Wait(seconds(20))) << "the program went on after the stop signal";
+  EXPECT_TRUE(program.Exited()) << "ended by signal " << program.TermSignal();
+  EXPECT_EQ(program.ExitStatus(), 0);
+  EXPECT_EQ(Keys(Ini()), 21u) << Ini();
+  EXPECT_NE(Ini().find("Volume=40"), std::string::npos) << Ini();
+}
+
 }  // namespace
 }  // namespace chv::test

@@ -171,6 +171,7 @@ class SingleInstance::Asker final : public QObject {
   // Takes what has arrived; false when the asker is done with (asked, went, or sent
   // something else).
   bool Read() {
+    if (fd_ < 0) return false;
     char buf[64];
     const ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
   // Before anything connects to the session bus (Qt's accessibility, menu bar and tray icon
   // do, from the window's thread): one that does not answer would block them for good.
   if (!chv::ShutOutSessionBusUnlessItAnswers(std::chrono::seconds(2), signalFd))
-    std::fputs("chirrava: the session bus does not answer: no media keys in this run\n", stderr);
+    std::fputs("chirrava: the session bus does not answer: running without it (no media keys)\n",
+               stderr);
   // Whatever holds the program up, a stop signal ends it within two seconds; closing, with
   // the fade of a stop, takes well under one.
   chv::StopDeadline stopDeadline(signalFd, std::chrono::milliseconds(1500));

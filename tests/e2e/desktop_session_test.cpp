@@ -268,9 +268,10 @@ TEST_F(DesktopSession, AFrozenSessionBusNeitherKeepsTheWindowAwayNorHoldsUpAStop
   ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
   const std::string window = Window("Chirrava");
   ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
-  EXPECT_NE(ReadText(o.stderrPath)
-                .find("chirrava: the session bus does not answer: no media keys in this run\n"),
-            std::string::npos)
+  EXPECT_NE(
+      ReadText(o.stderrPath)
+          .find("chirrava: the session bus does not answer: running without it (no media keys)\n"),
+      std::string::npos)
       << ReadText(o.stderrPath);
   std::this_thread::sleep_for(milliseconds(1500));  // the first ticks ask the screen saver
   program.Signal(SIGTERM);

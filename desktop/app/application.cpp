@@ -16,10 +16,6 @@
 #include "desktop/resources/bitmaps.h"
 #include "settings/settings.h"
 
-// The help pages and other resources live in the GUI library, a static one: their
-// registration is called for, or the linker may leave it out.
-static void InitResources() { Q_INIT_RESOURCE(chirrava); }
-
 namespace chv {
 
 Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
@@ -34,7 +30,6 @@ Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
       help_(viewer_),
       commands_(help_),
       frame_(std::make_unique<SDIDecFrame>(commands_, services_)) {
-  InitResources();
   frame_->SetCloseHandler([this] { return CanClose(); });
   settingsCommands_ = std::make_unique<SettingsCommands>(*this, *profileFiles_, *frame_);
   InstallCommands();

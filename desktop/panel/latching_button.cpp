@@ -16,16 +16,21 @@ const QColor kLight3d(223, 223, 223);
 const QColor kShadow(128, 128, 128);
 const QColor kDarkShadow(0, 0, 0);
 
+// A row or column of whole logical pixels, from (x0, y0) to (x1, y1) inclusive. Filled, not
+// stroked: a one-pixel pen at a fractional scale straddles device pixels and draws one side of
+// an edge thinner than the other.
+void Pixels(QPainter& p, int x0, int y0, int x1, int y1, const QColor& color) {
+  p.fillRect(QRect(QPoint(x0, y0), QPoint(x1, y1)), color);
+}
+
 // A two-pixel soft 3-D edge on the inside of r: raised or sunken.
 void DrawEdge(QPainter& p, const QRect& r, bool sunken) {
   const int l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
   auto frame = [&](int inset, const QColor& topLeft, const QColor& bottomRight) {
-    p.setPen(topLeft);
-    p.drawLine(l + inset, t + inset, rt - inset - 1, t + inset);
-    p.drawLine(l + inset, t + inset, l + inset, b - inset - 1);
-    p.setPen(bottomRight);
-    p.drawLine(l + inset, b - inset, rt - inset, b - inset);
-    p.drawLine(rt - inset, t + inset, rt - inset, b - inset);
+    Pixels(p, l + inset, t + inset, rt - inset - 1, t + inset, topLeft);
+    Pixels(p, l + inset, t + inset, l + inset, b - inset - 1, topLeft);
+    Pixels(p, l + inset, b - inset, rt - inset, b - inset, bottomRight);
+    Pixels(p, rt - inset, t + inset, rt - inset, b - inset, bottomRight);
   };
   if (sunken) {
     frame(0, kDarkShadow, kHighlight);
@@ -129,7 +134,7 @@ void TODButton::paintEvent(QPaintEvent*) {
   if (underlineIndex_ > -1 && underlineIndex_ < caption_.size()) {
     const int a = fm.horizontalAdvance(caption_.left(underlineIndex_));
     const int c = fm.horizontalAdvance(caption_.left(underlineIndex_ + 1));
-    p.drawLine(x0 + a, y - 1, x0 + c - 1, y - 1);
+    Pixels(p, x0 + a, y - 1, x0 + c - 1, y - 1, palette().color(QPalette::ButtonText));
   }
 
   DrawEdge(p, QRect(QPoint(l, t), QPoint(r - 1, b - 1)), latched);

@@ -80,8 +80,7 @@ void TrayIcon::Update(bool trayIcon) {
   if (!Available()) {
     if (icon_) icon_->hide();
     if (!toldNoTray_ && commands_.tell) {
-      commands_.tell(
-          QStringLiteral("This desktop has no notification area: the tray icon cannot be shown."));
+      commands_.tell(QString::fromUtf8(kNoTrayText));
     }
     toldNoTray_ = true;
     return;

@@ -27,6 +27,10 @@ inline constexpr int CM_TRAYEXIT = 26004;
 class TrayIcon final : public QObject {
   Q_OBJECT
  public:
+  // What the program says once when the option is on and the desktop has no notification
+  // area. Short: it has to fit the main window's status bar.
+  static constexpr const char* kNoTrayText = "This desktop has no tray.";
+
   struct Commands {
     std::function<void()> open;    // show and raise the window
     std::function<void()> toggle;  // as "Toggle Play"

@@ -1,6 +1,8 @@
 #include "desktop/windows/help_viewer.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -11,6 +13,17 @@ const QString kContents = QStringLiteral("qrc:/help/contents.html");
 const QString kUsingHelp = QStringLiteral("qrc:/help/using_help.html");
 
 bool Exists(const QString& url) { return QFile::exists(QLatin1Char(':') + QUrl(url).path()); }
+
+// The viewer's size where the screen has room for it; on a smaller screen (or a larger scale)
+// it takes at most nine tenths of what the screen offers beside its panels, so its title bar
+// and its edges stay reachable.
+constexpr QSize kPreferredSize(520, 560);
+
+QSize SizeOn(const QScreen* screen) {
+  if (!screen) return kPreferredSize;
+  const QRect room = screen->availableGeometry();
+  return kPreferredSize.boundedTo(QSize(room.width() * 9 / 10, room.height() * 9 / 10));
+}
 }  // namespace
 
 HelpViewer::~HelpViewer() { delete window_.data(); }
@@ -23,8 +36,11 @@ bool HelpViewer::Show(const QString& url) {
     window_->setAttribute(Qt::WA_DeleteOnClose);
     window_->setWindowTitle(QStringLiteral("Chirrava Help"));
     window_->setOpenExternalLinks(false);
-    window_->resize(520, 560);
     if (owner_) window_->setWindowIcon(owner_->windowIcon());
+    // On the screen the program's window is on.
+    QScreen* screen = owner_ && owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen();
+    window_->setScreen(screen);
+    window_->resize(SizeOn(screen));
   }
   window_->setSource(QUrl(url));
   window_->show();

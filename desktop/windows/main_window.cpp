@@ -48,6 +48,10 @@ SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, 
   timerGadget_->setFixedWidth(fm.horizontalAdvance(QStringLiteral("Tmr")) + fm.averageCharWidth() +
                               2 * timerGadget_->frameWidth());
   bar->addPermanentWidget(timerGadget_);
+  // A hint or a message takes the whole bar while it shows: the window is narrow, and the
+  // timer box would cut its end off.
+  connect(bar, &QStatusBar::messageChanged, timerGadget_,
+          [this](const QString& message) { timerGadget_->setVisible(message.isEmpty()); });
 
   // Fixed size: the frame takes the size that fits the panel, the menu and the status bar.
   layout()->setSizeConstraint(QLayout::SetFixedSize);

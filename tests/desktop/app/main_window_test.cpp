@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "desktop/kit/dialog_units.h"
+#include "desktop/session/tray_icon.h"
 #include "tests/desktop/box_watcher.h"
 #include "desktop/windows/main_window.h"
 #include "desktop/app/application.h"
@@ -272,6 +273,35 @@ TEST_F(FrameTest, AHighlightedMenuItemShowsItsHintInTheStatusBar) {
                                                       : static_cast<QWidget*>(frame),
                     Qt::Key_Escape);
   }
+}
+
+// Every hint and every message of ours is readable in full in the status bar: while one
+// shows, the timer box gives way, and the text fits the space the bar draws it in (from 6
+// pixels in to 12 before the end, where nothing else is shown).
+TEST_F(FrameTest, EveryHintAndMessageFitsTheStatusBar) {
+  std::vector<std::string> texts{TrayIcon::kNoTrayText};
+  for (const MenuPopupSpec& popup : kMenuBar) {
+    texts.emplace_back(PopupHint(popup));
+    for (const MenuItemSpec& item : popup.items)
+      if (item.command != 0) texts.emplace_back(CommandHint(item.command));
+  }
+  QStatusBar* bar = frame->statusBar();
+  auto* gadget = frame->findChild<QLabel*>(QStringLiteral("TimerGadget"));
+  ASSERT_NE(gadget, nullptr);
+  Settings.TimerData.Enable = 1;
+  frame->ApplyTimerSettings();
+  ASSERT_TRUE(gadget->isVisible());
+  const QFontMetrics fm(bar->font());
+  for (const std::string& text : texts) {
+    if (text.empty()) continue;  // no hint: the bar stays as it is
+    SCOPED_TRACE(text);
+    bar->showMessage(QString::fromStdString(text));
+    EXPECT_FALSE(gadget->isVisible());
+    EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(text)), bar->width() - 18);
+  }
+  bar->clearMessage();
+  EXPECT_TRUE(gadget->isVisible());
+  EXPECT_EQ(gadget->text(), QStringLiteral("Tmr"));
 }
 
 TEST_F(FrameTest, OnTopFollowsTheSettingEachTimeTheTimerSettingsApply) {

@@ -138,7 +138,7 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheOptionChangesNothingAndSaysWhyOnc
   EXPECT_TRUE(frame->isVisible());
   EXPECT_TRUE(frame->isMinimized()) << "minimised, as without the option";
   const QString told = frame->statusBar()->currentMessage();
-  EXPECT_TRUE(told.contains(QStringLiteral("no notification area"))) << told.toStdString();
+  EXPECT_EQ(told, QString::fromUtf8(TrayIcon::kNoTrayText));
   // Closing ends the program rather than hide a window that nothing could bring back.
   EXPECT_FALSE(app->Desktop().HideOnClose(true));
   frame->statusBar()->clearMessage();

@@ -156,7 +156,7 @@ class DesktopSession : public ::testing::Test {
 };
 
 // Idle connections to the single-instance socket, nearly as many as the program may have
-// descriptors (the 1,009 under a limit of 1,024): a later copy still gets its answer,
+// descriptors (1,009 under a limit of 1,024): a later copy still gets its answer,
 // and a stop signal still writes the settings, with nothing on standard error.
 TEST_F(DesktopSession, AFloodOfIdleConnectionsNeitherShutsOutALaterCopyNorLosesTheSettings) {
   std::string why;
@@ -224,7 +224,7 @@ TEST_F(DesktopSession, AClaimFolderThatOthersCanOpenIsRefusedWithABoxAndAMessage
   EXPECT_EQ(Ini(), "");
 }
 
-// The case: another user owns the folder and holds the lock in it. The program used
+// Another user owns the folder and holds the lock in it. The program used
 // to take itself for a later copy and end with status 0 after a few seconds, without a word.
 // A stop signal closes the box.
 TEST_F(DesktopSession, AnotherUsersClaimFolderHoldingItsLockIsRefused) {

@@ -11,7 +11,7 @@ packages=(
   libtomlplusplus-dev libsndfile1-dev libebur128-dev libfftw3-dev libsoxr-dev libaubio-dev
   pulseaudio pulseaudio-utils sox graphviz hyperfine
   librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian
-  playerctl dbus-bin
+  playerctl dbus-bin libdbus-1-dev
   qt6-base-dev qt6-wayland libgl-dev libasound2-dev xvfb xdotool
   libx11-dev libx11-xcb-dev libxcb1-dev libxss-dev x11-xserver-utils dbus-daemon
 )

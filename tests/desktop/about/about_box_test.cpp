@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "desktop/about/hot_link.h"
 #include "control/version_block.h"
+#include "desktop/about/hot_link.h"
 
 namespace chv {
 namespace {
@@ -80,9 +80,14 @@ TEST_F(AboutTest, OkEnterAndEscAllEndTheBox) {
   }
 }
 
-TEST_F(AboutTest, TheLinkIsBlueUnderlinedTextOnGreyWithADottedFocusMark) {
+// In the default palette the link colour stands out on the face: the text and its underline
+// are drawn in it.
+TEST_F(AboutTest, TheLinkIsUnderlinedTextInTheLinkColourOnTheFaceWithADottedFocusMark) {
   AboutDlg& b = Show(&ProgramVersionBlock());
   THotLink* link = b.Link();
+  const QColor face = link->palette().color(QPalette::Button);
+  const QColor blue = link->palette().color(QPalette::Link);
+  ASSERT_NE(face, blue);
   const QFontMetrics m(link->font());
   const int w = m.horizontalAdvance(link->LinkText());
   const int x0 = link->width() / 2 - w / 2;
@@ -90,21 +95,20 @@ TEST_F(AboutTest, TheLinkIsBlueUnderlinedTextOnGreyWithADottedFocusMark) {
 
   auto rowIsBlue = [&](const QImage& img, int row) {
     for (int x = x0; x < x0 + w; ++x)
-      if (img.pixelColor(x, row) != QColor(0, 0, 192)) return false;
-    return img.pixelColor(x0 - 1, row) == QColor(192, 192, 192) &&
-           img.pixelColor(x0 + w, row) == QColor(192, 192, 192);
+      if (img.pixelColor(x, row) != blue) return false;
+    return img.pixelColor(x0 - 1, row) == face && img.pixelColor(x0 + w, row) == face;
   };
   b.OkButton()->setFocus();
   QImage plain = link->grab().toImage();
-  EXPECT_EQ(plain.pixelColor(1, 1), QColor(192, 192, 192));
+  EXPECT_EQ(plain.pixelColor(1, 1), face);
   EXPECT_TRUE(rowIsBlue(plain, y));
-  EXPECT_EQ(plain.pixelColor(x0 - 2, y + 2), QColor(192, 192, 192));
+  EXPECT_EQ(plain.pixelColor(x0 - 2, y + 2), face);
 
   QTest::keyClick(b.OkButton(), Qt::Key_Tab);  // from OK to the link
   ASSERT_TRUE(link->hasFocus());
   QImage focused = link->grab().toImage();
-  EXPECT_NE(focused.pixelColor(x0 - 2, y + 1), QColor(192, 192, 192)) << "focus mark's corner";
-  EXPECT_EQ(focused.pixelColor(x0 - 4, y + 1), QColor(192, 192, 192));
+  EXPECT_NE(focused.pixelColor(x0 - 2, y + 1), face) << "focus mark's corner";
+  EXPECT_EQ(focused.pixelColor(x0 - 4, y + 1), face);
 
   // Pressing it changes nothing on screen.
   QTest::mousePress(link, Qt::LeftButton);

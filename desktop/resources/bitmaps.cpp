@@ -92,7 +92,12 @@ void PaintSliderThumb(QPainter& painter, QPoint at, bool draggedOrDisabled,
   painter.translate(at);
   const int w = kThumbSize.width();
   const int h = kThumbSize.height();
-  painter.fillRect(0, 0, w, h, palette.color(draggedOrDisabled ? QPalette::Mid : QPalette::Button));
+  // The second face is a shade darker, as the palette's Mid is; a flat palette, whose Mid is
+  // the face itself, shows the drag in its selection colour instead.
+  const QColor face = palette.color(QPalette::Button);
+  const QColor mid = palette.color(QPalette::Mid);
+  const QColor second = mid != face ? mid : palette.color(QPalette::Highlight);
+  painter.fillRect(0, 0, w, h, draggedOrDisabled ? second : face);
   // A raised two-pixel edge, and a groove across the middle to grip.
   PaintSoftEdge(painter, QRect(0, 0, w, h), false, palette);
   const EdgeColours edge = SoftEdgeColours(palette);

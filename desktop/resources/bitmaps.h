@@ -38,7 +38,8 @@ GlyphColours ButtonGlyphColours(int id, const QPalette& palette);
 // Draws a button bitmap with its top left corner at `at`.
 void PaintButtonBitmap(QPainter& painter, int id, QPoint at, const QPalette& palette);
 // Draws one of the two slider thumbs of bitmap 5007: the left one normally, the right one
-// (on the palette's Mid colour) while the thumb is dragged or the slider is disabled.
+// (on the palette's Mid colour, or its Highlight where Mid is the face colour) while the thumb
+// is dragged or the slider is disabled.
 void PaintSliderThumb(QPainter& painter, QPoint at, bool draggedOrDisabled,
                       const QPalette& palette);
 // The arrow with a question mark shown while context help waits for a command.

@@ -13,6 +13,7 @@
 
 #include "control/version_block.h"
 #include "desktop/about/hot_link.h"
+#include "tests/desktop/palettes.h"
 
 namespace chv {
 namespace {
@@ -115,6 +116,34 @@ TEST_F(AboutTest, TheLinkIsUnderlinedTextInTheLinkColourOnTheFaceWithADottedFocu
   EXPECT_EQ(link->grab().toImage(), focused);
   QTest::mouseRelease(link, Qt::LeftButton);
 }
+
+class LinkColours : public AboutTest, public ::testing::WithParamInterface<test::TestPalette> {};
+
+// Under each palette the link is drawn on the button face and underlined, in the palette's link
+// colour where that stands out by 4.5:1, else in the button text colour.
+TEST_P(LinkColours, TheLinkReadsOnItsFaceInTheLinkColourWhereThatIsLegible) {
+  using namespace chv::test;
+  const QPalette& palette = GetParam().palette;
+  AboutDlg& b = Show(&ProgramVersionBlock());
+  b.setPalette(palette);
+  THotLink* link = b.Link();
+  const QImage img = link->grab().toImage();
+  const QColor face = palette.color(QPalette::Button);
+  EXPECT_EQ(MostCommon(img, img.rect()), face);
+  const QFontMetrics m(link->font());
+  const int w = m.horizontalAdvance(link->LinkText());
+  const int x0 = link->width() / 2 - w / 2;
+  const int y = link->height() / 2 + m.height() / 2;  // the underline's row
+  EXPECT_GE(InkContrast(img, QRect(x0, y - m.height(), w, m.height()), face), 4.5);
+  const QColor underline = img.pixelColor(x0, y);
+  for (int x = x0; x < x0 + w; ++x) ASSERT_EQ(img.pixelColor(x, y), underline) << x;
+  const QColor linkColour = palette.color(QPalette::Link);
+  const bool legible = Wcag(linkColour, face) >= 4.5;
+  EXPECT_EQ(underline, legible ? linkColour : palette.color(QPalette::ButtonText));
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, LinkColours, ::testing::ValuesIn(test::TestPalettes()),
+                         test::PaletteTestName);
 
 }  // namespace
 }  // namespace chv

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QImage>
@@ -115,6 +117,26 @@ TEST_F(AboutTest, TheLinkIsUnderlinedTextInTheLinkColourOnTheFaceWithADottedFocu
   QTest::mousePress(link, Qt::LeftButton);
   EXPECT_EQ(link->grab().toImage(), focused);
   QTest::mouseRelease(link, Qt::LeftButton);
+}
+
+// A screen reader meets a link named by its address, and opens it with the link's action.
+TEST_F(AboutTest, TheLinkIsALinkToAScreenReaderAndItsActionOpensIt) {
+  UrlRecorder browser;
+  AboutDlg& b = Show(&ProgramVersionBlock());
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b.Link());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::Link);
+  EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("https://chirrava.org/"));
+  EXPECT_FALSE(a->text(QAccessible::Description).isEmpty());
+  EXPECT_TRUE(a->state().focusable);
+  EXPECT_TRUE(a->state().linked);
+  ASSERT_NE(a->actionInterface(), nullptr);
+  a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://chirrava.org/"))});
+  // The OK button and the link are both reached from the keyboard.
+  EXPECT_TRUE(b.OkButton()->hasFocus());
+  QTest::keyClick(b.OkButton(), Qt::Key_Tab);
+  EXPECT_TRUE(b.Link()->hasFocus());
 }
 
 class LinkColours : public AboutTest, public ::testing::WithParamInterface<test::TestPalette> {};

@@ -8,23 +8,25 @@
 #include <cstring>
 #include <memory>
 
+#include "desktop/app/application.h"
 #include "desktop/app/desktop_integration.h"
-#include "desktop/windows/main_window.h"
 #include "desktop/session/single_instance.h"
 #include "desktop/session/stop_signal_notifier.h"
-#include "desktop/app/application.h"
+#include "desktop/windows/main_window.h"
 #include "platform/files/sound_files.h"
 #include "platform/process/file_size_signal.h"
 #include "platform/process/stop_signals.h"
 #include "platform/saver/desktop/desktop_saver_probe.h"
 #include "platform/wave/live/deferred_live_output.h"
+#include "platform/wave/live_choice.h"
+#include "platform/wave/live_output.h"
 #include "schedule/screen_saver_detect.h"
 
 namespace {
 
 // The first copy's run, from the single-instance claim to the end of the event loop; 0 at once
 // for a later copy.
-int RunProgram(chv::DeferredLiveOutput& output, int stopFd, bool toggle) {
+int RunProgram(chv::LiveOutput& output, int stopFd, bool toggle) {
   chv::SingleInstance instance(chv::SingleInstance::DefaultDirectory());
   if (!instance.Claim()) {
     if (!toggle || !chv::MprisService::AskRunningCopy(QDBusConnection::sessionBus(),
@@ -66,7 +68,7 @@ int RunProgram(chv::DeferredLiveOutput& output, int stopFd, bool toggle) {
 int main(int argc, char** argv) {
   // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
   // latency hint changes the environment, which no other thread may be reading.
-  chv::DeferredLiveOutput::SetLatencyHint();
+  chv::SetLiveLatencyHint();
   const int stopFd = chv::BlockStopSignals();
   // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
   chv::IgnoreFileSizeSignal();

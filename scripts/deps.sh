@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libsdl2-dev libpulse-dev
-  libtomlplusplus-dev libsndfile1-dev libebur128-dev libfftw3-dev
+  libtomlplusplus-dev libsndfile1-dev libebur128-dev libfftw3-dev libsoxr-dev
   pulseaudio pulseaudio-utils sox graphviz hyperfine
   librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian
   playerctl dbus-bin

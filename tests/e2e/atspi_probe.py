@@ -5,7 +5,8 @@ Run on the session bus of the test (DBUS_SESSION_BUS_ADDRESS), before the progra
 listens for the latch's state changes first, so that the program's bridge, when it starts,
 already knows there is someone to tell. It prints "listening" once it does; then it waits for
 the application "Chirrava", walks its accessible tree, reads Play, Stop, the sliders and the
-timer indicator, presses Play through its action, and reads back what changed.
+timer indicator, sets the Volume slider, presses Play through its action, and reads back
+what changed.
 
 Exit status 0 when it got through (what it read is for the test to judge), 77 when the
 accessibility bus or its registry cannot run here, 1 when the program never showed up.
@@ -16,7 +17,7 @@ import time
 try:
     import gi
     gi.require_version("Atspi", "2.0")
-    from gi.repository import Gio, GLib
+    from gi.repository import Atspi, Gio, GLib
     import pyatspi
 except (ImportError, ValueError) as error:
     print(f"SKIPPED: python3-pyatspi is not installed ({error})", flush=True)
@@ -76,6 +77,10 @@ def states(node):
 
 def main():
     skip_without_registry()
+    # libatspi gives a call 0.8 s by default, and aborts the process on some of its timeouts;
+    # pressing Play opens the sound output, which the program bounds by seconds, not by a
+    # screen reader's patience.
+    Atspi.set_timeout(30000, 60000)
     changes = []
 
     def on_checked(event):
@@ -125,6 +130,11 @@ def main():
         if role == "label" and name.startswith("Timer"):
             say("timer", name)
 
+    # A value set as a screen reader sets it, while the sound is stopped.
+    volume = by_name[("slider", "Volume")].queryValue()
+    volume.currentValue = 80
+    say("volume-value-after", int(volume.currentValue))
+
     action = play.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     say("play-actions", ",".join(names))
@@ -135,9 +145,6 @@ def main():
     say("play-states-after", ",".join(sorted(states(play))))
     say("stop-states-after", ",".join(sorted(states(stop))))
 
-    volume = by_name[("slider", "Volume")].queryValue()
-    volume.currentValue = 80
-    say("volume-value-after", int(volume.currentValue))
     return 0
 
 

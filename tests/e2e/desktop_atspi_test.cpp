@@ -1,12 +1,11 @@
-// The real desktop program as a screen reader meets it: on an Xvfb and a session bus of the
-// test's own, with the AT-SPI registry that bus starts (at-spi2-core) and Qt's bridge on. A
-// probe (atspi_probe.py, through python3-pyatspi) walks the program's accessible tree, finds
-// Play and Stop by name and role, presses Play through its action, hears the latch move and
-// reads the states back, and reads and sets a slider's value. Skipped where the registry
-// cannot run.
+// The real desktop program as a screen reader meets it: in a desktop session of the test's own
+// (tests/e2e/desktop_session.h) with a private session bus, the AT-SPI registry that bus starts
+// on demand (at-spi2-core) and Qt's bridge on. A probe (atspi_probe.py, through
+// python3-pyatspi) walks the program's accessible tree, finds Play and Stop by name and role,
+// presses Play through its action, hears the latch move and reads the states back, and reads
+// and sets a slider's value. Skipped where the registry cannot run.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -14,8 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/announcing_server.h"
-#include "tests/support/processes.h"
+#include "tests/e2e/desktop_session.h"
 #include "tests/support/scoped_env.h"
 
 namespace chv::test::e2e {
@@ -58,59 +56,31 @@ bool HasState(const std::string& states, const std::string& state) {
 class DesktopThroughAtSpi : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "dbus-daemon"})
-      if (RunToEnd({"sh", "-c", std::string("command -v ") + tool}, {}, seconds(5)) != 0)
-        GTEST_SKIP() << "SKIPPED: " << tool << " is not installed";
     if (access(kPython, X_OK) != 0) GTEST_SKIP() << "SKIPPED: " << kPython << " is not installed";
-    ASSERT_TRUE(home.Ok());
-    for (const char* dir : {"/config", "/data", "/run"}) mkdir((home.Path() + dir).c_str(), 0700);
+    const std::string noPulse = PulseUnavailableReason();
+    if (!noPulse.empty()) GTEST_SKIP() << "SKIPPED: " << noPulse;
+    ASSERT_TRUE(runtime.Ok());
     std::string why;
-    if (!StartXvfb(xvfb, display, why)) GTEST_SKIP() << "SKIPPED: " << why;
     // What the bus starts on demand (the accessibility bus and its registry) keeps its
-    // sockets under this runtime folder, not the user's.
-    const ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir.c_str());
-    const ScopedEnv homeVar("HOME", home.Path().c_str());
-    if (!StartSessionBus(bus, busAddress, why)) GTEST_SKIP() << "SKIPPED: " << why;
-  }
-
-  EnvChanges Env() const {
-    EnvChanges env;
-    env["DISPLAY"] = display;
-    env["WAYLAND_DISPLAY"] = std::nullopt;
-    env["DBUS_SESSION_BUS_ADDRESS"] = busAddress;
-    env["AT_SPI_BUS_ADDRESS"] = std::nullopt;
-    env["HOME"] = home.Path();
-    env["XDG_RUNTIME_DIR"] = runtimeDir;
-    env["XDG_CONFIG_HOME"] = home.Path() + "/config";
-    env["XDG_DATA_HOME"] = home.Path() + "/data";
-    return env;
-  }
-
-  EnvChanges ProgramEnv() const {
-    EnvChanges env = Env();
-    env["QT_QPA_PLATFORM"] = "xcb";
-    // Qt's bridge starts when the desktop says a screen reader runs; here it is told.
-    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-    // Sound goes nowhere: no server answers, SDL's silent driver plays.
-    env["PULSE_SERVER"] = "unix:" + home.Path() + "/no-sound-server";
-    env["SDL_AUDIODRIVER"] = "dummy";
-    return env;
+    // sockets in a runtime folder of the test's, not the user's.
+    const ScopedEnv runtimeVar("XDG_RUNTIME_DIR", runtime.Path().c_str());
+    const ScopedEnv homeVar("HOME", runtime.Path().c_str());
+    if (!session.Start(why)) GTEST_SKIP() << "SKIPPED: " << why;
   }
 
   static constexpr const char* kPython = "/usr/bin/python3";  // Debian's, where pyatspi is
-  TempDir home{"chirrava-atspi-home"};
-  std::string runtimeDir = home.Path() + "/run";
-  AnnouncingServer xvfb, bus;
-  std::string display, busAddress;
+  TempDir runtime{"chirrava-atspi-run"};
+  DesktopSession session{{.sessionBus = true}};
 };
 
 TEST_F(DesktopThroughAtSpi, PlayAndStopAreFoundPressedAndReadBackAndASliderIsReadAndSet) {
   std::string why;
   Child probe;
   SpawnOptions p;
-  p.env = Env();
-  p.stdoutPath = home.Path() + "/probe.out";
-  p.stderrPath = home.Path() + "/probe.err";
+  p.env = session.Env(session.Home());
+  p.env["AT_SPI_BUS_ADDRESS"] = std::nullopt;  // the accessibility bus is the one ours starts
+  p.stdoutPath = session.Home() + "/probe.out";
+  p.stderrPath = session.Home() + "/probe.err";
   ASSERT_TRUE(probe.Start({kPython, CHIRRAVA_ATSPI_PROBE}, p, why)) << why;
   // The probe listens before the program starts, so the program's bridge knows of it at once.
   const auto deadline = std::chrono::steady_clock::now() + seconds(30);
@@ -123,14 +93,16 @@ TEST_F(DesktopThroughAtSpi, PlayAndStopAreFoundPressedAndReadBackAndASliderIsRea
       << ReadText(p.stdoutPath) << ReadText(p.stderrPath);
 
   Child program;
-  SpawnOptions o;
-  o.env = ProgramEnv();
-  o.stderrPath = home.Path() + "/chirrava.err";
-  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
+  const std::string programErr = session.Home() + "/chirrava.err";
+  // Qt's bridge starts when the desktop says a screen reader runs; here it is told.
+  ASSERT_TRUE(session.Launch(
+      program, session.Home(), programErr, why, {"chirrava"},
+      {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}, {"AT_SPI_BUS_ADDRESS", std::nullopt}}))
+      << why;
   ASSERT_TRUE(probe.Wait(seconds(90))) << "the probe did not finish: " << ReadText(p.stdoutPath);
   const std::string out = ReadText(p.stdoutPath);
   ASSERT_EQ(probe.ExitStatus(), 0)
-      << out << ReadText(p.stderrPath) << "chirrava: " << ReadText(o.stderrPath);
+      << out << ReadText(p.stderrPath) << "chirrava: " << ReadText(programErr);
   const auto lines = Lines(out);
 
   // Found by name and role, the sliders, the sound list with its sound, the timer indicator.
@@ -158,11 +130,11 @@ TEST_F(DesktopThroughAtSpi, PlayAndStopAreFoundPressedAndReadBackAndASliderIsRea
   EXPECT_EQ(First(lines, "volume-range"), "0..100") << out;
   EXPECT_EQ(First(lines, "volume-value-after"), "80") << out;
 
-  EXPECT_TRUE(program.Running()) << ReadText(o.stderrPath);
+  EXPECT_TRUE(program.Running()) << ReadText(programErr);
   program.Signal(SIGTERM);
   ASSERT_TRUE(program.Wait(seconds(20)));
   EXPECT_EQ(program.ExitStatus(), 0);
-  EXPECT_NE(ReadText(home.Path() + "/config/chirrava/chirrava.ini").find("Volume=80"),
+  EXPECT_NE(ReadText(session.Home() + "/config/chirrava/chirrava.ini").find("Volume=80"),
             std::string::npos)
       << "the value set through AT-SPI did not reach the settings";
 }

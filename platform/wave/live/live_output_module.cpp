@@ -1,28 +1,20 @@
-// The module's side of live_output_module.h: the table of calls on a LiveWaveOut.
+// The module's side of live_output_module.h.
 #include "platform/wave/live/live_output_module.h"
 
-#include "platform/wave/sdl/alsa_quiet_linux.h"
 #include "platform/wave/live/live_wave_out.h"
+#include "platform/wave/sdl/alsa_quiet_linux.h"
 
 namespace chv {
 namespace {
 
-LiveWaveOut* Out(void* output) { return static_cast<LiveWaveOut*>(output); }
-
 constexpr LiveOutputModule kModule{
     kLiveOutputModuleVersion,
-    [] {
+    [](LiveOutputState& state) -> LiveOutput* {
       // What the terminal player does in its main(): libasound's own lines stay out of the
       // program's standard error when SDL tries ALSA.
       QuietAlsaMessages();
-      return static_cast<void*>(new LiveWaveOut());
+      return new LiveWaveOut(state, LiveChoiceFromEnvironment());
     },
-    [](void* output) { delete Out(output); },
-    [](void* output) { return static_cast<WaveOut*>(Out(output)); },
-    [](void* output, int fd) { Out(output)->SetInterruptFd(fd); },
-    [](void* output) { return Out(output)->WakeFd(); },
-    [](void* output) { Out(output)->Pump(); },
-    [](void* output) { return Out(output)->LastError().c_str(); },
 };
 
 }  // namespace

@@ -19,13 +19,13 @@
 //    mixed; a new fade sends what the server holds again from kStopLeadMs past the play
 //    position, so it is heard when asked rather than a buffer later.
 //
-// Threads. Every call below runs on the user-interface thread. libpulse's threaded main loop
-// runs the server's requests on its own thread. Both sides share the device's state under the
-// main loop's lock, which that thread holds only while it dispatches (never while waiting for
-// the server), so taking it on the UI thread costs microseconds. The DescriptorMixer renders on
-// whichever thread holds the lock into a ring of the frames written lately, from which a stop
-// takes the frames it fades and into which a late volume is mixed again (the ring holds the
-// mixer's own frames, before anything applied on the way to the server).
+// Threads. Every call below runs on the user-interface thread (live_output.h). libpulse's
+// threaded main loop runs the server's requests on its own thread. Both sides share the
+// device's state under the main loop's lock, which that thread holds only while it dispatches
+// (never while waiting for the server), so taking it on the UI thread costs microseconds. The
+// device's AheadMixer (ahead_mixer.h) mixes on whichever thread holds the lock into a ring of
+// the frames mixed lately, from which a stop takes the frames it fades and into which a late
+// volume is mixed again (the ring holds the mixer's own frames, before the master gain).
 //
 // Finishes. A descriptor finishes when it has been mixed, not when it is heard: up to
 // kBufferMs earlier. The order of finishes, volumes and refills is the order of the queue, as
@@ -35,35 +35,28 @@
 // to the event loop: so the handler's volume and refill are in place first. A receiver that
 // has not answered for kStallMs (a modal dialog, a stalled UI) is not waited for once the
 // server holds less than half its buffer: the mixer goes on, so the server never runs dry,
-// and keeps a checkpoint of itself (DescriptorMixer::Checkpoint) at every boundary it passes
-// unanswered. The answers still come in queue order, and a descriptor is refilled only in
-// its own answer, so when the answer to such a finish sets a volume (between the unprepare
-// of that descriptor and the next one's, or the next Pump), every descriptor from that
-// boundary on still holds what was mixed: the mixer goes back to the checkpoint, mixes the
-// ring again with the new volume from the boundary (or, where the server has played it
-// already, from kStopLeadMs past the play position, ramped over DescriptorMixer::kRampFrames),
-// and writes what changed over what the server holds, as Reset does. The finishes in the
-// frames mixed again are not reported again. A volume comes late only when that cannot be
-// done: the mixer refuses the checkpoint (see Rewind), the play position is not known yet
-// (nothing the server holds is rewritten then), or the volume comes outside such an answer.
+// and keeps a mark at every boundary it passes unanswered. When the answer to such a finish
+// sets a volume (between the unprepare of that descriptor and the next one's, or the next
+// Pump), the mixer goes back to the mark, mixes the ring again with the new volume from the
+// boundary (or, where the server has played it already, from kStopLeadMs past the play
+// position as libpulse interpolates it, ramped in), and what changed is written over what
+// the server holds, as Reset does (AheadMixer says when this cannot be done and the volume
+// comes late). When the first mark is taken the server is asked where it plays, without
+// waiting for the reply, so that the interpolated play position is fresh when the answer
+// comes; without a play position nothing the server holds is rewritten.
 //
 // Bounds. Open waits for the server at most kOpenTimeoutMs (less when the interrupt
-// descriptor becomes readable), and a stop at most kTimingWaitMs
-// for the play position (a healthy server answers in well under a millisecond); nothing else
-// waits for it (a late volume uses the position libpulse interpolates, asked for without
-// waiting when the mixer went on unanswered). A closed stream is disconnected once its fade has
-// been heard, in the background; the destructor gives that at most kRetireWaitMs. A frozen server
-// costs a failed Open or a click, never a hang; a dead one is reported as UM_DEVICELOST.
-//
-// Finished descriptors are delivered (flags set, MM_WOM_DONE posted) by Pump, which the UI
-// thread's event loop calls whenever WakeFd() becomes readable: no timer, no polling.
+// descriptor becomes readable), and a stop at most kTimingWaitMs for the play position (a
+// healthy server answers in well under a millisecond); nothing else waits for it. A closed
+// stream is disconnected once its fade has been heard, in the background; the destructor
+// gives that at most kRetireWaitMs. A frozen server costs a failed Open or a click, never a
+// hang; a dead one is reported as UM_DEVICELOST.
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "platform/wave/live_output_base.h"
-#include "platform/wave/wave.h"
+#include "platform/process/event_fd.h"
+#include "platform/wave/live_output.h"
 
 struct pa_threaded_mainloop;
 struct pa_context;
@@ -72,9 +65,8 @@ struct pa_stream;
 namespace chv {
 
 class PulseDevice;
-extern template class LiveOutputBase<PulseDevice>;
 
-class PulseWaveOut final : public LiveOutputBase<PulseDevice> {
+class PulseWaveOut final : public LiveOutput {
  public:
   static constexpr uint32_t kBufferMs = 2000;
   static constexpr uint32_t kStopLeadMs = 20;
@@ -84,7 +76,9 @@ class PulseWaveOut final : public LiveOutputBase<PulseDevice> {
   static constexpr uint32_t kStallMs = 500;
   static constexpr int kRetireWaitMs = 500;
 
+  // With a state of its own, or sharing that of the output that stands for it.
   PulseWaveOut();
+  explicit PulseWaveOut(LiveOutputState& shared);
   ~PulseWaveOut() override;
   PulseWaveOut(const PulseWaveOut&) = delete;
   PulseWaveOut& operator=(const PulseWaveOut&) = delete;
@@ -95,40 +89,30 @@ class PulseWaveOut final : public LiveOutputBase<PulseDevice> {
   // not be made in time.
   MMRESULT Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                 const PCMWAVEFORMAT& format, MessagePoster& notify) override;
-  // SetVolume, SetMasterFade and CancelMasterFade come from LiveOutputBase. A master fade is
-  // counted from the play position; what the server already holds is sent again with the new
-  // gain from kStopLeadMs past it, so it is heard within that lead, not a buffer later.
-  // Always succeeds: whether a server answers is only known at Open.
+  // Always succeeds for device 0: whether a server answers is only known at Open.
   MMRESULT GetDevCaps(uint32_t deviceId) override;
-
-  // A descriptor that ends the waits of Open when it becomes readable (the program's stop
-  // signals), or -1. It is never read.
-  void SetInterruptFd(int fd) { interruptFd_ = fd; }
-
-  // Readable when the open device has something for the UI thread; call Pump then.
-  int WakeFd() const { return wakeFd_; }
-  // Delivers every finished descriptor, lets the mixer go on, reports a lost device.
-  void Pump();
-  // Why the last Open failed; empty after a successful one.
-  const std::string& LastError() const { return lastError_; }
+  // SetVolume, SetMasterFade, CancelMasterFade and Pump are LiveOutput's. A volume applies
+  // from the descriptor whose finish's answer sets it ("Finishes"), or else from where the
+  // mixer is, ramped in. A master fade is counted from the play position; what the server
+  // already holds is sent again with the new gain from kStopLeadMs past it, so it is heard
+  // within that lead, not a buffer later. Pump delivers every finished descriptor, lets the
+  // mixer go on, and reports a lost device.
 
  private:
   friend class PulseDevice;
   struct Retired;
   MMRESULT Connect();
-  void DropContext();
   // Main loop lock held: disconnects `stream` once `seconds` have passed.
   void Retire(pa_stream* stream, double seconds);
   static void RetireNow(void* retired);
+  void Detach(PulseDevice* device);
 
-  int wakeFd_ = -1;
-  int retireFd_ = -1;  // signalled whenever a retired stream is gone
-  int interruptFd_ = -1;
+  EventFd retire_;  // signalled whenever a retired stream is gone
+  PulseDevice* open_ = nullptr;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   std::vector<Retired*> retired_;  // closed streams not yet disconnected
   uintptr_t nextHandle_ = 1;
-  std::string lastError_;
 };
 
 }  // namespace chv

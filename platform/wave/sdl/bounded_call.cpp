@@ -1,15 +1,15 @@
 #include "platform/wave/sdl/bounded_call.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "platform/process/event_fd.h"
 
 namespace chv {
 
@@ -23,11 +23,7 @@ struct Job {
   std::mutex mutex;
   bool finished = false;   // the work has returned
   bool abandoned = false;  // the caller stopped waiting first
-  int doneFd = -1;
-
-  ~Job() {
-    if (doneFd >= 0) ::close(doneFd);
-  }
+  EventFd done;            // signalled when the work has returned in time
 };
 
 int64_t NowMs() {
@@ -49,8 +45,7 @@ void RunJob(const std::shared_ptr<Job>& job) {
     job->stuck->fetch_sub(1, std::memory_order_acq_rel);
     return;
   }
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = ::write(job->doneFd, &one, sizeof one);
+  job->done.Signal();
 }
 
 }  // namespace
@@ -61,8 +56,7 @@ BoundedResult BoundedCalls::Run(std::function<void()> work, std::function<void()
   job->work = std::move(work);
   job->cleanUp = std::move(cleanUp);
   job->stuck = stuck_;
-  job->doneFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (job->doneFd < 0) {
+  if (!job->done.Valid()) {
     job->work();  // no way to wait with a bound: better late than never
     return BoundedResult::kDone;
   }
@@ -78,7 +72,7 @@ BoundedResult BoundedCalls::Run(std::function<void()> work, std::function<void()
   for (;;) {
     const int64_t left = deadline - NowMs();
     if (left <= 0) break;
-    pollfd fds[2] = {{job->doneFd, POLLIN, 0}, {interruptFd, POLLIN, 0}};
+    pollfd fds[2] = {{job->done.Fd(), POLLIN, 0}, {interruptFd, POLLIN, 0}};
     const int n = ::poll(fds, interruptFd >= 0 ? 2 : 1, static_cast<int>(left));
     if (n < 0 && errno != EINTR) break;
     if (n > 0 && fds[0].revents != 0) break;  // done: settled below

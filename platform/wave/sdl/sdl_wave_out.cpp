@@ -2,22 +2,19 @@
 
 #include <SDL.h>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 
-#include "platform/wave/sdl/bounded_call.h"
 #include "platform/wave/descriptor_mixer.h"
 #include "platform/wave/master_gain.h"
+#include "platform/wave/sdl/bounded_call.h"
 #include "platform/wave/sdl/spsc_ring.h"
 #include "platform/wave/volume_curve.h"
-#include "platform/wave/wave_device_base.h"
 
 namespace chv {
 
@@ -48,18 +45,6 @@ uint32_t DrainCallbacks(int periodMs) {
   return static_cast<uint32_t>(SdlWaveOut::kServerLatencyMs / std::max(periodMs, 1)) + 2;
 }
 
-void Signal(int fd) {
-  const uint64_t one = 1;
-  // A full counter (2^64 - 2 wakes unread) cannot happen; a failed write loses nothing that
-  // the next one does not also say.
-  [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
-}
-
-void DrainFd(int fd) {
-  uint64_t count = 0;
-  [[maybe_unused]] const ssize_t n = read(fd, &count, sizeof count);
-}
-
 // A call for a helper thread of BoundedCalls: SDL keeps per-thread data (its error text) that
 // it frees only for threads it started itself, so the call frees it before the thread ends.
 template <typename F>
@@ -72,17 +57,17 @@ std::function<void()> OnHelperThread(F f) {
 
 }  // namespace
 
-class SdlDevice final : public WaveDeviceBase {
+class SdlDevice final : public LiveDevice {
  public:
   SdlDevice(SdlWaveOut& owner, MessagePoster& notify, uintptr_t handle, const PCMWAVEFORMAT& format,
-            uint32_t volume)
-      : WaveDeviceBase(notify, 0, handle),
+            uint32_t volume, const EventFd& wake)
+      : LiveDevice(notify, 0, handle),
         owner_(&owner),
         mixer_(format),
         rate_(format.nSamplesPerSec),
         volume_(volume),
         appliedVolume_(volume),
-        wakeFd_(owner.WakeFd()) {
+        wake_(wake) {
     mixer_.SetVolume(volume);  // nothing queued: at once
   }
 
@@ -90,16 +75,14 @@ class SdlDevice final : public WaveDeviceBase {
     // Destroyed without Close (the engine drops a lost device): whatever is still queued is
     // abandoned, but the audio thread is stopped before any of it can be freed.
     ShutDownAudio();
-    if (ackFd_ >= 0) close(ackFd_);
     if (owner_) owner_->Detach(this);
   }
 
   // What Open needs before it asks SDL for the device: the wake descriptor of Reset and
   // Close, and the format to ask for.
   bool Prepare(uint32_t sampleRate, SDL_AudioSpec& want, std::string& error) {
-    ackFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (ackFd_ < 0) {
-      error = std::strerror(errno);
+    if (!ack_.Valid()) {
+      error = std::strerror(errno);  // nothing has called the system since it was made
       return false;
     }
     want = SDL_AudioSpec{};
@@ -167,10 +150,10 @@ class SdlDevice final : public WaveDeviceBase {
     return MMSYSERR_NOERROR;
   }
 
-  void SetVolume(uint32_t value) { volume_.store(value, std::memory_order_relaxed); }
+  void SetVolume(uint32_t value) override { volume_.store(value, std::memory_order_relaxed); }
 
   // UI thread: the callback takes the request at its next period. False when too many wait.
-  bool SetMasterFade(bool rise, uint32_t delayMs, uint32_t lengthMs) {
+  bool SetMasterFade(bool rise, uint32_t delayMs, uint32_t lengthMs) override {
     auto frames = [this](uint32_t ms) {
       return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{rate_} * ms / 1000, UINT32_MAX));
     };
@@ -178,7 +161,19 @@ class SdlDevice final : public WaveDeviceBase {
   }
 
   // UI thread: deliver what finished, report a loss once.
-  void Pump() {
+  void Pump() override {
+    // SDL also announces the loss as an event; nobody else reads SDL's queue, so the audio
+    // device events are taken out here, where they cannot pile up.
+    SDL_Event events[16];
+    int got = 0;
+    while ((got = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_AUDIODEVICEADDED,
+                                 SDL_AUDIODEVICEREMOVED)) > 0) {
+      for (int i = 0; i < got; ++i) {
+        const SDL_AudioDeviceEvent& e = events[i].adevice;
+        if (e.type == SDL_AUDIODEVICEREMOVED && !e.iscapture && dev_ != 0 && e.which == dev_)
+          lost_.store(true, std::memory_order_release);
+      }
+    }
     WAVEHDR* header = nullptr;
     while (finished_.Pop(header)) Deliver(*header);
     if (lost_.load(std::memory_order_acquire) && !lostReported_) {
@@ -187,13 +182,6 @@ class SdlDevice final : public WaveDeviceBase {
     }
   }
 
-  // UI thread: SDL announced that this device is gone.
-  void MarkLost() {
-    lost_.store(true, std::memory_order_release);
-    Pump();
-  }
-
-  SDL_AudioDeviceID SdlId() const { return dev_; }
   void Orphan() {
     ShutDownAudio();
     owner_ = nullptr;
@@ -223,7 +211,7 @@ class SdlDevice final : public WaveDeviceBase {
   void Render(int16_t* out, uint32_t frames) {
     Fill(out, frames);
     callbacks_.fetch_add(1, std::memory_order_release);
-    if (waiting_.load(std::memory_order_acquire)) Signal(ackFd_);
+    if (waiting_.load(std::memory_order_acquire)) ack_.Signal();
   }
 
   void Fill(int16_t* out, uint32_t frames) {
@@ -247,7 +235,7 @@ class SdlDevice final : public WaveDeviceBase {
       // The device is gone: SDL keeps calling for timing's sake, but nothing is heard, so
       // nothing may finish either.
       lost_.store(true, std::memory_order_release);
-      Signal(wakeFd_);
+      wake_.Signal();
     }
     if (lost_.load(std::memory_order_relaxed) || holding_) {
       std::memset(out, 0, sizeof(int16_t) * 2 * frames);
@@ -285,7 +273,7 @@ class SdlDevice final : public WaveDeviceBase {
     } else {
       mixer_.Render(out, frames, false, done);
     }
-    if (finished) Signal(wakeFd_);
+    if (finished) wake_.Signal();
   }
 
   void AckFade() {
@@ -298,16 +286,16 @@ class SdlDevice final : public WaveDeviceBase {
   // bound, so that a stalled audio thread or server costs a click, never a hang.
   template <typename Pred>
   void WaitForAudio(Pred done) {
-    DrainFd(ackFd_);
+    ack_.Drain();
     waiting_.store(true, std::memory_order_release);
     const int budget = std::max(kFadeWaitFloorMs, 8 * periodMs_);
     const uint32_t start = SDL_GetTicks();
     while (!done()) {
       const int waited = static_cast<int>(SDL_GetTicks() - start);
       if (waited >= budget) break;
-      pollfd p{ackFd_, POLLIN, 0};
+      pollfd p{ack_.Fd(), POLLIN, 0};
       poll(&p, 1, budget - waited);
-      DrainFd(ackFd_);
+      ack_.Drain();
     }
     waiting_.store(false, std::memory_order_release);
   }
@@ -332,7 +320,7 @@ class SdlDevice final : public WaveDeviceBase {
 
   SdlWaveOut* owner_;
   SDL_AudioDeviceID dev_ = 0;
-  int ackFd_ = -1;
+  EventFd ack_;  // signalled by every callback while the UI thread waits for the audio thread
   int periodMs_ = 1;
   bool started_ = false;
   bool lostReported_ = false;
@@ -357,18 +345,20 @@ class SdlDevice final : public WaveDeviceBase {
   std::atomic<uint32_t> fadeAcked_{0};
   std::atomic<bool> lost_{false};
   std::atomic<uint32_t> callbacks_{0};
-  std::atomic<bool> waiting_{false};  // the UI thread waits: signal ackFd_ at every callback
-  int wakeFd_;
+  std::atomic<bool> waiting_{false};  // the UI thread waits: signal ack_ at every callback
+  const EventFd& wake_;
 };
 
-template class LiveOutputBase<SdlDevice>;
+SdlWaveOut::SdlWaveOut() = default;
 
-SdlWaveOut::SdlWaveOut() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+SdlWaveOut::SdlWaveOut(LiveOutputState& shared) : LiveOutput(shared) {}
 
 SdlWaveOut::~SdlWaveOut() {
-  if (open_) open_->Orphan();
+  if (open_) {
+    open_->Orphan();
+    Detach(open_);
+  }
   QuitAudio();
-  if (wakeFd_ >= 0) close(wakeFd_);
 }
 
 uint32_t SdlWaveOut::CallbackFrames(uint32_t sampleRate) {
@@ -378,24 +368,20 @@ uint32_t SdlWaveOut::CallbackFrames(uint32_t sampleRate) {
   return frames;
 }
 
-void SdlWaveOut::SetLatencyHint() {
-  // Read by libpulse when SDL connects a stream; a value the user set is kept.
-  const std::string latency = std::to_string(kServerLatencyMs);
-  setenv("PULSE_LATENCY_MSEC", latency.c_str(), 0);
-}
-
 MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                           const PCMWAVEFORMAT& format, MessagePoster& notify) {
   if (!KnownDevice(deviceId)) return MMSYSERR_BADDEVICEID;
   if (!IsPlayableFormat(format)) return WAVERR_BADFORMAT;
-  if (open_) return MMSYSERR_ALLOCATED;
-  if (wakeFd_ < 0) return MMSYSERR_NOMEM;
+  LiveOutputState& state = State();
+  if (state.device) return MMSYSERR_ALLOCATED;
+  if (!state.wake.Valid()) return MMSYSERR_NOMEM;
   if (calls_.Stuck()) {
-    lastError_ = "the sound server has not answered since it was given up; try again later";
+    state.lastError = "the sound server has not answered since it was given up; try again later";
     return MMSYSERR_ALLOCATED;
   }
   if (!audioUp_) SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Chirrava");
-  auto created = std::make_unique<SdlDevice>(*this, notify, nextHandle_++, format, volume_);
+  auto created =
+      std::make_unique<SdlDevice>(*this, notify, nextHandle_++, format, state.volume, state.wake);
 
   // Starting SDL's audio connects to the server, and so does opening a device: both wait
   // for its answer, so both run with a bound. The state lives in a shared block because an
@@ -410,7 +396,7 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
   };
   auto call = std::make_shared<OpenCall>();
   call->init = !audioUp_;
-  if (!created->Prepare(format.nSamplesPerSec, call->want, lastError_)) return MMSYSERR_NOMEM;
+  if (!created->Prepare(format.nSamplesPerSec, call->want, state.lastError)) return MMSYSERR_NOMEM;
   auto work = [call] {
     if (call->init && SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
       call->initOk = false;
@@ -429,23 +415,23 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
     if (call->init && call->initOk) SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
   };
   const BoundedResult result =
-      calls_.Run(OnHelperThread(work), OnHelperThread(cleanUp), kOpenTimeoutMs, interruptFd_);
+      calls_.Run(OnHelperThread(work), OnHelperThread(cleanUp), kOpenTimeoutMs, state.interruptFd);
   if (result != BoundedResult::kDone) {
-    lastError_ = result == BoundedResult::kInterrupted
-                     ? "interrupted while connecting to the sound server"
-                     : "the sound server did not answer within " +
-                           std::to_string(kOpenTimeoutMs / 1000) + " s; it was given up";
+    state.lastError = result == BoundedResult::kInterrupted
+                          ? "interrupted while connecting to the sound server"
+                          : "the sound server did not answer within " +
+                                std::to_string(kOpenTimeoutMs / 1000) + " s; it was given up";
     return MMSYSERR_ALLOCATED;
   }
   if (call->init) {
     if (!call->initOk) {
-      lastError_ = call->error;
+      state.lastError = call->error;
       return MMSYSERR_NODRIVER;
     }
     audioUp_ = true;
   }
   if (call->dev == 0) {
-    lastError_ = call->error;
+    state.lastError = call->error;
     created.reset();
     // SDL settles on a driver at init. Without a server it may have fallen back to one that
     // cannot play (ALSA without a card): start afresh next time, when the server may be back.
@@ -454,8 +440,9 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
     return MMSYSERR_ALLOCATED;
   }
   created->Adopt(call->dev, call->have, format.nSamplesPerSec);
-  lastError_.clear();
+  state.lastError.clear();
   open_ = created.get();
+  Attach(open_);
   device = std::move(created);
   return MMSYSERR_NOERROR;
 }
@@ -465,22 +452,9 @@ MMRESULT SdlWaveOut::GetDevCaps(uint32_t deviceId) {
   return SDL_GetNumAudioDrivers() > 0 ? MMSYSERR_NOERROR : MMSYSERR_NODRIVER;
 }
 
-void SdlWaveOut::Pump() {
-  if (wakeFd_ >= 0) DrainFd(wakeFd_);
-  if (!audioUp_) return;
-  // SDL also announces the loss as an event; nobody else reads SDL's queue, so take the
-  // audio device events out here, where they cannot pile up.
-  SDL_Event events[16];
-  int got = 0;
-  while ((got = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_AUDIODEVICEADDED,
-                               SDL_AUDIODEVICEREMOVED)) > 0) {
-    for (int i = 0; i < got; ++i) {
-      const SDL_AudioDeviceEvent& e = events[i].adevice;
-      if (e.type == SDL_AUDIODEVICEREMOVED && !e.iscapture && open_ && e.which == open_->SdlId())
-        open_->MarkLost();
-    }
-  }
-  if (open_) open_->Pump();
+void SdlWaveOut::Detach(SdlDevice* device) {
+  if (open_ == device) open_ = nullptr;
+  LiveOutput::Detach(device);
 }
 
 void SdlWaveOut::QuitAudio() {

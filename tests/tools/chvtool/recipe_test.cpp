@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/files/sound_files.h"
@@ -17,6 +18,7 @@
 #include "tools/chvtool/dump.h"
 #include "tools/chvtool/loudness.h"
 #include "tools/chvtool/wav_io.h"
+#include "tools/truepeak/true_peak.h"
 
 namespace chv::tool {
 namespace {
@@ -34,11 +36,12 @@ class RecipeTest : public testing::Test {
   void WriteText(const std::string& name, const std::string& text) const {
     std::ofstream(Path(name), std::ios::binary) << text;
   }
-  // A WAV of a 440 Hz tone, in any format.
-  void WriteTone(const std::string& name, const PcmFormat& f, size_t frames) const {
+  // A WAV of a 440 Hz tone (of amplitude 0.6 unless told; 0 writes silence), in any format.
+  void WriteTone(const std::string& name, const PcmFormat& f, size_t frames,
+                 double amp = 0.6) const {
     std::vector<uint8_t> pcm;
     for (size_t i = 0; i < frames; ++i) {
-      const double v = 0.6 * std::sin(2 * 3.14159265358979 * 440 * static_cast<double>(i) / f.rate);
+      const double v = amp * std::sin(2 * 3.14159265358979 * 440 * static_cast<double>(i) / f.rate);
       for (uint16_t c = 0; c < f.channels; ++c) {
         if (f.bits == 8) {
           pcm.push_back(static_cast<uint8_t>(std::lround(128 + 127 * v)));
@@ -109,7 +112,7 @@ TEST_F(RecipeTest, SamplesMadeToALoudnessWithEdgesOnTheMidpoint) {
     synth::Signal sig;
     for (uint8_t b : bytes) sig.push_back((b - 128.0) / 127.0);
     EXPECT_NEAR(SampleLoudness(sig, 11025), -21.0, 0.3) << k;
-    EXPECT_LE(TruePeakDb(sig, 11025), -1.0) << k;
+    EXPECT_LE(truepeak::TruePeakAt48kDb(sig, 11025), -1.0) << k;
     EXPECT_EQ(bytes.front(), 0x80) << k;
     EXPECT_EQ(bytes[bytes.size() - 2], 0x80) << k;
   }
@@ -137,6 +140,123 @@ TEST_F(RecipeTest, SamplesMadeToALoudnessWithEdgesOnTheMidpoint) {
                      "wav = \"tone.wav\"\nloudness = -20\n[[rule]]\n",
                      rec, stereo));
   EXPECT_NE(stereo.Text().find("in a mono format only"), std::string::npos) << stereo.Text();
+}
+
+// The limiter holds a loud, peaky sample's true peak as heard at 48 kHz, where a sound server
+// plays it: measured at the sample's own rate, a rasp near its Nyquist frequency reads a
+// decibel lower than it peaks there.
+TEST_F(RecipeTest, LoudSamplesPeakBelowTheCeilingAsHeardAt48kHz) {
+  struct Case {
+    uint32_t rate;
+    double lufs;
+    const char* params;
+  };
+  for (const Case c :
+       {Case{22050, -18, "lowHz = 5500\nhighHz = 10500\n"}, Case{11025, -18, ""}}) {
+    const std::string text = "[format]\nrate = " + std::to_string(c.rate) +
+                             "\nbits = 8\nchannels = 1\n"
+                             "[[sample]]\ngenerator = \"katydid\"\nms = 740\nloudness = " +
+                             std::to_string(c.lufs) + "\n" + c.params + "[[rule]]\n";
+    BuiltSound s;
+    Diagnostics d;
+    ASSERT_TRUE(Build(text, s, d)) << d.Text();
+    synth::Signal sig;
+    for (uint8_t b : s.file.samples[0]) sig.push_back((b - 128.0) / 128.0);
+    EXPECT_NEAR(SampleLoudness(sig, c.rate), c.lufs, 0.3) << c.rate;
+    // The ceiling is -1.4 dBTP; the 8-bit rounding may add a little.
+    EXPECT_LE(truepeak::TruePeakAt48kDb(sig, c.rate), -1.25) << c.rate;
+  }
+}
+
+// A recording is shaped at full precision and quantised once: a gain applied after the 8-bit
+// rounding would scale up the steps and the dither (a faint tone made loud came out as three
+// byte values, silence as loud hiss). What needs no gain keeps its bytes.
+TEST_F(RecipeTest, RecordingsAreShapedBeforeTheyAreQuantised) {
+  struct Case {
+    const char* what;
+    PcmFormat wav;
+    double amp;              // of the 440 Hz tone in the WAV; 0 is digital silence
+    const char* fields;      // of the sample, besides its wav
+    size_t minValues;        // at least this many different bytes
+    double lufs;             // the sample's loudness, or NaN: not checked
+    int minSteps, maxSteps;  // the largest distance of a byte from the midpoint
+    bool asRecorded;         // every byte as in the WAV, or moved onto the midpoint
+  };
+  const double kAny = std::nan("");
+  const Case cases[] = {
+      {"faint tone made loud",
+       {11025, 1, 16},
+       std::pow(10.0, -50 / 20.0),
+       "loudness = -18\n",
+       30,
+       -18,
+       16,
+       20,
+       false},
+      {"faint tone resampled and made loud",
+       {22050, 1, 16},
+       std::pow(10.0, -50 / 20.0),
+       "loudness = -18\n",
+       30,
+       -18,
+       16,
+       20,
+       false},
+      {"silence made loud", {11025, 1, 16}, 0, "loudness = -18\n", 1, kAny, 0, 0, false},
+      {"silence faded", {22050, 1, 16}, 0, "fadeMs = 5\n", 1, kAny, 0, 0, false},
+      {"silence converted", {22050, 2, 16}, 0, "", 1, kAny, 0, 0, false},
+      {"tone scaled to a peak", {11025, 1, 16}, 0.6, "peak = 0.5\n", 60, kAny, 63, 65, false},
+      {"too loud for its peak",
+       {11025, 1, 16},
+       0.6,
+       "peak = 0.5\nloudness = -3\n",
+       60,
+       kAny,
+       60,
+       64,
+       false},
+      {"8-bit tone given clean crossings",
+       {11025, 1, 8},
+       0.6,
+       "cleanCrossings = true\n",
+       100,
+       kAny,
+       76,
+       76,
+       true},
+  };
+  for (const Case& c : cases) {
+    WriteTone("in.wav", c.wav, 11025, c.amp);
+    BuiltSound s;
+    Diagnostics d;
+    ASSERT_TRUE(Build(
+        std::string(kHead) + "[[sample]]\nwav = \"in.wav\"\n" + c.fields + "[[rule]]\n", s, d))
+        << c.what << "\n"
+        << d.Text();
+    const std::vector<uint8_t>& bytes = s.file.samples[0];
+    std::set<uint8_t> values(bytes.begin(), bytes.end());
+    EXPECT_GE(values.size(), c.minValues) << c.what;
+    int steps = 0;
+    for (uint8_t b : bytes) steps = std::max(steps, std::abs(b - 0x80));
+    EXPECT_GE(steps, c.minSteps) << c.what;
+    EXPECT_LE(steps, c.maxSteps) << c.what;
+    if (!std::isnan(c.lufs)) {
+      synth::Signal sig;
+      for (uint8_t b : bytes) sig.push_back((b - 128.0) / 127.0);
+      EXPECT_NEAR(SampleLoudness(sig, 11025), c.lufs, 0.3) << c.what;
+    }
+    if (c.asRecorded) {
+      ASSERT_EQ(bytes.size(), 11025u);
+      for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto want = static_cast<uint8_t>(std::lround(
+            128 +
+            127 * c.amp * std::sin(2 * 3.14159265358979 * 440 * static_cast<double>(i) / 11025.0)));
+        if (bytes[i] != 0x80) {
+          ASSERT_EQ(bytes[i], want) << c.what << ", byte " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(RecipeTest, ReportsEachFaultAtItsLine) {

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/messages/message_queue.h"
-#include "platform/wave/live/live_wave_out.h"
 
 namespace chv {
 namespace {
@@ -107,25 +106,6 @@ TEST_F(DeferredLiveOutputTest, TheModuleLoadsAtTheFirstOpenAndItsFinishesWakeThe
   EXPECT_EQ(done.wParam, device->HandleId());
   EXPECT_EQ(device->UnprepareHeader(header), MMSYSERR_NOERROR);
   EXPECT_EQ(device->Close(), MMSYSERR_NOERROR);
-}
-
-// The program sets the hint before any thread starts, without the module: the same rule as
-// the live output's own.
-TEST_F(DeferredLiveOutputTest, TheLatencyHintIsTheLiveOutputs) {
-  for (const char* choice : {"sdl", "pulse", ""}) {
-    SCOPED_TRACE(choice);
-    auto hintBy = [choice](void (*set)()) {
-      unsetenv("PULSE_LATENCY_MSEC");
-      if (*choice) setenv("CHIRRAVA_AUDIO", choice, 1);
-      else unsetenv("CHIRRAVA_AUDIO");
-      set();
-      const char* v = getenv("PULSE_LATENCY_MSEC");
-      return std::string(v ? v : "(none)");
-    };
-    EXPECT_EQ(hintBy(&DeferredLiveOutput::SetLatencyHint), hintBy(&LiveWaveOut::SetLatencyHint));
-  }
-  unsetenv("PULSE_LATENCY_MSEC");
-  unsetenv("CHIRRAVA_AUDIO");
 }
 
 }  // namespace

@@ -62,11 +62,13 @@ class NoServer : public testing::Test {
 
 struct ChoiceCase {
   const char* name;
-  LiveWaveOut::Choice choice;
+  LiveChoice choice;
   MMRESULT result;
   const char* used;
 };
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ChoiceWithoutServer : public NoServer, public testing::WithParamInterface<ChoiceCase> {};
 
@@ -87,16 +89,16 @@ TEST_P(ChoiceWithoutServer, FallsBackToSdlUnlessPulseIsRequired) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, ChoiceWithoutServer,
-    testing::Values(ChoiceCase{"Auto", LiveWaveOut::Choice::kAuto, MMSYSERR_NOERROR, "sdl"},
-                    ChoiceCase{"Sdl", LiveWaveOut::Choice::kSdl, MMSYSERR_NOERROR, "sdl"},
-                    ChoiceCase{"Pulse", LiveWaveOut::Choice::kPulse, MMSYSERR_NODRIVER, ""}),
+    testing::Values(ChoiceCase{"Auto", LiveChoice::kAuto, MMSYSERR_NOERROR, "sdl"},
+                    ChoiceCase{"Sdl", LiveChoice::kSdl, MMSYSERR_NOERROR, "sdl"},
+                    ChoiceCase{"Pulse", LiveChoice::kPulse, MMSYSERR_NODRIVER, ""}),
     [](const testing::TestParamInfo<ChoiceCase>& p) { return std::string(p.param.name); });
 
 // A server that takes the connection and then never answers: Open gives up after its bound
 // instead of hanging the caller, and does not try SDL, which would find the same server.
 TEST_F(NoServer, AServerThatNeverAnswersFailsTheOpen) {
   ListenSilently();
-  LiveWaveOut out(LiveWaveOut::Choice::kAuto);
+  LiveWaveOut out(LiveChoice::kAuto);
   std::unique_ptr<WaveOutDevice> device;
   EXPECT_EQ(out.Open(device, 0, kFormat, queue), MMSYSERR_ALLOCATED);
   EXPECT_EQ(device, nullptr);

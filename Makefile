@@ -72,7 +72,8 @@ bench-desktop: build
 	@$(BUILD)/bin/desktop_bench --runs $(or $(BENCH_RUNS),10) --seconds $(or $(BENCH_SECONDS),20)
 
 # The main window, the Preferences pages and the About box at 100% and 200% scale under a
-# private Xvfb, in build/screenshots/.
+# private Xvfb, in the default colours and in a dark and a high-contrast colour scheme, in
+# build/screenshots/.
 screenshots: build
 	@scripts/screenshots.sh $(BUILD) build/screenshots
 

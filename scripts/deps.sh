@@ -14,6 +14,7 @@ packages=(
   playerctl dbus-bin libdbus-1-dev
   qt6-base-dev qt6-wayland libgl-dev libasound2-dev xvfb xdotool
   libx11-dev libx11-xcb-dev libxcb1-dev libxss-dev x11-xserver-utils dbus-daemon
+  at-spi2-core python3-pyatspi
 )
 
 missing=()

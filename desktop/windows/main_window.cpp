@@ -7,10 +7,12 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 
 #include "desktop/kit/dialog_units.h"
 #include "desktop/panel/main_panel.h"
+#include "desktop/resources/palette_colours.h"
 #include "control/sound_panel.h"
 
 namespace chv {
@@ -20,6 +22,33 @@ QString Text(const char* s) { return QString::fromUtf8(s); }
 QString Text(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
+// The timer indicator: "Tmr" while the timer is on, blank while it is off; a screen reader
+// hears what that means.
+void ShowTimer(QLabel* gadget, bool on) {
+  gadget->setText(on ? QStringLiteral("Tmr") : QStringLiteral("   "));
+  gadget->setAccessibleName(on ? QStringLiteral("Timer on") : QStringLiteral("Timer off"));
+}
+
+// The timer indicator's box, recessed in the edge colours of the program's owner-drawn
+// controls: QFrame draws its sunken panel from Light and Dark, which a palette made from a
+// dark colour scheme swaps (the box would look raised) and a flat high-contrast one makes the
+// face colour (the box would vanish).
+class TimerGadgetLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    QPainter p(this);
+    const EdgeColours edge = SoftEdgeColours(palette());
+    const QRect r = frameRect();
+    FillPixels(p, r.left(), r.top(), r.right() - 1, r.top(), edge.shadedInner);
+    FillPixels(p, r.left(), r.top(), r.left(), r.bottom() - 1, edge.shadedInner);
+    FillPixels(p, r.left(), r.bottom(), r.right(), r.bottom(), edge.litOuter);
+    FillPixels(p, r.right(), r.top(), r.right(), r.bottom(), edge.litOuter);
+  }
+};
 }  // namespace
 
 SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, QWidget* parent)
@@ -41,11 +70,14 @@ SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, 
   bar->setSizeGripEnabled(false);
   bar->setContentsMargins(0, 0, 2, 0);
   bar->setFont(DialogFont());
-  timerGadget_ = new QLabel(QStringLiteral("   "), bar);
+  timerGadget_ = new TimerGadgetLabel(bar);
+  ShowTimer(timerGadget_, false);
   timerGadget_->setObjectName(QStringLiteral("TimerGadget"));
   timerGadget_->setAlignment(Qt::AlignCenter);
   timerGadget_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   timerGadget_->setFont(DialogFont());
+  timerGadget_->setAccessibleDescription(
+      QStringLiteral("Shows Tmr while the play-time timer is on; Ctrl+T turns it on and off."));
   const QFontMetrics fm(timerGadget_->font());
   timerGadget_->setFixedWidth(fm.horizontalAdvance(QStringLiteral("Tmr")) + fm.averageCharWidth() +
                               2 * timerGadget_->frameWidth());
@@ -100,7 +132,7 @@ void SDIDecFrame::FitToPanel() { adjustSize(); }
 
 void SDIDecFrame::ApplyTimerSettings() {
   const bool on = settings_.TimerData.Enable != 0;
-  timerGadget_->setText(on ? QStringLiteral("Tmr") : QStringLiteral("   "));
+  ShowTimer(timerGadget_, on);
   if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setChecked(on);
   panel_->Engine().ApplyTimerSettings();
   SetOnTop(settings_.OnTop != 0);

@@ -30,6 +30,7 @@
 #include "desktop/panel/v_slider.h"
 #include "platform/wave/offline/offline_wave_out.h"
 #include "settings/settings.h"
+#include "tests/desktop/palettes.h"
 
 namespace chv::test {
 namespace {
@@ -90,6 +91,26 @@ TEST_F(FrameTest, CtrlTTogglesTheIndicatorAndTheCheckMark) {
   EXPECT_EQ(gadget->text(), QStringLiteral("   "));
   EXPECT_FALSE(item->isChecked());
   EXPECT_TRUE(app->Help().HelpMode);
+}
+
+// "Tmr" stands out on its box by 4.5:1 in every palette, and the box looks recessed: shaded
+// above, lit below, also where a dark scheme's palette swaps Light and Dark.
+TEST_F(FrameTest, TheTimerBoxReadsAndLooksRecessedInEveryPalette) {
+  Settings.TimerData.Enable = 1;
+  frame->ApplyTimerSettings();
+  QLabel* gadget = frame->TimerGadget();
+  for (const TestPalette& t : TestPalettes()) {
+    SCOPED_TRACE(t.name);
+    frame->setPalette(t.palette);
+    const QImage img = gadget->grab().toImage();
+    const QRect inside = img.rect().adjusted(1, 1, -1, -1);
+    EXPECT_GE(InkContrast(img, inside, MostCommon(img, inside)), 4.5);
+    const int w = img.width(), h = img.height();
+    EXPECT_LT(Wcag(img.pixelColor(w / 2, 0), Qt::black),
+              Wcag(img.pixelColor(w / 2, h - 1), Qt::black));
+    EXPECT_LT(Wcag(img.pixelColor(0, h / 2), Qt::black),
+              Wcag(img.pixelColor(w - 1, h / 2), Qt::black));
+  }
 }
 
 TEST_F(FrameTest, ANonZeroTimerSwitchCountsAsOnAndOneToggleTurnsItOff) {

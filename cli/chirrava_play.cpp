@@ -24,6 +24,10 @@
 #include "settings/settings_io.h"
 
 namespace chv {
+
+// The program's one settings record: main() hands it on, nothing else names it.
+TSettings Settings;
+
 namespace {
 
 constexpr int kExitOk = 0;

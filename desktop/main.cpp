@@ -25,6 +25,11 @@
 #include "schedule/screen_saver_detect.h"
 #include "settings/settings.h"
 
+namespace chv {
+// The program's one settings record: main() hands it on, nothing else names it.
+TSettings Settings;
+}  // namespace chv
+
 namespace {
 
 // The first copy's run, from the single-instance claim to the end of the event loop; 0 at once

@@ -96,7 +96,7 @@ TEST_F(FrameTest, CtrlTTogglesTheIndicatorAndTheCheckMark) {
 // "Tmr" stands out on its box by 4.5:1 in every palette, and the box looks recessed: shaded
 // above, lit below, also where a dark scheme's palette swaps Light and Dark.
 TEST_F(FrameTest, TheTimerBoxReadsAndLooksRecessedInEveryPalette) {
-  Settings.TimerData.Enable = 1;
+  settings.TimerData.Enable = 1;
   frame->ApplyTimerSettings();
   QLabel* gadget = frame->TimerGadget();
   for (const TestPalette& t : TestPalettes()) {

@@ -18,8 +18,8 @@
 #include "platform/wave/live_wave_out.h"
 #include "platform/wave/observed_wave_out.h"
 #include "platform/wave/offline_wave_out.h"
-#include "platform/wave/wave_tracer.h"
 #include "platform/wave/wav_file_writer.h"
+#include "platform/wave/wave_tracer.h"
 #include "settings/settings.h"
 #include "settings/settings_io.h"
 

@@ -58,7 +58,7 @@ if [[ -f /usr/share/common-licenses/GPL-3 ]]; then
   cmp -s /usr/share/common-licenses/GPL-3 "$prefix/share/doc/chirrava/LICENSE" ||
     fail "LICENSE is not the text of the GNU GPL version 3"
 fi
-grep -q "either version 3 of the$" "$prefix/share/doc/chirrava/README.md" ||
+tr '\n' ' ' < "$prefix/share/doc/chirrava/README.md" | grep -q 'either version 3 of the License' ||
   fail "the README does not state the licence"
 
 desktop-file-validate "$prefix/share/applications/$app_id.desktop" > "$work/dfv" 2>&1 ||

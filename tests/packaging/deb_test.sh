@@ -110,5 +110,6 @@ grep -q 'libsndfile' "$work/chirrava.depends" "$work/chirrava-play.depends" &&
 [[ $(dpkg-deb -f "$out/chvtool_${full}_$arch.deb" Suggests) == *graphviz* ]] ||
   fail "chvtool does not suggest graphviz"
 
-[[ $failed -eq 0 ]] && echo "packages checked: $(cd "$out" && ls ./*.deb | tr '\n' ' ')"
+debs=("$out"/*.deb)
+[[ $failed -eq 0 ]] && echo "packages checked: ${debs[*]##*/}"
 exit $failed

@@ -29,9 +29,14 @@ comm -13 "$work/build-depends" "$work/listed" | grep -- '-dev$' | grep -vxF -f <
 [[ -s $work/dev ]] &&
   fail "development packages listed in deps.sh but not in debian/control's Build-Depends: $(tr '\n' ' ' < "$work/dev")"
 
-while read -r p; do
-  apt-cache show --no-all-versions "$p" > /dev/null 2>&1 || fail "no such package: $p"
-done < "$work/listed"
+# Each listed name is a real package apt can install (not a misspelling, nor a name only
+# others provide, which deps.sh could never find installed): apt-cache policy names it with
+# a candidate version. One question for all; a second per package would add up.
+xargs apt-cache policy < "$work/listed" 2> /dev/null |
+  awk '/^[^ ].*:$/ { name = substr($0, 1, length($0) - 1) }
+       /^  Candidate: / && $2 != "(none)" { print name }' | sort -u > "$work/installable"
+unknown=$(comm -23 "$work/listed" "$work/installable" | tr '\n' ' ')
+[[ -z $unknown ]] || fail "not packages apt can install: $unknown"
 
 [[ $failed -eq 0 ]] && echo "dependencies checked: $(wc -l < "$work/build-depends") Build-Depends, $(wc -l < "$work/listed") packages listed"
 exit $failed

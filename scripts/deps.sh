@@ -25,6 +25,7 @@ tools=(
   clang libclang-rt-14-dev libbenchmark-dev
   pulseaudio pulseaudio-utils sox graphviz hyperfine
   desktop-file-utils appstream man-db file lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
+  python3
   playerctl dbus-bin dbus-daemon
   qt6-wayland xvfb xdotool x11-xserver-utils
 )

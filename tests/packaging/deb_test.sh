@@ -84,6 +84,18 @@ for p in chirrava chirrava-play chvtool; do
     fail "$p: Homepage $(dpkg-deb -f "$deb" Homepage)"
   dpkg-deb -f "$deb" Depends > "$work/$p.depends"
 done
+# The packages unpacked together work where they land: the terminal player finds the
+# packaged sounds beside its own folder, with no sound folder of the user's or the system's.
+root=$work/root
+mkdir -p "$root" "$work/empty"
+for p in chirrava chirrava-play chvtool; do dpkg-deb -x "$out/${p}_${full}_$arch.deb" "$root"; done
+(cd "$work/empty" && env -u XDG_DATA_HOME HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+  XDG_DATA_DIRS="$work/no-system-data" "$root/usr/bin/chirrava-play" cricket \
+  --render "$work/cricket.wav" --seconds 1 --seed 1) > "$work/render.log" 2>&1 ||
+  fail "the packaged chirrava-play cannot render the packaged cricket: $(cat "$work/render.log")"
+"$root/usr/bin/chvtool" check "$root/usr/share/chirrava/sounds/cricket.chv" > "$work/check.log" 2>&1 ||
+  fail "the packaged chvtool does not pass the packaged cricket: $(cat "$work/check.log")"
+
 sort "$work"/*.contents | awk '$1 !~ /^d/ { print $3 }' | uniq -d > "$work/twice"
 [[ -s $work/twice ]] && fail "in two packages: $(cat "$work/twice")"
 

@@ -17,7 +17,7 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 out=$work/package
-DEB_BUILD_OPTIONS=nocheck PACKAGE_JOBS=${PACKAGE_JOBS:-4} "$src/scripts/package.sh" "$out" \
+DEB_BUILD_OPTIONS=nocheck PACKAGE_JOBS=${PACKAGE_JOBS:-8} "$src/scripts/package.sh" "$out" \
   > "$work/package.log" 2>&1 || { cat "$work/package.log"; echo "FAIL: scripts/package.sh"; exit 1; }
 # Info tags that the packaging exists to get rid of (unstripped .comment sections, an
 # unfortified binary) must not come back even as infos.

@@ -21,8 +21,8 @@
 
 #include "engine/chv_file.h"
 #include "platform/files/sound_files.h"
-#include "platform/wave/pulse_wave_out.h"
-#include "platform/wave/sdl_wave_out.h"
+#include "platform/wave/pulse/pulse_wave_out.h"
+#include "platform/wave/sdl/sdl_wave_out.h"
 #include "tests/e2e/pcm_compare.h"
 #include "tests/e2e/pulse_daemon.h"
 #include "tests/support/processes.h"

@@ -11,15 +11,16 @@
 #include "cli/play_options.h"
 #include "cli/terminal_panel.h"
 #include "engine/engine_host.h"
+#include "platform/ini/profile_files.h"
+#include "platform/ini/profile_store.h"
 #include "platform/process/file_size_signal.h"
-#include "platform/profile/profile_files.h"
-#include "platform/profile/profile_store.h"
-#include "platform/wave/alsa_quiet_linux.h"
-#include "platform/wave/live_wave_out.h"
+#include "platform/wave/live/live_wave_out.h"
+#include "platform/wave/live_choice.h"
 #include "platform/wave/observed_wave_out.h"
-#include "platform/wave/offline_wave_out.h"
-#include "platform/wave/wav_file_writer.h"
-#include "platform/wave/wave_tracer.h"
+#include "platform/wave/offline/offline_wave_out.h"
+#include "platform/wave/offline/wav_file_writer.h"
+#include "platform/wave/sdl/alsa_quiet_linux.h"
+#include "platform/wave/trace/wave_tracer.h"
 #include "settings/settings.h"
 #include "settings/settings_io.h"
 
@@ -91,7 +92,7 @@ int Render(Session& s, OfflineWaveOut& device, WavFileWriter& wav, const PlayOpt
   return kExitOk;
 }
 
-int Live(Session& s, LiveWaveOut& device, int stopFd) {
+int Live(Session& s, LiveOutput& device, int stopFd) {
   if (stopFd < 0) {
     std::perror("chirrava-play: cannot take the stop signals");
     return kExitLoadFailed;
@@ -167,7 +168,7 @@ int Main(int argc, char** argv) {
   const bool live = !o.renderPath && !o.trace;
   // Before the sound output starts its threads, so that they inherit the blocked signals and
   // no thread reads the environment while it changes.
-  if (live) LiveWaveOut::SetLatencyHint();
+  if (live) SetLiveLatencyHint();
   const int stopFd = live ? BlockStopSignals() : -1;
   // Where no server answers, libasound prints its own lines before our one message.
   if (live) QuietAlsaMessages();

@@ -9,7 +9,7 @@
 
 namespace chv {
 
-LiveEnd RunLiveLoop(LiveWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd) {
+LiveEnd RunLiveLoop(LiveOutput& device, MessageQueue& queue, SoundEngine& engine, int stopFd) {
   pollfd fds[2] = {{stopFd, POLLIN, 0}, {device.WakeFd(), POLLIN, 0}};
   for (;;) {
     DrainMessages(queue, engine);

@@ -2,9 +2,9 @@
 // chirrava-play's live mode: a message loop of its own that waits on the sound device's wake
 // descriptor and on the stop signals, and hands the device's notifications to the engine.
 #include "engine/engine_host.h"
-#include "platform/post/message_queue.h"
+#include "platform/messages/message_queue.h"
 #include "platform/process/stop_signals.h"
-#include "platform/wave/live_wave_out.h"
+#include "platform/wave/live_output.h"
 
 namespace chv {
 
@@ -14,7 +14,7 @@ enum class LiveEnd {
 };
 
 // Runs until a stop signal arrives on stopFd (from BlockStopSignals) or the engine is no longer
-// playing.
-LiveEnd RunLiveLoop(LiveWaveOut& device, MessageQueue& queue, SoundEngine& engine, int stopFd);
+// playing. Pumps the device whenever its wake descriptor is readable.
+LiveEnd RunLiveLoop(LiveOutput& device, MessageQueue& queue, SoundEngine& engine, int stopFd);
 
 }  // namespace chv

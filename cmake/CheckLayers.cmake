@@ -1,8 +1,118 @@
-# The layers stay apart at configure time: fail if anything in a lower library's link
-# interface (direct or inherited) names Qt or SDL, or gives it an include root beyond its own
-# layer and the layers below (cmake/Layers.cmake): the whole source tree, or the roots of the
-# GUI, the programs, the tools or the tests.
-function(chirrava_check_layer target)
+# The functions behind the floor plan (cmake/Layers.cmake): chirrava_layer() records the map
+# and makes each layer's include root; chirrava_check_includes() holds every #include of the
+# tree against the map; chirrava_check_links() holds the logic and platform-core libraries'
+# link interfaces against it.
+set(CHIRRAVA_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
+set(CHIRRAVA_FOLDERS "")
+set(CHIRRAVA_FLOOR_COUNT 0)
+
+# chirrava_layer(<name> FLOOR <folder>... [FLOOR <folder>...]...): the floors of one layer,
+# bottom up, above every floor recorded before.
+macro(chirrava_layer name)
+  set(_chv_roots "")
+  foreach(_chv_arg IN ITEMS ${ARGN})
+    if(_chv_arg STREQUAL "FLOOR")
+      math(EXPR CHIRRAVA_FLOOR_COUNT "${CHIRRAVA_FLOOR_COUNT} + 1")
+      continue()
+    endif()
+    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${_chv_arg})
+      message(FATAL_ERROR "cmake/Layers.cmake names ${_chv_arg}, which is not a folder")
+    endif()
+    list(APPEND CHIRRAVA_FOLDERS ${_chv_arg})
+    set(CHIRRAVA_FLOOR_OF_${_chv_arg} ${CHIRRAVA_FLOOR_COUNT})
+    set(CHIRRAVA_LAYER_OF_${_chv_arg} ${name})
+    string(REGEX REPLACE "/.*" "" _chv_top ${_chv_arg})
+    list(APPEND _chv_roots ${_chv_top})
+  endforeach()
+  list(REMOVE_DUPLICATES _chv_roots)
+  file(MAKE_DIRECTORY ${CHIRRAVA_LAYERS_DIR}/${name})
+  foreach(_chv_top IN LISTS _chv_roots)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${_chv_top} ${CHIRRAVA_LAYERS_DIR}/${name}/${_chv_top}
+      SYMBOLIC)
+  endforeach()
+  set(CHIRRAVA_INCLUDE_${name} ${CHIRRAVA_LAYERS_DIR}/${name})
+endmacro()
+
+# The listed folder a path (a file's folder) belongs to: the deepest one that holds it.
+function(_chirrava_folder_of dir out)
+  while(TRUE)
+    if(DEFINED CHIRRAVA_FLOOR_OF_${dir})
+      set(${out} ${dir} PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT dir MATCHES "/")
+      set(${out} "" PARENT_SCOPE)
+      return()
+    endif()
+    string(REGEX REPLACE "/[^/]*$" "" dir ${dir})
+  endwhile()
+endfunction()
+
+# Every source file of the tree lies in a listed folder, and every include of a header of the
+# tree goes to the file's own folder or to one on a lower floor.
+function(chirrava_check_includes)
+  set(tops "")
+  foreach(folder IN LISTS CHIRRAVA_FOLDERS)
+    string(REGEX REPLACE "/.*" "" top ${folder})
+    list(APPEND tops ${top})
+  endforeach()
+  list(REMOVE_DUPLICATES tops)
+  # Source files anywhere else than under a listed top-level folder are off the map.
+  file(GLOB stray RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*/*.cpp
+    ${PROJECT_SOURCE_DIR}/*/*.h)
+  foreach(f IN LISTS stray)
+    string(REGEX REPLACE "/.*" "" top ${f})
+    if(NOT top IN_LIST tops AND NOT top STREQUAL "build")
+      message(FATAL_ERROR "${f} is in no folder of the floor plan (cmake/Layers.cmake)")
+    endif()
+  endforeach()
+
+  set(faults "")
+  foreach(top IN LISTS tops)
+    file(GLOB_RECURSE sources RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${top}/*.cpp
+      ${PROJECT_SOURCE_DIR}/${top}/*.h)
+    foreach(src IN LISTS sources)
+      get_filename_component(dir ${src} DIRECTORY)
+      _chirrava_folder_of(${dir} owner)
+      if(NOT owner)
+        list(APPEND faults "${src}: its folder is not on the floor plan")
+        continue()
+      endif()
+      set(floor ${CHIRRAVA_FLOOR_OF_${owner}})
+      file(STRINGS ${PROJECT_SOURCE_DIR}/${src} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/")
+      foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*" "\\1" header "${line}")
+        if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${header})
+          string(REGEX REPLACE "/.*" "" htop ${header})
+          if(htop IN_LIST tops)
+            list(APPEND faults "${src} includes ${header}, which does not exist")
+          endif()
+          continue()  # a generated or a system header
+        endif()
+        get_filename_component(hdir ${header} DIRECTORY)
+        _chirrava_folder_of(${hdir} target)
+        if(target STREQUAL owner)
+          continue()
+        endif()
+        if(NOT target)
+          list(APPEND faults "${src} includes ${header}, which is in no folder of the floor plan")
+        elseif(NOT CHIRRAVA_FLOOR_OF_${target} LESS floor)
+          list(APPEND faults "${src} (${owner}, floor ${floor}) includes ${header} "
+            "(${target}, floor ${CHIRRAVA_FLOOR_OF_${target}}): includes run only downwards")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "The floor plan (cmake/Layers.cmake) is broken:\n  ${text}")
+  endif()
+endfunction()
+
+# The logic layer and the platform core link neither Qt nor SDL, and see no include root above
+# their own layer: fail if anything in such a library's link interface (direct or inherited)
+# names Qt or SDL, or gives it another root.
+function(chirrava_check_links target)
   set(allowed ${ARGN})
   set(pending ${target})
   set(seen "")
@@ -13,7 +123,7 @@ function(chirrava_check_layer target)
     endif()
     list(APPEND seen ${t})
     if(t MATCHES "(^|::)(Qt|SDL)" OR t MATCHES "[Qq]t[0-9]|SDL2|_sdl$")
-      message(FATAL_ERROR "${target} must not link ${t}: the logic layer links neither Qt nor SDL")
+      message(FATAL_ERROR "${target} must not link ${t}: it links neither Qt nor SDL")
     endif()
     if(NOT TARGET ${t})
       continue()
@@ -55,5 +165,3 @@ function(chirrava_check_layer target)
     endforeach()
   endwhile()
 endfunction()
-chirrava_check_layer(chirrava_logic platform logic)
-chirrava_check_layer(chirrava_platform platform)

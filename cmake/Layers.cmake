@@ -1,31 +1,48 @@
-# Include roots per layer. Every header is included by its path from the source root
-# ("engine/sound_engine.h"), but no target sees the whole source root: each layer has a root
-# in the build tree that links only its own folders, and a target sees the roots of its own
-# layer and of the layers it links. So a header of a higher layer (cli/, tools/, tests/) is
-# not found from a lower one, and the compiler keeps the layers apart; cmake/CheckLayers.cmake
-# checks that the logic and platform libraries see no other root.
+# The floor plan: every folder that holds code, bottom up, by layer and floor. Each folder
+# listed here is one library or program with a CMakeLists.txt of its own.
 #
-#   platform   platform/
-#   logic      engine/ settings/ schedule/, and the logic halves of panel/ app/ prefs/ about/
-#              (their Qt halves cannot compile without Qt's headers, which only the GUI has)
-#   gui        resources/
-#   cli        cli/                 (chirrava-play)
-#   tools      tools/               (chvtool, the sample generators, sound-report)
-#   tests      tests/ bench/        (the tests, their support, the benchmarks, the fuzzers)
-set(CHIRRAVA_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
+# The rule: a folder's code includes headers of its own folder and of folders on lower floors
+# (of its own layer or of a layer below), never of a folder beside it or above it.
+# cmake/CheckLayers.cmake reads every #include at configure time and fails on one that breaks
+# it, and on a source file in a folder that is not on the map.
+#
+# Each layer also has an include root in the build tree (build/<preset>/layers/<layer>/) that
+# holds only its own top-level folders. A target sees the roots of its own layer and of those
+# it links, so a header of a program, a tool or a test is not even found from a library below.
+#
+# The logic layer and the platform core (chirrava_platform) link neither Qt nor SDL; the
+# platform's backends (SDL, libpulse, X11, D-Bus) are separate libraries above the core.
 
-function(chirrava_layer_root layer)
-  set(root ${CHIRRAVA_LAYERS_DIR}/${layer})
-  file(MAKE_DIRECTORY ${root})
-  foreach(dir IN LISTS ARGN)
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${dir} ${root}/${dir} SYMBOLIC)
-  endforeach()
-  set(CHIRRAVA_INCLUDE_${layer} ${root} PARENT_SCOPE)
-endfunction()
+chirrava_layer(platform
+  FLOOR platform/clock platform/messages platform/ui platform/riff platform/process
+        platform/autostart platform/files
+  FLOOR platform/ini platform/wave platform/saver
+  FLOOR platform/wave/offline platform/wave/sdl platform/wave/pulse platform/wave/trace
+        platform/saver/x11 platform/saver/dbus
+  FLOOR platform/wave/live platform/saver/desktop
+  FLOOR platform)
 
-chirrava_layer_root(platform platform)
-chirrava_layer_root(logic engine settings schedule panel app prefs about)
-chirrava_layer_root(gui resources)
-chirrava_layer_root(cli cli)
-chirrava_layer_root(tools tools)
-chirrava_layer_root(tests tests bench)
+chirrava_layer(logic
+  FLOOR settings
+  FLOOR engine
+  FLOOR schedule
+  FLOOR control)
+
+chirrava_layer(desktop
+  FLOOR desktop/kit desktop/resources
+  FLOOR desktop/panel desktop/prefs desktop/about desktop/session
+  FLOOR desktop/windows
+  FLOOR desktop/app
+  FLOOR desktop)
+
+chirrava_layer(cli
+  FLOOR cli)
+
+chirrava_layer(tools
+  FLOOR tools/synth tools/truepeak
+  FLOOR tools/soundreport
+  FLOOR tools/chvtool)
+
+chirrava_layer(tests
+  FLOOR tests
+  FLOOR bench fuzz)

@@ -8,8 +8,8 @@
 
 #include "engine/ports.h"
 #include "engine/sound_engine.h"
-#include "platform/post/message_queue.h"
-#include "platform/wave/offline_wave_out.h"
+#include "platform/messages/message_queue.h"
+#include "platform/wave/offline/offline_wave_out.h"
 
 namespace chv {
 

@@ -16,7 +16,7 @@
 #include "engine/rule.h"
 #include "platform/clock/clock.h"
 #include "platform/files/sound_files.h"
-#include "platform/post/message.h"
+#include "platform/messages/message.h"
 #include "platform/ui/message_box.h"
 #include "platform/wave/wave.h"
 #include "settings/settings.h"

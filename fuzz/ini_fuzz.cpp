@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/files/no_case.h"
-#include "platform/profile/ini_document.h"
-#include "platform/profile/memory_profile_files.h"
-#include "platform/profile/profile_store.h"
+#include "platform/ini/ini_document.h"
+#include "platform/ini/memory_profile_files.h"
+#include "platform/ini/profile_store.h"
 #include "settings/settings.h"
 #include "settings/settings_io.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/ports.h"
-#include "platform/post/message.h"
+#include "platform/messages/message.h"
 
 namespace chv {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/profile/profile_files.h"
+#include "platform/ini/profile_files.h"
 #include "platform/ui/message_box.h"
 #include "settings/settings_io.h"
 

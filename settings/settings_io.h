@@ -2,7 +2,7 @@
 // Moving the settings record to and from an INI file.
 #include <string_view>
 
-#include "platform/profile/profile_store.h"
+#include "platform/ini/profile_store.h"
 #include "platform/ui/message_box.h"
 
 namespace chv {

@@ -10,10 +10,12 @@
 //  - Descriptor fields are read by the device between Write and the delivery of its
 //    MM_WOM_DONE and are never written by it, except dwFlags, which only the UI thread changes.
 //  - After Reset or Close returns, the device no longer touches any descriptor or buffer.
+// The outputs that play in real time add what an event loop needs to deliver MM_WOM_DONE on
+// that thread: live_output.h. The offline output delivers them as its Advance plays.
 #include <cstdint>
 #include <memory>
 
-#include "platform/post/message.h"
+#include "platform/messages/message.h"
 
 namespace chv {
 
@@ -85,7 +87,8 @@ class WaveOut {
   virtual MMRESULT Open(std::unique_ptr<WaveOutDevice>& device, uint32_t deviceId,
                         const PCMWAVEFORMAT& format, MessagePoster& notify) = 0;
   // Value: left channel in the low 16 bits, right channel in the high 16 bits, 0..0xFFFF each.
-  // Takes effect on what is playing.
+  // Takes effect on what is playing (ramped in, so that it never clicks; from which frame,
+  // each output says), and is kept for the devices opened later, which start at it.
   virtual MMRESULT SetVolume(uint32_t deviceId, uint32_t value) = 0;
   // Success means the device exists.
   virtual MMRESULT GetDevCaps(uint32_t deviceId) = 0;

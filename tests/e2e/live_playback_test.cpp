@@ -16,7 +16,7 @@
 #include "engine/engine_host.h"
 #include "platform/clock/clock.h"
 #include "platform/files/memory_sound_files.h"
-#include "platform/wave/live_wave_out.h"
+#include "platform/wave/live/live_wave_out.h"
 #include "platform/wave/volume_curve.h"
 #include "settings/settings.h"
 #include "tests/e2e/e2e_sound.h"
@@ -80,10 +80,10 @@ bool WaitForSize(const std::string& path, off_t bytes, milliseconds timeout) {
 struct Output {
   const char* name;
   const char* env;
-  LiveWaveOut::Choice choice;
+  LiveChoice choice;
 };
-constexpr Output kOutputs[] = {{"Pulse", "pulse", LiveWaveOut::Choice::kPulse},
-                               {"Sdl", "sdl", LiveWaveOut::Choice::kSdl}};
+constexpr Output kOutputs[] = {{"Pulse", "pulse", LiveChoice::kPulse},
+                               {"Sdl", "sdl", LiveChoice::kSdl}};
 void PrintTo(const Output& o, std::ostream* os) {
   *os << o.name;
 }
@@ -274,11 +274,11 @@ class InProcess : public LivePlayback {
   };
 
   // After the daemon has started: the outputs read the environment it gives.
-  void Start(LiveWaveOut::Choice choice) {
+  void Start(LiveChoice choice) {
     daemon.ExportToThisProcess();
-    // As chirrava-play does: SDL's buffer hint only where SDL is pinned (LiveWaveOut's
-    // SetLatencyHint). Each case runs in a process of its own.
-    if (choice == LiveWaveOut::Choice::kSdl) SdlWaveOut::SetLatencyHint();
+    // As chirrava-play does: SDL's buffer hint only where SDL is pinned. Each case runs in a
+    // process of its own.
+    SetLiveLatencyHint(choice);
     out = std::make_unique<LiveWaveOut>(choice);
     host = std::make_unique<EngineHost>(*out, files, clock, boxes, settings);
     engine = &host->engine;
@@ -626,7 +626,7 @@ class StalledUi : public InProcess {
   // at each of `stalls`: nothing is answered or pumped then until the stream has played to
   // its answerAt. Then `rec` holds the recording and `offset` where the reference lies in it.
   void PlayStalled(const std::vector<Stall>& stalls, size_t until) {
-    Start(LiveWaveOut::Choice::kPulse);
+    Start(LiveChoice::kPulse);
     Child recorder;
     ASSERT_NO_FATAL_FAILURE(StartRecording(recorder));
     ASSERT_TRUE(engine->initdat("e2e"));

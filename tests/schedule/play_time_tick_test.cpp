@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/ports.h"
-#include "platform/post/message.h"
+#include "platform/messages/message.h"
 
 namespace chv {
 namespace {

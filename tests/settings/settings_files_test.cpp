@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile/memory_profile_files.h"
+#include "platform/ini/memory_profile_files.h"
 #include "settings/settings.h"
 #include "tests/support/recording_boxes.h"
 

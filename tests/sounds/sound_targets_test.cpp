@@ -1,10 +1,10 @@
 // Every shipped sound holds the figures that make it last a night, measured as the sound
 // report measures them (120 s at Tempo 50; loudness and clicks over seeds 1 to 3, the rest
-// with seed 1): loudness at Volume 50 near -30 LUFS and
-// a true peak below -1 dBTP at Volume 127; joins between buffers that do not click; no stretch
-// heard verbatim again too often or too soon; a stereo image as wide at Volume 50 as at 100;
-// enough treble and little enough rumble where a texture needs it; and a spectrum that does
-// not drift over an hour.
+// with seed 1): loudness at Volume 50 near -30 LUFS and a true peak below -1 dBTP at
+// Volume 127 as heard at 48 kHz, where a sound server plays it; joins between buffers that
+// do not click; no stretch heard verbatim again too often or too soon; a stereo image as wide
+// at Volume 50 as at 100; enough treble and little enough rumble where a texture needs it;
+// and a spectrum that does not drift over an hour.
 #include <gtest/gtest.h>
 
 #include <cmath>

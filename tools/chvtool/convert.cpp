@@ -58,25 +58,14 @@ std::vector<double> Resample(const std::vector<double>& in, double fromRate, dou
   return out;
 }
 
-std::vector<uint8_t> ConvertPcm(const Pcm& in, const PcmFormat& out, uint64_t ditherSeed) {
+bool ConversionDithers(const Pcm& in, const PcmFormat& out) {
+  return in.bits == 0 || in.bits > out.bits || in.rate != out.rate || in.channels > out.channels;
+}
+
+synth::Signal PcmToSignal(const Pcm& in, const PcmFormat& out) {
   const size_t frames = in.Frames();
-  if (Exact(in, out)) {
-    std::vector<uint8_t> bytes;
-    // The values are whole steps of the target's resolution: nothing to round.
-    bytes.reserve(in.samples.size() * (out.bits / 8u));
-    for (int32_t v : in.samples) {
-      if (out.bits == 8) {
-        bytes.push_back(static_cast<uint8_t>((v >> 24) + 128));
-      } else {
-        const auto w = static_cast<uint16_t>(static_cast<int16_t>(v >> 16));
-        bytes.push_back(static_cast<uint8_t>(w & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(w >> 8));
-      }
-    }
-    return bytes;
-  }
-  // Channels first (mixed down to the target's count; duplicating comes last, so that the
-  // copies are the same bytes), then the rate, then the bits.
+  // Channels first (mixed down to the target's count; duplicating is left to the bytes, so
+  // that the copies are the same), then the rate.
   const uint16_t work = std::min(in.channels, out.channels);
   std::vector<std::vector<double>> chans(work, std::vector<double>(frames));
   for (size_t f = 0; f < frames; ++f) {
@@ -93,22 +82,37 @@ std::vector<uint8_t> ConvertPcm(const Pcm& in, const PcmFormat& out, uint64_t di
   }
   for (auto& ch : chans) ch = Resample(ch, in.rate, out.rate);
   const size_t outFrames = chans.empty() ? 0 : chans[0].size();
-  synth::Rng rng(ditherSeed);
-  // Dither only where the result holds finer steps than the target can.
-  const bool dither =
-      in.bits == 0 || in.bits > out.bits || in.rate != out.rate || in.channels > out.channels;
+  // ToPcm8 maps 1.0 to 127 steps and ToPcm16 to 32,767; recordings use the whole range.
+  const double scale = out.bits == 8 ? 128.0 / 127.0 : 32768.0 / 32767.0;
   synth::Signal inter(outFrames * work);
   for (size_t f = 0; f < outFrames; ++f)
-    for (uint16_t c = 0; c < work; ++c) inter[f * work + c] = chans[c][f];
-  std::vector<uint8_t> bytes;
-  if (out.bits == 8) {
-    // ToPcm8 maps 1.0 to 127 steps; recordings use the whole range, so scale by 128 here.
-    for (double& v : inter) v *= 128.0 / 127.0;
-    bytes = synth::ToPcm8(inter, dither, &rng);
-  } else {
-    for (double& v : inter) v *= 32768.0 / 32767.0;
-    bytes = synth::ToPcm16(inter, dither, &rng);
+    for (uint16_t c = 0; c < work; ++c) inter[f * work + c] = chans[c][f] * scale;
+  return inter;
+}
+
+std::vector<uint8_t> ConvertPcm(const Pcm& in, const PcmFormat& out, uint64_t ditherSeed) {
+  if (Exact(in, out)) {
+    std::vector<uint8_t> bytes;
+    // The values are whole steps of the target's resolution: nothing to round.
+    bytes.reserve(in.samples.size() * (out.bits / 8u));
+    for (int32_t v : in.samples) {
+      if (out.bits == 8) {
+        bytes.push_back(static_cast<uint8_t>((v >> 24) + 128));
+      } else {
+        const auto w = static_cast<uint16_t>(static_cast<int16_t>(v >> 16));
+        bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+      }
+    }
+    return bytes;
   }
+  const uint16_t work = std::min(in.channels, out.channels);
+  const synth::Signal inter = PcmToSignal(in, out);
+  const size_t outFrames = work ? inter.size() / work : 0;
+  synth::Rng rng(ditherSeed);
+  const bool dither = ConversionDithers(in, out);
+  std::vector<uint8_t> bytes =
+      out.bits == 8 ? synth::ToPcm8(inter, dither, &rng) : synth::ToPcm16(inter, dither, &rng);
   if (work == out.channels) return bytes;
   const size_t sampleBytes = out.bits / 8u;
   std::vector<uint8_t> wide;

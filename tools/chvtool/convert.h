@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/synth/dsp.h"
+
 namespace chv::tool {
 
 // Interleaved audio as read from a file, every value scaled to the full 32-bit range.
@@ -27,6 +29,15 @@ struct PcmFormat {
 // The bytes of `in` in format `out`. Dither noise is seeded with `ditherSeed`, so the same
 // input always gives the same bytes.
 std::vector<uint8_t> ConvertPcm(const Pcm& in, const PcmFormat& out, uint64_t ditherSeed);
+
+// The audio of `in` before it is quantised: its channels mixed down to no more than `out`
+// has, its rate changed to `out`'s, interleaved and scaled for synth::ToPcm8 or ToPcm16 (whose
+// 1.0 is their highest step). What is shaped (made louder, faded) is shaped here, at full
+// precision, and quantised once: a gain applied to the bytes would scale their rounding steps
+// and their dither with them.
+synth::Signal PcmToSignal(const Pcm& in, const PcmFormat& out);
+// Whether `in` reduced to `out` holds finer steps than `out` can, and so wants dither.
+bool ConversionDithers(const Pcm& in, const PcmFormat& out);
 
 // Changes the sample rate of one channel of audio: windowed-sinc interpolation with a cut-off
 // just below the lower of the two Nyquist frequencies.

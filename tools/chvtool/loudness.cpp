@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/truepeak/true_peak.h"
+
 namespace chv::tool {
 
 namespace {
@@ -39,30 +41,23 @@ double SampleLoudness(const synth::Signal& s, uint32_t rate) {
   return std::isfinite(lufs) ? std::max(lufs, -70.0) : -70.0;
 }
 
-double TruePeakDb(const synth::Signal& s, uint32_t rate) {
-  std::vector<float> x(s.begin(), s.end());
-  ebur128_state* st = ebur128_init(1, rate, EBUR128_MODE_TRUE_PEAK);
-  if (!st) return 0;
-  ebur128_add_frames_float(st, x.data(), x.size());
-  double peak = 0;
-  ebur128_true_peak(st, 0, &peak);
-  ebur128_destroy(&st);
-  return 20.0 * std::log10(std::max(peak, 1e-9));
-}
-
 void NormaliseLoudness(synth::Signal& s, uint32_t rate, double lufs, double ceilingDb) {
   const auto reach = static_cast<size_t>(0.003 * rate) + 1;
-  for (int pass = 0; pass < 6; ++pass) {
+  // A peaky sample (a tick, a rasp) loses much of each pass's gain to the limiter, and
+  // comes to its loudness only over many passes.
+  for (int pass = 0; pass < 16; ++pass) {
     const double now = SampleLoudness(s, rate);
     if (now <= -70) return;  // silence stays silent
     const double g = std::pow(10.0, (lufs - now) / 20.0);
     for (double& v : s) v *= g;
-    // The true peak can lie above the sample peak; limit the samples by the excess.
+    // The true peak can lie above the sample peak; limit the samples by the excess. (A peak
+    // that cannot be measured, NaN, stops the limiting rather than scaling by it.)
     double ceiling = std::pow(10.0, ceilingDb / 20.0);
     for (int t = 0; t < 4; ++t) {
-      const double over = TruePeakDb(s, rate) - ceilingDb;
-      if (over <= 0) break;
-      ceiling = std::min(ceiling, synth::PeakOf(s)) * std::pow(10.0, -(over + 0.05) / 20.0);
+      const double over = truepeak::TruePeakAt48kDb(s, rate) - ceilingDb;
+      if (!(over > 0)) break;
+      // The samples' own peak, lowered by the excess (and never raised again).
+      ceiling = std::min(ceiling, synth::PeakOf(s) * std::pow(10.0, -(over + 0.05) / 20.0));
       synth::LimitPeaks(s, ceiling, reach);
     }
     if (std::fabs(SampleLoudness(s, rate) - lufs) < 0.1) return;

@@ -10,10 +10,10 @@ namespace chv::tool {
 
 // Integrated loudness in LUFS (-70 for silence).
 double SampleLoudness(const synth::Signal& s, uint32_t rate);
-// The largest magnitude between the samples too (true peak), in dB of full scale.
-double TruePeakDb(const synth::Signal& s, uint32_t rate);
-// Scales `s` to `lufs`, limiting its true peak to `ceilingDb` on the way (the limiter's smooth
-// gain takes back only the highest peaks, and the level is made up again).
+// Scales `s` to `lufs`, limiting its true peak as heard at 48 kHz (truepeak::TruePeakAt48kDb,
+// the measure the sound report holds the sounds to) to `ceilingDb` on the way: the limiter's
+// smooth gain takes back only the highest peaks, and the level is made up again. Silence is
+// left as it is.
 void NormaliseLoudness(synth::Signal& s, uint32_t rate, double lufs, double ceilingDb);
 
 }  // namespace chv::tool

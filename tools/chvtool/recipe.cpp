@@ -28,7 +28,8 @@ constexpr double kTrimFadeMs = 5.0;
 // Generated samples rise from the midpoint and fall back to it over this long, so that a
 // sample played whole starts and ends without a step.
 constexpr double kDefaultFadeMs = 3.0;
-// The true peak a sample made to a loudness may reach; the 8-bit rounding stays below -1 dBTP.
+// The true peak a sample made to a loudness may reach, as heard at 48 kHz; with the 8-bit
+// rounding it stays below -1 dBTP.
 constexpr double kLoudnessCeilingDb = -1.4;
 
 // A reference to a rule or sample that may be written as an index or as a name.
@@ -550,26 +551,24 @@ void PutEdgesOnTheMidpoint(std::vector<uint8_t>& bytes, const PcmFormat& f, size
       std::fill_n(bytes.begin() + static_cast<long>(fr * frameBytes), frameBytes, mid);
 }
 
-// A mono recording, already in the sound's format, made to a loudness, faded in and out or
-// given clean crossings as the recipe asks.
-void ShapeRecording(std::vector<uint8_t>& bytes, const PcmFormat& f, const SampleRecipe& s) {
-  synth::Signal sig;
-  if (f.bits == 8) {
-    for (uint8_t b : bytes) sig.push_back((b - 128.0) / 127.0);
-  } else {
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-      sig.push_back(static_cast<int16_t>(static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8)) /
-                    32767.0);
-  }
+// A mono recording made to a loudness, faded in and out or given clean crossings as the recipe
+// asks: shaped before it is quantised, then quantised once. A silent recording stays silent:
+// it is given no gain and no dither.
+std::vector<uint8_t> ShapeRecording(const Pcm& in, const PcmFormat& f, const SampleRecipe& s) {
+  synth::Signal sig = PcmToSignal(in, f);
   if (s.loudness)
     NormaliseLoudness(sig, f.rate, *s.loudness,
                       s.peak ? 20 * std::log10(*s.peak) : kLoudnessCeilingDb);
   const auto fade = static_cast<size_t>(s.fadeMs.value_or(0) * f.rate / 1000.0);
   synth::FadeEdges(sig, fade);
+  // A gain leaves values between the steps, as a conversion that loses bits does.
+  const bool dither = s.dither || s.loudness || ConversionDithers(in, f);
   synth::Rng rng(s.seed);
-  bytes = f.bits == 8 ? synth::ToPcm8(sig, s.dither, &rng) : synth::ToPcm16(sig, s.dither, &rng);
+  std::vector<uint8_t> bytes =
+      f.bits == 8 ? synth::ToPcm8(sig, dither, &rng) : synth::ToPcm16(sig, dither, &rng);
   if (fade > 0) PutEdgesOnTheMidpoint(bytes, f, sig.size());
   if (s.cleanCrossings && f.bits == 8) PutCrossingsOnTheMidpoint(bytes);
+  return bytes;
 }
 
 bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_t>& bytes) {
@@ -639,9 +638,9 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
       for (int32_t& v : part.samples) v = static_cast<int32_t>(std::lround(v * g));
       part.bits = 0;  // no longer whole steps of the file's resolution
     }
-    bytes = ConvertPcm(part, f, s.seed);
-    if (f.channels == 1 && (s.loudness || s.fadeMs || s.cleanCrossings))
-      ShapeRecording(bytes, f, s);
+    bytes = f.channels == 1 && (s.loudness || s.fadeMs || s.cleanCrossings)
+                ? ShapeRecording(part, f, s)
+                : ConvertPcm(part, f, s.seed);
     if (wantFrames == 0 && s.trailing.empty()) {
       Error(s.where,
             what + ": " + Quote(s.wav) + " holds no audio" + (s.fromMs > 0 ? " after fromMs" : ""));

@@ -26,15 +26,23 @@ struct Options {
 };
 
 constexpr const char* kHeader =
-    "| sound | LUFS at 50 | LRA | dBTP at 127 | zero frames | clicks at joins (inside), joins | "
-    "repeats | first repeat | width at 50 | width at 100 | above 4 kHz | below 300 Hz | drift |\n"
-    "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    "| sound | rate | LUFS at 50 | LRA | dBTP at 127 | zero frames | clicks at joins (inside), "
+    "joins | repeats | first repeat | width at 50 | width at 100 | above 4 kHz | below 300 Hz | "
+    "drift |\n"
+    "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
 
 std::string Name(const std::string& path) {
   const size_t slash = path.rfind('/');
   std::string n = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t dot = n.rfind('.');
   return dot == std::string::npos ? n : n.substr(0, dot);
+}
+
+// 22050 as "22,050", as the README writes numbers.
+std::string Thousands(uint32_t n) {
+  std::string digits = std::to_string(n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
 }
 
 bool Report(const std::string& path, const Options& o) {
@@ -44,6 +52,13 @@ bool Report(const std::string& path, const Options& o) {
     std::fprintf(stderr, "sound-report: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
+  ChvFile file;
+  ChvFault fault;
+  if (!ParseChv(bytes, file, fault)) {
+    std::fprintf(stderr, "sound-report: %s: %s\n", path.c_str(), fault.text.c_str());
+    return false;
+  }
+  const uint32_t rate = file.format.nSamplesPerSec;
   double lufs = 0, lra = 0, zero = 0, peak = -200;
   Clicks clicks;
   Repeats repeats;
@@ -79,12 +94,9 @@ bool Report(const std::string& path, const Options& o) {
   }
   std::string drift = "-";
   if (o.hour > 600) {
-    ChvFile file;
-    ChvFault fault;
-    if (!ParseChv(bytes, file, fault)) return false;
-    uint32_t rate = file.format.nSamplesPerSec;
     DriftWatch watch(rate, static_cast<uint64_t>(o.hour * rate));
-    if (!Render(bytes, {50, 100, 1, o.hour}, watch, nullptr, rate, error)) return false;
+    uint32_t played = 0;
+    if (!Render(bytes, {50, 100, 1, o.hour}, watch, nullptr, played, error)) return false;
     char text[32];
     std::snprintf(text, sizeof text, "%.2f dB", watch.DriftDb());
     drift = text;
@@ -93,11 +105,12 @@ bool Report(const std::string& path, const Options& o) {
   if (std::isfinite(repeats.firstRepeat))
     std::snprintf(first, sizeof first, "%.0f s", repeats.firstRepeat);
   std::printf(
-      "| %s | %.1f | %.1f | %.1f | %.0f%% | %.1f%% (%.1f%%), %zu | %.0f%% | %s | ±%.1f dB | ±%.1f dB | "
-      "%.1f dB | %.0f%% | %s |\n",
-      Name(path).c_str(), lufs, lra, peak, 100 * zero, 100 * clicks.JoinRate(),
-      100 * clicks.PointRate(), clicks.joins, 100 * repeats.Share(), first, width50.Width(), width100.Width(),
-      10 * std::log10(std::max(bands.above4k, 1e-9)), 100 * bands.below300, drift.c_str());
+      "| %s | %s | %.1f | %.1f | %.1f | %.0f%% | %.1f%% (%.1f%%), %zu | %.0f%% | %s | ±%.1f dB | "
+      "±%.1f dB | %.1f dB | %.0f%% | %s |\n",
+      Name(path).c_str(), Thousands(rate).c_str(), lufs, lra, peak, 100 * zero,
+      100 * clicks.JoinRate(), 100 * clicks.PointRate(), clicks.joins, 100 * repeats.Share(), first,
+      width50.Width(), width100.Width(), 10 * std::log10(std::max(bands.above4k, 1e-9)),
+      100 * bands.below300, drift.c_str());
   std::fflush(stdout);
   return true;
 }

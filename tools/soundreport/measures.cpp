@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "tools/synth/dsp.h"
+#include "tools/truepeak/true_peak.h"
 
 namespace chv::report {
 
@@ -81,20 +82,13 @@ std::vector<float> Mono(const Capture& c) {
 
 Loudness MeasureLoudness(const Capture& c) {
   Loudness out;
-  ebur128_state* st =
-      ebur128_init(2, c.rate, EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
+  ebur128_state* st = ebur128_init(2, c.rate, EBUR128_MODE_I | EBUR128_MODE_LRA);
   if (!st) return out;
   ebur128_add_frames_short(st, c.stereo.data(), c.Frames());
   ebur128_loudness_global(st, &out.integrated);
   ebur128_loudness_range(st, &out.range);
-  double peak = 0;
-  for (unsigned ch = 0; ch < 2; ++ch) {
-    double p = 0;
-    ebur128_true_peak(st, ch, &p);
-    peak = std::max(peak, p);
-  }
-  out.truePeak = 20.0 * std::log10(std::max(peak, 1e-12));
   ebur128_destroy(&st);
+  out.truePeak = truepeak::TruePeakAt48kDb(c.stereo.data(), c.Frames(), 2, c.rate);
   return out;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What a listener notices over a night of a sound, measured from renderings: loudness,
 // clicks at the joins between buffers, verbatim repetition, the width of the stereo image and
-// the balance of the spectrum. Loudness follows EBU R128 through libebur128; the other
-// measures are defined here and documented where they are declared.
+// the balance of the spectrum. Loudness follows EBU R128 through libebur128, the true peak is
+// the one heard at 48 kHz (tools/truepeak); the other measures are defined here and
+// documented where they are declared.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -18,7 +19,7 @@ std::vector<float> Mono(const Capture& c);
 struct Loudness {
   double integrated = 0;  // LUFS, gated
   double range = 0;       // LU
-  double truePeak = 0;    // dBTP, the louder channel
+  double truePeak = 0;    // dBTP, the louder channel, as heard at 48 kHz (TruePeakAt48kDb)
 };
 Loudness MeasureLoudness(const Capture& c);
 

@@ -4,7 +4,7 @@
 #include "platform/clock/clock.h"
 #include "platform/files/memory_sound_files.h"
 #include "platform/wave/observed_wave_out.h"
-#include "platform/wave/offline_wave_out.h"
+#include "platform/wave/offline/offline_wave_out.h"
 #include "settings/settings.h"
 
 namespace chv::report {

@@ -194,7 +194,11 @@ std::vector<uint8_t> ToPcm8(const Signal& s, bool dither, Rng* rng) {
   std::vector<uint8_t> out(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     double v = 128.0 + 127.0 * s[i];
-    if (dither && rng) v += rng->Uniform() - rng->Uniform();
+    if (dither && rng) {
+      // Drawn for every value, so that a zero leaves the noise of the others as it was.
+      const double noise = rng->Uniform() - rng->Uniform();
+      if (s[i] != 0.0) v += noise;
+    }
     out[i] = static_cast<uint8_t>(std::clamp(std::lround(v), 1L, 255L));
   }
   return out;
@@ -204,7 +208,11 @@ std::vector<uint8_t> ToPcm16(const Signal& s, bool dither, Rng* rng) {
   std::vector<uint8_t> out(2 * s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     double v = 32767.0 * s[i];
-    if (dither && rng) v += rng->Uniform() - rng->Uniform();
+    if (dither && rng) {
+      // Drawn for every value, so that a zero leaves the noise of the others as it was.
+      const double noise = rng->Uniform() - rng->Uniform();
+      if (s[i] != 0.0) v += noise;
+    }
     const auto w =
         static_cast<uint16_t>(static_cast<int16_t>(std::clamp(std::lround(v), -32767L, 32767L)));
     out[2 * i] = static_cast<uint8_t>(w & 0xFF);

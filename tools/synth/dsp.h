@@ -92,9 +92,10 @@ double PeakOf(const Signal& s);
 void LimitPeaks(Signal& s, double ceiling, size_t reach);
 
 // 8-bit unsigned PCM around 0x80. With `dither`, triangular dither of one step from `rng`
-// (the same seed gives the same bytes).
+// (the same seed gives the same bytes), except on exact zeros: digital silence stays on the
+// midpoint rather than turning into hiss.
 std::vector<uint8_t> ToPcm8(const Signal& s, bool dither, Rng* rng);
-// 16-bit signed little-endian PCM.
+// 16-bit signed little-endian PCM, dithered the same way.
 std::vector<uint8_t> ToPcm16(const Signal& s, bool dither, Rng* rng);
 
 }  // namespace chv::synth

@@ -1,0 +1,81 @@
+#include "control/commands.h"
+
+namespace chv {
+
+namespace {
+
+struct Hint {
+  int number;
+  std::string_view text;
+};
+
+constexpr Hint kHints[] = {
+    {2000, "Access online help"},
+    {CM_HELPCONTENTS, "Help table of contents"},
+    {CM_HELPUSING, "Help on using online Help"},
+    {CM_HELPABOUT, "About the Chirrava application"},
+    {CM_EXIT, "Save settings and Quit Chirrava"},
+    {CM_FILEOPEN, "Open settings file."},
+    {CM_FILESAVE, "Save current settings now"},
+    {CM_FILESAVEAS, "Saves settings as file"},
+    {CM_TIMERENABLE, "Enable/disable built-in timer."},
+    {CM_PREFERENCES, "Configure program operation"},
+    {61440, "Changes the size of the window"},
+    {61456, "Moves the window to another position"},
+    {61472, "Reduces the window to an icon"},
+    {61488, "Enlarges the window to it maximum size"},
+    {61504, "Switches to next window"},
+    {61536, "Closes the window"},
+    {61728, "Restores the window to its previous size"},
+    {61744, "Opens task list"},
+};
+
+}  // namespace
+
+std::string_view CommandHint(int number) {
+  for (const Hint& h : kHints)
+    if (h.number == number) return h.text;
+  return {};
+}
+
+std::string_view PopupHint(const MenuPopupSpec& popup) {
+  for (const MenuItemSpec& item : popup.items)
+    if (item.command != 0) return CommandHint(item.command - 1);
+  return {};
+}
+
+bool ContextHelp::OnCommand(int command, bool f1Down) {
+  if (!HelpMode && !f1Down) return false;
+  HelpMode = false;
+  HelpUsed = help_.WinHelp(HelpCommand::Context, command);
+  return true;
+}
+
+void ContextHelp::OnF1(bool shiftDown) {
+  if (shiftDown)
+    HelpMode = true;
+  else
+    HelpUsed = help_.WinHelp(HelpCommand::Index, 0);
+}
+
+bool ContextHelp::OnEscape() {
+  if (!HelpMode) return false;
+  HelpMode = false;
+  return true;
+}
+
+void ContextHelp::Quit() {
+  if (HelpUsed) help_.WinHelp(HelpCommand::Quit, 0);
+}
+
+bool CommandTable::Dispatch(int command, Source source, bool f1Down) {
+  if (source == Source::Menu && help_.OnCommand(command, f1Down)) return true;
+  auto it = commands_.find(command);
+  if (it == commands_.end()) return false;
+  // A copy: the command may replace its own entry (a part plugging itself in late).
+  auto run = it->second;
+  run();
+  return true;
+}
+
+}  // namespace chv

@@ -1,0 +1,135 @@
+#include "control/sound_panel.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/files/no_case.h"
+#include "settings/settings.h"
+
+namespace chv {
+
+namespace {
+
+int PositionOf(int16_t value) { return std::clamp(100 - value, 0, 100); }
+
+}  // namespace
+
+void SoundPanel::SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self) {
+  entries_ = soundNames;
+  view_.SetSoundList(entries_);
+  self.PostMessage({UM_FITFRAME, 0, 0});
+}
+
+int SoundPanel::MatchSound(const std::vector<std::string>& entries, std::string_view sound) {
+  const int n = static_cast<int>(entries.size());
+  for (int k = 1; k <= n; ++k) {
+    const int i = k % n;
+    if (StartsWithNoCase(entries[i], sound)) return i;
+  }
+  return -1;
+}
+
+void SoundPanel::ApplySettings() {
+  view_.SetSliderPosition(kVolumeSliderId, PositionOf(Settings.Volume));
+  view_.SetSliderPosition(kTempoSliderId, PositionOf(Settings.Tempo));
+  const int match = MatchSound(entries_, Settings.Sound);
+  if (match >= 0) view_.SelectSound(match);
+  if (engine_) engine_->initdat(view_.SelectedSound());
+}
+
+void SoundPanel::PlayClicked() {
+  if (engine_) engine_->bnplay();
+}
+
+void SoundPanel::StopClicked() {
+  if (engine_) engine_->bnstop();
+}
+
+void SoundPanel::SliderChanged(int sliderId, int position) {
+  const auto value = static_cast<int16_t>(100 - position);
+  (sliderId == kVolumeSliderId ? Settings.Volume : Settings.Tempo) = value;
+  view_.SetValueText(sliderId, std::to_string(value));
+}
+
+template <typename Between>
+void SoundPanel::Restart(Between between) {
+  engine_->bnstop();
+  view_.ProcessWaitingMessages();
+  view_.ProcessWaitingMessages();
+  between();
+  engine_->bnplay();
+}
+
+void SoundPanel::SliderEndScroll(int volumePosition) {
+  const auto value = static_cast<int16_t>(100 - volumePosition);
+  Settings.Volume = value;
+  view_.SetValueText(kVolumeSliderId, std::to_string(value));
+  if (engine_ && engine_->Playing()) Restart([] {});
+}
+
+void SoundPanel::SoundChanged() {
+  std::string text = view_.SelectedSound();
+  if (text.size() > static_cast<size_t>(kSoundSize - 1)) text.resize(kSoundSize - 1);
+  Settings.Sound = text;
+  if (!engine_) return;
+  if (engine_->Playing()) {
+    Restart([this] {
+      engine_->freedat();
+      engine_->initdat(view_.SelectedSound());
+    });
+  } else {
+    engine_->freedat();
+    engine_->initdat(view_.SelectedSound());
+  }
+}
+
+void SoundPanel::Started() {
+  if (tick_) tick_->PlayStarted();
+}
+
+void SoundPanel::StartFailed(StartFailure) {
+  pressed_ = kStopButtonId;
+  view_.RepaintButtons();
+}
+
+void SoundPanel::Stopped() {
+  if (tick_) tick_->Stopped(pressed_);
+}
+
+void SoundPanel::DeviceLost() {
+  pressed_ = kStopButtonId;
+  view_.RepaintButtons();
+  if (tick_) tick_->DeviceLost();
+}
+
+bool SoundPanel::HandleMessage(const Message& m) {
+  switch (m.message) {
+    case UM_TOGGLEPLAY:
+      if (pressed_ == kPlayButtonId) {
+        pressed_ = kStopButtonId;
+        if (engine_) engine_->bnstop();
+      } else {
+        pressed_ = kPlayButtonId;
+        if (engine_) engine_->bnplay();
+      }
+      view_.RepaintButtons();
+      return true;
+    case UM_STOPSOUND:
+      if (engine_) engine_->bnstop();
+      pressed_ = kStopButtonId;
+      view_.RepaintButtons();
+      return true;
+    case UM_PLAYSOUND:
+      if (engine_) engine_->bnplay();
+      pressed_ = kPlayButtonId;
+      view_.RepaintButtons();
+      return true;
+    case UM_FITFRAME:
+      view_.FitFrame();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace chv

@@ -1,0 +1,128 @@
+#pragma once
+// The main sound panel's logic: the latched-button state Pressed, the order of the engine
+// calls behind each control and each of the panel's own messages, and ApplySettings. The Qt
+// panel (app_dialog.h) turns clicks into these calls and this state into pixels; the tests
+// drive it with a fake view.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ports.h"
+#include "platform/messages/message.h"
+#include "schedule/play_time_tick.h"
+
+namespace chv {
+
+inline constexpr uint32_t UM_TOGGLEPLAY = WM_USER + 37;  // 1061
+inline constexpr uint32_t UM_STOPSOUND = WM_USER + 38;   // 1062
+inline constexpr uint32_t UM_PLAYSOUND = WM_USER + 40;   // 1064
+inline constexpr uint32_t UM_FITFRAME = WM_USER + 53;    // 1077
+
+inline constexpr int kVolumeSliderId = 112;
+inline constexpr int kTempoSliderId = 113;
+
+// What the panel logic asks of its window.
+class PanelView {
+ public:
+  virtual ~PanelView() = default;
+  virtual void SetSliderPosition(int sliderId, int position) = 0;
+  virtual void SetValueText(int sliderId, const std::string& text) = 0;
+  virtual void SetSoundList(const std::vector<std::string>& names) = 0;
+  virtual void SelectSound(int index) = 0;
+  // The text of the list's current selection; empty when nothing is selected.
+  virtual std::string SelectedSound() const = 0;
+  // Invalidates the Stop button, then the Play button.
+  virtual void RepaintButtons() = 0;
+  // Hands every message waiting in the program's queue to its handler (one pass).
+  virtual void ProcessWaitingMessages() = 0;
+  // Makes the frame take its fixed size around the panel again.
+  virtual void FitFrame() = 0;
+  // The panel window's timer: (re)arms timer id to fire every intervalMs; false when it
+  // cannot. KillTimer stops it; a timer that is not running is left alone.
+  virtual bool SetTimer(uint16_t id, uint32_t intervalMs) = 0;
+  virtual void KillTimer(uint16_t id) = 0;
+};
+
+// The sound engine as the panel drives it.
+class Transport {
+ public:
+  virtual ~Transport() = default;
+  virtual bool initdat(std::string_view soundName) = 0;
+  virtual void freedat() = 0;
+  virtual void bnplay() = 0;
+  virtual void bnstop() = 0;
+  virtual bool Playing() const = 0;
+  // Whether the last initdat loaded a sound.
+  virtual bool Loaded() const { return true; }
+};
+
+// The panel is also the engine's observer: it turns the engine's reports into the latched
+// button, the repaints and the tick's calls.
+class SoundPanel final : public EngineObserver {
+ public:
+  explicit SoundPanel(PanelView& view) : view_(view) {}
+  // The engine is made after the panel (it reports to the panel) and attached here.
+  void Attach(Transport& engine) { engine_ = &engine; }
+  // The tick that the engine's starts and stops reset, once it exists.
+  void AttachTick(PlayTimeTick& tick) { tick_ = &tick; }
+
+  // Set-up: fills the list (no selection) and asks for the frame to fit, posted to self.
+  void SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self);
+  // After a settings file is read: the sliders from Volume and Tempo, the list's selection
+  // from Sound, then the sound is loaded. The value labels are left alone.
+  void ApplySettings();
+
+  // The entry that ApplySettings selects for a sound name: the first entry, searching from
+  // the second to the last and then the first, that begins with the name regardless of case;
+  // -1 when none does.
+  static int MatchSound(const std::vector<std::string>& entries, std::string_view sound);
+
+  // Controls.
+  void PlayClicked();
+  void StopClicked();
+  void SliderChanged(int sliderId, int position);
+  // A slider's end of scroll, whichever slider: Volume is read back from its slider, and a
+  // playing sound restarts.
+  void SliderEndScroll(int volumePosition);
+  void SoundChanged();
+
+  // UM_TOGGLEPLAY, UM_STOPSOUND, UM_PLAYSOUND, UM_FITFRAME; false for any other message.
+  bool HandleMessage(const Message& message);
+
+  // EngineObserver. A start resets the tick and runs it once; a stop tells it which button is
+  // latched; a failed start and a lost output latch Stop and repaint both buttons.
+  void Started() override;
+  void StartFailed(StartFailure why) override;
+  void Stopped() override;
+  void DeviceLost() override;
+
+  int16_t Pressed() const { return pressed_; }
+  void SetPressed(int16_t id) { pressed_ = id; }
+  void RepaintButtons() { view_.RepaintButtons(); }
+  PanelView& View() { return view_; }
+  // The shared latched id, for the buttons that set it when pressed.
+  int16_t* PressedVar() { return &pressed_; }
+
+  const std::vector<std::string>& Entries() const { return entries_; }
+
+  // For the tray and the media controls: whether the sound plays, and the name of the sound
+  // loaded (the list's text that initdat loaded; empty when nothing is loaded).
+  bool Playing() const { return engine_ && engine_->Playing(); }
+  std::string LoadedSound() const {
+    return engine_ && engine_->Loaded() ? view_.SelectedSound() : std::string();
+  }
+
+ private:
+  // Stops, lets the reset device's late notifications arrive, runs between, and plays.
+  template <typename Between>
+  void Restart(Between between);
+
+  PanelView& view_;
+  Transport* engine_ = nullptr;
+  PlayTimeTick* tick_ = nullptr;
+  int16_t pressed_ = kStopButtonId;
+  std::vector<std::string> entries_;
+};
+
+}  // namespace chv

@@ -1,0 +1,181 @@
+#include "desktop/app/application.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QShortcut>
+#include <QTimer>
+
+#include "desktop/app/desktop_integration.h"
+#include "desktop/windows/main_window.h"
+#include "desktop/windows/settings_commands.h"
+#include "control/startup_requests.h"
+#include "desktop/panel/main_panel.h"
+#include "platform/files/sound_files.h"
+#include "desktop/resources/bitmaps.h"
+#include "settings/settings.h"
+
+namespace chv {
+
+Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
+                 std::vector<std::string> soundSearchPath, WaveOut& waveOut,
+                 SaverProbe& saverProbe, QDBusConnection bus)
+    : profileFiles_(std::move(profileFiles)),
+      store_(*profileFiles_),
+      taskBoxes_(nullptr),
+      soundFiles_(std::move(soundSearchPath)),
+      services_{waveOut, soundFiles_, clock_, random_, saverProbe, allocator_},
+      viewer_(nullptr),
+      help_(viewer_),
+      commands_(help_),
+      frame_(std::make_unique<SDIDecFrame>(commands_, services_)) {
+  frame_->SetCloseHandler([this] { return CanClose(); });
+  settingsCommands_ = std::make_unique<SettingsCommands>(*this, *profileFiles_, *frame_);
+  InstallCommands();
+  DesktopIntegration::Commands desktop;
+  desktop.comeForward = [this] { ComeForward(); };
+  desktop.about = [this] { commands_.Dispatch(CM_HELPABOUT, CommandTable::Source::Menu); };
+  desktop_ = std::make_unique<DesktopIntegration>(*frame_, std::move(desktop), std::move(bus));
+  qApp->installEventFilter(this);
+}
+
+Susurra::~Susurra() { qApp->removeEventFilter(this); }
+
+void Susurra::InstallCommands() {
+  commands_.Set(CM_HELPCONTENTS, [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::Index, 0); });
+  commands_.Set(CM_HELPUSING,
+                [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::HelpOnHelp, 0); });
+  settingsCommands_->Install(commands_);
+  commands_.Set(CM_EXIT, [this] {
+    QMetaObject::invokeMethod(frame_.get(), &QWidget::close, Qt::QueuedConnection);
+  });
+  commands_.Set(CM_TIMERENABLE, [this] {
+    Settings.TimerData.Enable = Settings.TimerData.Enable != 0 ? 0 : 1;
+    frame_->ApplyTimerSettings();
+  });
+
+  // Ctrl+T is an accelerator: it reaches its command directly, also in help mode.
+  auto* timer = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), frame_.get());
+  connect(timer, &QShortcut::activated, this,
+          [this] { commands_.Dispatch(CM_TIMERENABLE, CommandTable::Source::Accelerator); });
+  // Alt+F4 is the window manager's close key; the program answers it too (and Ctrl+Q, the
+  // desktop's usual quit key) where no window manager takes it.
+  for (const QKeySequence& key :
+       {QKeySequence(Qt::ALT | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
+    auto* close = new QShortcut(key, frame_.get());
+    connect(close, &QShortcut::activated, frame_.get(), &QWidget::close);
+  }
+}
+
+void Susurra::Start() {
+  TAppDialog* panel = frame_->Panel();
+  panel->SetupWindow(soundFiles_.List());
+  taskBoxes_.SetOwner(frame_.get());
+  frame_->UpdateTrayIcon();
+  ReadSettings(*this, "Chirrava.ini");
+  frame_->ApplyTimerSettings();
+  bool show = true;
+  for (StartupRequest r : StartupRequests(Settings)) {
+    switch (r) {
+      case StartupRequest::Minimise:
+        QMetaObject::invokeMethod(frame_.get(), &QWidget::showMinimized, Qt::QueuedConnection);
+        break;
+      case StartupRequest::HideToTray:
+        show = !desktop_->StartHidden();
+        break;
+      case StartupRequest::PlaySound:
+        panel->Poster().PostMessage({UM_PLAYSOUND, 0, 0});
+        break;
+    }
+  }
+  if (show) frame_->show();
+}
+
+void Susurra::ApplySettings() {
+  frame_->Panel()->Logic().ApplySettings();
+  frame_->ApplyTimerSettings();
+  frame_->UpdateTrayIcon();
+}
+
+bool Susurra::CanClose() {
+  frame_->Panel()->Logic().StopClicked();
+  WriteSettings(*this, DefaultSettingsFile);
+  help_.Quit();
+  closed_ = true;
+  return true;
+}
+
+void Susurra::CloseForStopSignal() {
+  if (closed_) return;  // a second signal while the first one's close is ending the loop
+  // The boxes a close can show: a failed settings write, and a stop the device refused.
+  taskBoxes_.SetUnattended();
+  frame_->Panel()->Boxes().SetUnattended();
+  // A box or dialog already open runs its own loop: the close happens inside it, and the quit
+  // that follows ends that loop too.
+  frame_->close();
+}
+
+PreferencesHost& Susurra::Preferences() { return *settingsCommands_; }
+
+void Susurra::ComeForward() {
+  SDIDecFrame* w = frame_.get();
+  if (w->isMinimized()) w->showNormal();
+  w->show();
+  w->raise();
+  w->activateWindow();
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+  }
+}
+
+void Susurra::EnterHelpMode() {
+  if (!helpCursorShown_) QApplication::setOverrideCursor(HelpCursor());
+  helpCursorShown_ = true;
+}
+
+void Susurra::LeaveHelpMode() {
+  if (helpCursorShown_) QApplication::restoreOverrideCursor();
+  helpCursorShown_ = false;
+}
+
+bool Susurra::eventFilter(QObject* watched, QEvent* event) {
+  // A command that help took ends help mode; the arrow comes back with the next mouse move.
+  if (event->type() == QEvent::MouseMove && helpCursorShown_ && !help_.HelpMode) LeaveHelpMode();
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+    return QObject::eventFilter(watched, event);
+  // A key is seen once: as the shortcut check, or as the key press itself when no shortcut
+  // check came first.
+  if (!watched->isWidgetType()) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool isF1 = key->key() == Qt::Key_F1;
+  // Esc in an open menu closes the menu, as always; help mode waits for the next one.
+  const bool isEsc =
+      key->key() == Qt::Key_Escape && help_.HelpMode && !QApplication::activePopupWidget();
+  if (!isF1 && !isEsc) return false;
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Keep the key as a key press, so that it arrives below.
+    event->accept();
+    return false;
+  }
+  if (isEsc) {
+    help_.OnEscape();
+    LeaveHelpMode();
+    return true;
+  }
+  if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    // F1 on a highlighted menu item: help mode, then the item is chosen as by Enter, and the
+    // command it sends opens its topic.
+    if (menu->activeAction()) {
+      help_.OnMenuF1();
+      QCoreApplication::postEvent(menu,
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    }
+    return true;
+  }
+  help_.OnF1(key->modifiers().testFlag(Qt::ShiftModifier));
+  if (help_.HelpMode) EnterHelpMode();
+  return true;
+}
+
+}  // namespace chv

@@ -1,0 +1,94 @@
+#pragma once
+// The application object: lives for the whole run, owns the main window, the command table,
+// context help and the settings store. Start-up (Start) builds the window, reads the default
+// settings file and posts the start-up requests; CanClose is the one way out: every way of
+// closing the window (Exit, the close button, Ctrl+Q, Alt+F4, a stop signal, the session
+// ending) stops the sound, writes every setting and closes the help viewer if it was used.
+#include <QDBusConnection>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "control/commands.h"
+#include "desktop/windows/help_viewer.h"
+#include "desktop/kit/qt_messages.h"
+#include "engine/random.h"
+#include "desktop/panel/main_panel.h"
+#include "platform/clock/clock.h"
+#include "platform/files/sound_files.h"
+#include "platform/ini/profile_files.h"
+#include "platform/ini/profile_store.h"
+#include "settings/settings_io.h"
+
+namespace chv {
+
+class DesktopIntegration;
+class SDIDecFrame;
+class PreferencesHost;
+class SettingsCommands;
+
+class Susurra final : public QObject, public SettingsApp {
+  Q_OBJECT
+ public:
+  // profileFiles: where settings files live (the user's, or a test's folder); the sounds are
+  // listed and loaded from soundSearchPath; waveOut and saverProbe outlive the object. bus:
+  // where the media player interface is offered (the session bus; tests: their own).
+  Susurra(std::unique_ptr<ProfileFiles> profileFiles, std::vector<std::string> soundSearchPath,
+          WaveOut& waveOut, SaverProbe& saverProbe,
+          QDBusConnection bus = QDBusConnection(QString()));
+  ~Susurra() override;
+
+  // InitMainWindow and the frame's set-up: the window with its panel, the settings read from
+  // "Chirrava.ini" and applied, the start-up requests posted. Then shows the window.
+  void Start();
+  bool CanClose();
+  // Closes the program for a stop signal (SIGTERM at logout, SIGINT, SIGHUP), as CanClose
+  // does, except that nobody may be there to answer a box: from now on every box the program
+  // would show, such as a failed settings write, is reported on standard error instead.
+  void CloseForStopSignal();
+
+  SDIDecFrame* MainWindow() const { return frame_.get(); }
+  CommandTable& Commands() { return commands_; }
+  ContextHelp& Help() { return help_; }
+  HelpViewer& Viewer() { return viewer_; }
+  DesktopIntegration& Desktop() { return *desktop_; }
+  // What the Preferences sheet is given of the program.
+  PreferencesHost& Preferences();
+
+  // Brings the window forward for a later copy of the program: restored if minimised, and a
+  // dialog it has open on top of it.
+  void ComeForward();
+
+  // SettingsApp.
+  ProfileStore& Profile() override { return store_; }
+  MessageBoxes& TaskBoxes() override { return taskBoxes_; }
+  void ApplySettings() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void InstallCommands();
+  void EnterHelpMode();
+  void LeaveHelpMode();
+
+  std::unique_ptr<ProfileFiles> profileFiles_;
+  ProfileStore store_;
+  QtMessageBoxes taskBoxes_;
+  SearchPathSoundFiles soundFiles_;
+  SystemClock clock_;
+  Random random_;  // the program's one generator: the synthesis and the scheduler draw from it
+  BufferAllocator allocator_;
+  PanelServices services_;
+  HelpViewer viewer_;
+  ContextHelp help_;
+  CommandTable commands_;
+  std::unique_ptr<SDIDecFrame> frame_;
+  // The settings-file dialogs' data lives here for the whole run.
+  std::unique_ptr<SettingsCommands> settingsCommands_;
+  std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
+  bool helpCursorShown_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace chv

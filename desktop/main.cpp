@@ -1,0 +1,94 @@
+// chirrava: the desktop program. One copy per user; a later copy brings the first forward and
+// ends with status 0 without a window or a write. With --toggle (the launcher's Play/Stop
+// action) a later copy starts or stops the first copy's sound instead, and a first copy
+// starts playing.
+#include <QApplication>
+#include <QDBusConnection>
+#include <QSocketNotifier>
+#include <cstring>
+#include <memory>
+
+#include "desktop/app/application.h"
+#include "desktop/app/desktop_integration.h"
+#include "desktop/session/single_instance.h"
+#include "desktop/session/stop_signal_notifier.h"
+#include "desktop/windows/main_window.h"
+#include "platform/files/sound_files.h"
+#include "platform/process/file_size_signal.h"
+#include "platform/process/stop_signals.h"
+#include "platform/saver/desktop/desktop_saver_probe.h"
+#include "platform/wave/live/deferred_live_output.h"
+#include "platform/wave/live_choice.h"
+#include "platform/wave/live_output.h"
+#include "schedule/screen_saver_detect.h"
+
+namespace {
+
+// The first copy's run, from the single-instance claim to the end of the event loop; 0 at once
+// for a later copy.
+int RunProgram(chv::LiveOutput& output, int stopFd, bool toggle) {
+  chv::SingleInstance instance(chv::SingleInstance::DefaultDirectory());
+  if (!instance.Claim()) {
+    if (!toggle || !chv::MprisService::AskRunningCopy(QDBusConnection::sessionBus(),
+                                                      QStringLiteral("PlayPause")))
+      instance.AskFirstToComeForward();
+    return 0;
+  }
+
+  // The live output wakes the event loop for every finished buffer and for a lost output; a
+  // stop signal ends its wait for a server that does not answer.
+  output.SetInterruptFd(stopFd);
+  QSocketNotifier outputWake(output.WakeFd(), QSocketNotifier::Read);
+  QObject::connect(&outputWake, &QSocketNotifier::activated, [&output] { output.Pump(); });
+
+  // The session bus and the X server are looked at in the background, from the first tick
+  // that polls the detector on.
+  chv::DesktopSaverProbe saverProbe(chv::TScreenSaverDetect::IsSaverRunning);
+  chv::Susurra app(std::make_unique<chv::PosixProfileFiles>(), chv::DefaultSoundSearchPath(),
+                   output, saverProbe, QDBusConnection::sessionBus());
+  QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
+                   &chv::Susurra::ComeForward);
+  chv::StopSignals stop(stopFd);
+  QObject::connect(&stop, &chv::StopSignals::StopRequested, &app,
+                   &chv::Susurra::CloseForStopSignal);
+  // Logging out: the session manager asks before it ends the program.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &app,
+                   [&app](QSessionManager&) { app.CanClose(); });
+  QObject::connect(app.MainWindow(), &chv::SDIDecFrame::Closed, qApp, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+
+  app.Start();
+  // After the start-up requests: a sound that PlayOnStartup starts is not stopped again.
+  if (toggle) app.Desktop().PlayWhenStarted();
+  return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
+  // latency hint changes the environment, which no other thread may be reading.
+  chv::SetLiveLatencyHint();
+  const int stopFd = chv::BlockStopSignals();
+  // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
+  chv::IgnoreFileSizeSignal();
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Chirrava"));
+  // The launcher's name: the desktop finds the program's icon and name by it.
+  QApplication::setDesktopFileName(chv::MprisService::kDesktopEntry);
+  bool toggle = false;
+  for (int i = 1; i < argc; ++i) toggle = toggle || std::strcmp(argv[i], "--toggle") == 0;
+  // The main window ends the program, not the last window: the help viewer may outlive it
+  // for an instant.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // The sound output is loaded at the first Play. It outlives the rest of the program: its
+  // destructor lets the fade of a stop be heard (up to half a second) before the process ends.
+  // The window and the claim to be the first copy are gone by then, so a copy started
+  // meanwhile is a first copy of its own.
+  chv::DeferredLiveOutput output(chv::DeferredLiveOutput::DefaultModulePath());
+  const int status = RunProgram(output, stopFd, toggle);
+  // Tell the display server now that the window has gone, not when the process ends.
+  QGuiApplication::sync();
+  return status;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The main sound panel as the user sees it: the sound list, Play and Stop, the Volume and
+// Tempo sliders with their value labels, placed in dialog units from the 8-point dialog font.
+// The widget only forwards what the user does to SoundPanel and shows what it says.
+#include <QBasicTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/kit/qt_messages.h"
+#include "control/panel_engine.h"
+#include "control/sound_panel.h"
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+
+namespace chv {
+
+class TODButton;
+class TVSlider;
+
+// What the panel plays through and loads from; the program's, or a test's fakes.
+struct PanelServices {
+  WaveOut& waveOut;
+  SoundFiles& files;
+  const Clock& clock;
+  Random& random;
+  SaverProbe& saverProbe;
+  BufferAllocator& allocator;
+};
+
+class TAppDialog final : public QWidget, public PanelView {
+  Q_OBJECT
+ public:
+  TAppDialog(const PanelServices& services, QWidget* parent = nullptr);
+  ~TAppDialog() override;
+
+  // Fills the list with the sounds found, arms the tick when something needs it and posts
+  // UM_FITFRAME to itself.
+  void SetupWindow(const std::vector<std::string>& soundNames);
+
+  SoundPanel& Logic() { return logic_; }
+  PanelEngine& Engine() { return engine_; }
+  MessagePoster& Poster() { return poster_; }
+  QtMessageBoxes& Boxes() { return boxes_; }
+
+  // PanelView.
+  void SetSliderPosition(int sliderId, int position) override;
+  void SetValueText(int sliderId, const std::string& text) override;
+  void SetSoundList(const std::vector<std::string>& names) override;
+  void SelectSound(int index) override;
+  std::string SelectedSound() const override;
+  void RepaintButtons() override;
+  void ProcessWaitingMessages() override;
+  void FitFrame() override { emit FitFrameRequested(); }
+  bool SetTimer(uint16_t id, uint32_t intervalMs) override;
+  void KillTimer(uint16_t id) override;
+  bool TickArmed() const { return tick_.isActive(); }
+
+  TODButton* PlayButton = nullptr;
+  TODButton* StopButton = nullptr;
+  TVSlider* VolumeSlider = nullptr;
+  TVSlider* TempoSlider = nullptr;
+  QLabel* VolumeText = nullptr;
+  QLabel* TempoText = nullptr;
+  QComboBox* SoundList = nullptr;
+
+ signals:
+  void FitFrameRequested();
+  // After a control or a message may have changed the sound, whether it plays, or Volume.
+  void StateChanged();
+
+ protected:
+  bool event(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  SoundPanel logic_;
+  QtMessagePoster poster_;
+  QtMessageBoxes boxes_;
+  PanelEngine engine_;
+  QBasicTimer tick_;  // the panel's timer 42
+};
+
+}  // namespace chv

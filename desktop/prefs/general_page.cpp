@@ -1,0 +1,71 @@
+#include "desktop/prefs/general_page.h"
+
+#include <string>
+
+#include "platform/autostart/autostart.h"
+#include "settings/settings.h"
+
+namespace chv {
+
+TSetApp::TSetApp(PreferencesHost& host, QWidget* parent)
+    : PropertyPage(QStringLiteral("General"), parent), host_(host) {
+  auto box = [this](int id, const char* text, QRect rect) {
+    auto* b = new QCheckBox(QString::fromUtf8(text), this);
+    b->setObjectName(QStringLiteral("id%1").arg(id));
+    b->setGeometry(rect);
+    return b;
+  };
+  // Created in the order of the transfer record, which is also the tab order.
+  playOnStartup_ = box(302, "&Play at start-up", du_.Rect(29, 13, 106, 11));
+  minimizeOnStartup_ = box(300, "&Minimize at start-up", du_.Rect(29, 35, 106, 10));
+  trayIcon_ = box(307, "Taskbar &Tray icon", du_.Rect(29, 76, 106, 11));
+  onTop_ = box(308, "&Always on top", du_.Rect(29, 55, 106, 10));
+  startWithDesktop_ = box(309, "&Start with the desktop", du_.Rect(29, 97, 106, 11));
+  fadeOnTimerStop_ = box(310, "&Fade out when the timer stops", du_.Rect(29, 118, 150, 11));
+  // Hidden, its value still travels both ways: a TrayIcon read from a file stays as it was.
+  trayIcon_->setVisible(host_.HasTrayIcon());
+}
+
+QCheckBox* TSetApp::CheckBox(int id) const {
+  return findChild<QCheckBox*>(QStringLiteral("id%1").arg(id), Qt::FindDirectChildrenOnly);
+}
+
+void TSetApp::SetupPage() {
+  const GeneralXfer x = GeneralFromSettings(Settings);
+  playOnStartup_->setChecked(x.PlayOnStartup != 0);
+  minimizeOnStartup_->setChecked(x.MinimizeOnStartup != 0);
+  trayIcon_->setChecked(x.TrayIcon != 0);
+  onTop_->setChecked(x.OnTop != 0);
+  startWithDesktop_->setChecked(Settings.StartWithDesktop != 0);
+  fadeOnTimerStop_->setChecked(Settings.FadeOutOnTimerStop != 0);
+}
+
+GeneralXfer TSetApp::FromControls() const {
+  return {static_cast<uint16_t>(playOnStartup_->isChecked()),
+          static_cast<uint16_t>(minimizeOnStartup_->isChecked()),
+          static_cast<uint16_t>(trayIcon_->isChecked()),
+          static_cast<uint16_t>(onTop_->isChecked())};
+}
+
+void TSetApp::Apply() {
+  const uint8_t wasOnTop = Settings.OnTop;
+  GeneralToSettings(FromControls(), Settings);
+  host_.UpdateTrayIcon();
+  // At once, while the sheet is still open; the frame applies it again once the sheet closes.
+  if (Settings.OnTop != wasOnTop) host_.SetTopmost(Settings.OnTop != 0);
+  Settings.FadeOutOnTimerStop = fadeOnTimerStop_->isChecked() ? 1 : 0;
+  // The entry is written or removed now, so the setting always says what the desktop will do;
+  // where that fails the setting keeps its old value and the user is told why.
+  const int16_t start = startWithDesktop_->isChecked() ? 1 : 0;
+  if (start != Settings.StartWithDesktop) {
+    std::string error;
+    if (SetAutostart(start != 0, error)) {
+      Settings.StartWithDesktop = start;
+    } else {
+      host_.Boxes().Show(error, "Start with the desktop", MessageIcon::Warning);
+      startWithDesktop_->setChecked(Settings.StartWithDesktop != 0);
+    }
+  }
+}
+
+}  // namespace chv

@@ -1,0 +1,121 @@
+#include "desktop/session/tray_icon.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include "control/media_control.h"
+
+namespace chv {
+
+namespace {
+
+std::function<bool()>& AvailableProbe() {
+  static std::function<bool()> probe = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+  return probe;
+}
+
+}  // namespace
+
+TrayIcon::TrayIcon(QWidget* window, Commands commands, QObject* parent)
+    : QObject(parent),
+      window_(window),
+      commands_(std::move(commands)),
+      menu_(std::make_unique<QMenu>(QStringLiteral("&Tray"))),
+      icon_(new QSystemTrayIcon(this)) {
+  menu_->setObjectName(QStringLiteral("TrayMenu"));
+  struct Item {
+    int id;
+    const char* text;
+    std::function<void()>* run;
+  };
+  const Item items[] = {{CM_TRAYOPEN, "&Open", &commands_.open},
+                        {CM_TRAYTOGGLE, "&Toggle sound", &commands_.toggle},
+                        {CM_TRAYABOUT, "&About Chirrava...", &commands_.about},
+                        {0, nullptr, nullptr},
+                        {CM_TRAYEXIT, "E&xit Chirrava", &commands_.exit}};
+  for (const Item& item : items) {
+    if (item.id == 0) {
+      menu_->addSeparator();
+      continue;
+    }
+    QAction* action = menu_->addAction(QString::fromUtf8(item.text));
+    action->setData(item.id);
+    std::function<void()>* run = item.run;
+    connect(action, &QAction::triggered, this, [run] {
+      if (*run) (*run)();
+    });
+  }
+  icon_->setContextMenu(menu_.get());
+  icon_->setIcon(window_->windowIcon());
+  icon_->setToolTip(QString::fromStdString(TrayToolTip("", false)));
+  connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r == QSystemTrayIcon::Trigger) Activate();
+  });
+}
+
+TrayIcon::~TrayIcon() = default;
+
+bool TrayIcon::Available() {
+  return AvailableProbe()();
+}
+
+void TrayIcon::SetAvailableForTests(std::function<bool()> probe) {
+  AvailableProbe() = std::move(probe);
+}
+
+void TrayIcon::Update(bool trayIcon) {
+  if (!trayIcon) {
+    icon_->hide();
+    return;
+  }
+  if (!Available()) {
+    icon_->hide();
+    if (!toldNoTray_ && commands_.tell) {
+      commands_.tell(QString::fromUtf8(kNoTrayText));
+    }
+    toldNoTray_ = true;
+    return;
+  }
+  if (icon_->icon().isNull()) icon_->setIcon(window_->windowIcon());
+  icon_->show();
+}
+
+bool TrayIcon::Shown() const {
+  return icon_->isVisible();
+}
+
+void TrayIcon::SetState(const QString& sound, bool playing) {
+  icon_->setToolTip(QString::fromStdString(TrayToolTip(sound.toStdString(), playing)));
+}
+
+QString TrayIcon::ToolTip() const {
+  return icon_->toolTip();
+}
+
+void TrayIcon::NoteHiddenToTray() {
+  if (toldHidden_) return;
+  toldHidden_ = true;
+  icon_->showMessage(QStringLiteral("Chirrava is still running"),
+                     QStringLiteral("Its icon here opens the window again; "
+                                    "\"Exit Chirrava\" in its menu ends the program."),
+                     icon_->icon());
+}
+
+QAction* TrayIcon::MenuAction(int command) const {
+  for (QAction* action : menu_->actions())
+    if (action->data().toInt() == command) return action;
+  return nullptr;
+}
+
+void TrayIcon::Activate() {
+  if (window_->isVisible() && !window_->isMinimized()) {
+    window_->hide();
+  } else if (commands_.open) {
+    commands_.open();
+  }
+}
+
+}  // namespace chv

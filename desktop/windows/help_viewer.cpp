@@ -1,0 +1,71 @@
+#include "desktop/windows/help_viewer.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace chv {
+
+namespace {
+const QString kContents = QStringLiteral("qrc:/help/contents.html");
+const QString kUsingHelp = QStringLiteral("qrc:/help/using_help.html");
+
+bool Exists(const QString& url) { return QFile::exists(QLatin1Char(':') + QUrl(url).path()); }
+
+// The viewer's size where the screen has room for it; on a smaller screen (or a larger scale)
+// it takes at most nine tenths of what the screen offers beside its panels, so its title bar
+// and its edges stay reachable.
+constexpr QSize kPreferredSize(520, 560);
+
+QSize SizeOn(const QScreen* screen) {
+  if (!screen) return kPreferredSize;
+  const QRect room = screen->availableGeometry();
+  return kPreferredSize.boundedTo(QSize(room.width() * 9 / 10, room.height() * 9 / 10));
+}
+}  // namespace
+
+HelpViewer::~HelpViewer() { delete window_.data(); }
+
+bool HelpViewer::Show(const QString& url) {
+  if (!Exists(url)) return false;
+  if (!window_) {
+    // A top-level window of its own, like a help viewer, that the program owns and closes.
+    window_ = new QTextBrowser();
+    window_->setAttribute(Qt::WA_DeleteOnClose);
+    window_->setWindowTitle(QStringLiteral("Chirrava Help"));
+    window_->setOpenExternalLinks(false);
+    if (owner_) window_->setWindowIcon(owner_->windowIcon());
+    // On the screen the program's window is on.
+    QScreen* screen = owner_ && owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen();
+    window_->setScreen(screen);
+    window_->resize(SizeOn(screen));
+  }
+  window_->setSource(QUrl(url));
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  return true;
+}
+
+bool HelpViewer::WinHelp(HelpCommand command, int data) {
+  switch (command) {
+    case HelpCommand::Index:
+      return Show(kContents);
+    case HelpCommand::HelpOnHelp:
+      return Show(kUsingHelp);
+    case HelpCommand::Context:
+      return Show(TopicUrl(data));
+    case HelpCommand::Quit:
+      if (window_) window_->close();
+      return true;
+  }
+  return false;
+}
+
+QString HelpViewer::CurrentTopic() const {
+  return window_ && window_->isVisible() ? window_->source().toString() : QString();
+}
+
+}  // namespace chv

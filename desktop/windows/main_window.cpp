@@ -1,0 +1,136 @@
+#include "desktop/windows/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "desktop/kit/dialog_units.h"
+#include "desktop/panel/main_panel.h"
+#include "control/sound_panel.h"
+#include "settings/settings.h"
+
+namespace chv {
+
+namespace {
+QString Text(const char* s) { return QString::fromUtf8(s); }
+QString Text(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+}  // namespace
+
+SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, QWidget* parent)
+    : QMainWindow(parent), commands_(commands), panel_(new TAppDialog(services, this)) {
+  setWindowTitle(QStringLiteral("Chirrava"));
+  setObjectName(QStringLiteral("Chirrava"));
+  // Title, window menu, minimise and close: no maximise box.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setCentralWidget(panel_);
+
+  BuildMenuBar();
+
+  QStatusBar* bar = statusBar();
+  bar->setSizeGripEnabled(false);
+  bar->setContentsMargins(0, 0, 2, 0);
+  bar->setFont(DialogFont());
+  timerGadget_ = new QLabel(QStringLiteral("   "), bar);
+  timerGadget_->setObjectName(QStringLiteral("TimerGadget"));
+  timerGadget_->setAlignment(Qt::AlignCenter);
+  timerGadget_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  timerGadget_->setFont(DialogFont());
+  const QFontMetrics fm(timerGadget_->font());
+  timerGadget_->setFixedWidth(fm.horizontalAdvance(QStringLiteral("Tmr")) + fm.averageCharWidth() +
+                              2 * timerGadget_->frameWidth());
+  bar->addPermanentWidget(timerGadget_);
+  // A hint or a message takes the whole bar while it shows: the window is narrow, and the
+  // timer box would cut its end off.
+  connect(bar, &QStatusBar::messageChanged, timerGadget_,
+          [this](const QString& message) { timerGadget_->setVisible(message.isEmpty()); });
+
+  // Fixed size: the frame takes the size that fits the panel, the menu and the status bar.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  connect(panel_, &TAppDialog::FitFrameRequested, this, &SDIDecFrame::FitToPanel);
+}
+
+void SDIDecFrame::BuildMenuBar() {
+  for (const MenuPopupSpec& popup : kMenuBar) {
+    QMenu* menu = menuBar()->addMenu(Text(popup.title));
+    menu->menuAction()->setStatusTip(Text(PopupHint(popup)));
+    for (const MenuItemSpec& item : popup.items) {
+      if (item.command == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      // The text carries its shortcut after a tab, as shown; the shortcuts themselves are the
+      // window's (Ctrl+T) or the window manager's (Alt+F4), not the menu's.
+      QAction* action = menu->addAction(Text(item.text));
+      action->setStatusTip(Text(CommandHint(item.command)));
+      action->setData(item.command);
+      const int command = item.command;
+      connect(action, &QAction::triggered, this,
+              [this, command] { commands_.Dispatch(command, CommandTable::Source::Menu); });
+      actions_[command] = action;
+    }
+    // The command enabler: every item with code behind it is enabled, the timer item checked
+    // from the master switch.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+      for (QAction* action : menu->actions())
+        if (action->data().isValid()) action->setEnabled(commands_.Has(action->data().toInt()));
+      if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setChecked(Settings.TimerData.Enable != 0);
+    });
+  }
+  if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setCheckable(true);
+}
+
+QAction* SDIDecFrame::MenuAction(int command) const {
+  auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void SDIDecFrame::FitToPanel() { adjustSize(); }
+
+void SDIDecFrame::ApplyTimerSettings() {
+  const bool on = Settings.TimerData.Enable != 0;
+  timerGadget_->setText(on ? QStringLiteral("Tmr") : QStringLiteral("   "));
+  if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setChecked(on);
+  panel_->Engine().ApplyTimerSettings();
+  SetOnTop(Settings.OnTop != 0);
+}
+
+void SDIDecFrame::SetOnTop(bool onTop) {
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+  // Changing a window's flags hides it; a shown window is shown again. A compositor that
+  // ignores the hint leaves the window where it is.
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (shown) show();
+}
+
+void SDIDecFrame::closeEvent(QCloseEvent* event) {
+  if (hideOnClose_ && hideOnClose_(event->spontaneous())) {
+    event->ignore();
+    return;
+  }
+  if (canClose_ && !canClose_()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit Closed();
+}
+
+void SDIDecFrame::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* toggle = menu.addAction(QStringLiteral("Toggle Play"));
+  connect(toggle, &QAction::triggered, this,
+          [this] { panel_->Poster().PostMessage({UM_TOGGLEPLAY, 0, 0}); });
+  menu.exec(event->globalPos());
+}
+
+}  // namespace chv

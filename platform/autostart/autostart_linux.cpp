@@ -1,0 +1,98 @@
+#include "platform/autostart/autostart.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace chv {
+
+namespace {
+
+std::string RunningProgram() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("chirrava");
+}
+
+// Each folder of path's parent chain that is missing, made 0700 as the XDG folders are.
+bool MakeParents(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string dir = path.substr(0, slash);
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+std::string Reason(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::string AutostartPath() {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
+    return std::string(config) + "/autostart/chirrava.desktop";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.config/autostart/chirrava.desktop";
+  return {};
+}
+
+std::string AutostartEntry(std::string_view programPath) {
+  // Exec takes a quoted argument with ", `, $ and \ escaped by a backslash.
+  std::string quoted = "\"";
+  for (const char c : programPath) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Chirrava\n"
+         "Comment=Play an endless, ever-changing ambient sound\n"
+         "Icon=org.chirrava.chirrava\n"
+         "Exec=" +
+         quoted +
+         "\n"
+         "Terminal=false\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool SetAutostart(bool on, std::string& error) {
+  const std::string path = AutostartPath();
+  if (path.empty()) {
+    error = "No home folder: neither XDG_CONFIG_HOME nor HOME is set";
+    return false;
+  }
+  if (!on) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    error = Reason("Cannot remove", path);
+    return false;
+  }
+  if (!MakeParents(path)) {
+    error = Reason("Cannot make the folder of", path);
+    return false;
+  }
+  const std::string text = AutostartEntry(RunningProgram());
+  const std::string temp = path + ".new";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = Reason("Cannot write", temp);
+    return false;
+  }
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    error = Reason("Cannot write", path);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace chv

@@ -1,0 +1,210 @@
+// The panel's logic against a view and an engine that record what is done to them, in one
+// log, so that the order of engine calls and message drains shows.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "control/sound_panel.h"
+#include "platform/messages/message_queue.h"
+#include "settings/settings.h"
+
+namespace chv::test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class FakeView final : public PanelView {
+ public:
+  explicit FakeView(Log& log) : log_(log) {}
+  void SetSliderPosition(int id, int p) override {
+    log_.push_back("slider " + std::to_string(id) + "=" + std::to_string(p));
+  }
+  void SetValueText(int id, const std::string& t) override {
+    log_.push_back("text " + std::to_string(id) + "=" + t);
+  }
+  void SetSoundList(const std::vector<std::string>& names) override { entries = names; }
+  void SelectSound(int index) override { selected = index; }
+  std::string SelectedSound() const override {
+    return selected < 0 ? std::string() : entries[static_cast<size_t>(selected)];
+  }
+  void RepaintButtons() override { log_.push_back("repaint"); }
+  void ProcessWaitingMessages() override { log_.push_back("drain"); }
+  void FitFrame() override { log_.push_back("fit"); }
+  bool SetTimer(uint16_t id, uint32_t ms) override {
+    log_.push_back("timer " + std::to_string(id) + " " + std::to_string(ms));
+    return true;
+  }
+  void KillTimer(uint16_t id) override { log_.push_back("kill " + std::to_string(id)); }
+  std::vector<std::string> entries;
+  int selected = -1;
+
+ private:
+  Log& log_;
+};
+
+class FakeEngine final : public Transport {
+ public:
+  FakeEngine(Log& log, SoundPanel& panel) : log_(log), panel_(panel) {}
+  bool initdat(std::string_view soundName) override {
+    log_.push_back("initdat " + std::string(soundName));
+    return true;
+  }
+  void freedat() override { log_.push_back("freedat"); }
+  void bnplay() override {
+    log_.push_back("bnplay pressed=" + std::to_string(panel_.Pressed()));
+    playing = true;
+  }
+  void bnstop() override {
+    log_.push_back("bnstop pressed=" + std::to_string(panel_.Pressed()));
+    playing = false;
+  }
+  bool Playing() const override { return playing; }
+  bool playing = false;
+
+ private:
+  Log& log_;
+  SoundPanel& panel_;
+};
+
+class SoundPanelTest : public ::testing::Test {
+ protected:
+  SoundPanelTest() {
+    Settings = TSettings{};
+    panel.Attach(engine);
+    panel.SetupWindow({"cricket", "crickets", "rain"}, queue);
+    log.clear();
+  }
+  Log log;
+  FakeView view{log};
+  SoundPanel panel{view};
+  FakeEngine engine{log, panel};
+  MessageQueue queue;
+};
+
+struct MatchCase {
+  std::vector<std::string> entries;
+  const char* sound;
+  int expected;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << '"' << c.sound << "\" in {";
+  for (size_t i = 0; i < c.entries.size(); ++i) *os << (i ? ", " : "") << c.entries[i];
+  *os << '}';
+}
+
+class MatchSoundTable : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(MatchSoundTable, SearchStartsAtTheSecondEntry) {
+  EXPECT_EQ(SoundPanel::MatchSound(GetParam().entries, GetParam().sound), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchSoundTable,
+    ::testing::Values(MatchCase{{"cricket", "crickets"}, "cricket", 1},  // the second wins
+                      MatchCase{{"cricket", "crickets"}, "crickets", 1},
+                      MatchCase{{"rain", "cricket"}, "rain", 0},  // the first comes last
+                      MatchCase{{"rain", "cricket"}, "CRICK", 1},  // prefix, any case
+                      MatchCase{{"rain"}, "rain", 0},
+                      MatchCase{{"rain", "surf"}, "fire", -1},
+                      MatchCase{{}, "rain", -1},
+                      MatchCase{{"rain", "surf"}, "", 1}));  // an empty name matches all
+
+TEST_F(SoundPanelTest, SetupFillsTheListWithoutSelectingAndAsksForTheFit) {
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"cricket", "crickets", "rain"}));
+  EXPECT_EQ(view.selected, -1);
+  Message m;
+  ASSERT_TRUE(queue.Take(m));
+  EXPECT_EQ(m.message, UM_FITFRAME);
+  EXPECT_TRUE(panel.HandleMessage(m));
+  EXPECT_EQ(log, Log{"fit"});
+}
+
+TEST_F(SoundPanelTest, ApplySettingsSetsSlidersSelectsAndLoadsButLeavesTheLabels) {
+  Settings.Volume = 30;
+  Settings.Tempo = 127;  // beyond the slider: the thumb is clamped, the setting kept
+  Settings.Sound = "cricket";
+  panel.ApplySettings();
+  EXPECT_EQ(log, (Log{"slider 112=70", "slider 113=0", "initdat crickets"}));
+  EXPECT_EQ(Settings.Tempo, 127);
+}
+
+TEST_F(SoundPanelTest, SlidersWriteTheirValuesAndLabels) {
+  panel.SliderChanged(kTempoSliderId, 25);
+  EXPECT_EQ(Settings.Tempo, 75);
+  EXPECT_EQ(log, Log{"text 113=75"});
+}
+
+struct OrderCase {
+  const char* name;
+  bool playing;
+  int16_t pressed;
+  std::function<void(SoundPanel&)> act;
+  Log expected;
+  int16_t pressedAfter;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OrderTable : public SoundPanelTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(OrderTable, EngineCallsInOrder) {
+  const OrderCase& c = GetParam();
+  view.selected = 2;
+  engine.playing = c.playing;
+  panel.SetPressed(c.pressed);
+  c.act(panel);
+  EXPECT_EQ(log, c.expected);
+  EXPECT_EQ(panel.Pressed(), c.pressedAfter);
+}
+
+const auto kMessage = [](uint32_t m) {
+  return [m](SoundPanel& p) { p.HandleMessage({m, 0, 0}); };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderTable,
+    ::testing::Values(
+        // The latch moves first, so a toggled stop finds Stop latched (and resets the scheduler).
+        OrderCase{"ToggleWhilePlayLatched", true, 105, kMessage(UM_TOGGLEPLAY),
+                  {"bnstop pressed=106", "repaint"}, 106},
+        OrderCase{"ToggleWhileStopLatched", false, 106, kMessage(UM_TOGGLEPLAY),
+                  {"bnplay pressed=105", "repaint"}, 105},
+        // UM_STOPSOUND stops with Play still latched (the scheduler keeps its counts).
+        OrderCase{"StopSound", true, 105, kMessage(UM_STOPSOUND),
+                  {"bnstop pressed=105", "repaint"}, 106},
+        OrderCase{"PlaySound", false, 106, kMessage(UM_PLAYSOUND),
+                  {"bnplay pressed=106", "repaint"}, 105},
+        OrderCase{"EndOfScrollWhilePlaying", true, 105,
+                  [](SoundPanel& p) { p.SliderEndScroll(40); },
+                  {"text 112=60", "bnstop pressed=105", "drain", "drain", "bnplay pressed=105"},
+                  105},
+        OrderCase{"EndOfScrollWhileStopped", false, 106,
+                  [](SoundPanel& p) { p.SliderEndScroll(40); }, {"text 112=60"}, 106},
+        OrderCase{"SoundChangeWhilePlaying", true, 105, [](SoundPanel& p) { p.SoundChanged(); },
+                  {"bnstop pressed=105", "drain", "drain", "freedat", "initdat rain",
+                   "bnplay pressed=105"},
+                  105},
+        OrderCase{"SoundChangeWhileStopped", false, 106, [](SoundPanel& p) { p.SoundChanged(); },
+                  {"freedat", "initdat rain"}, 106},
+        // The engine's reports: a start that failed and a lost output show Stop, also when
+        // the Play button had just latched itself.
+        OrderCase{"EngineStartFailed", false, 105,
+                  [](SoundPanel& p) { p.StartFailed(StartFailure::NoDevice); }, {"repaint"}, 106},
+        OrderCase{"EngineLostItsOutput", false, 105, [](SoundPanel& p) { p.DeviceLost(); },
+                  {"repaint"}, 106}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SoundPanelTest, SoundChangeKeepsThirtyNineCharacters) {
+  view.entries.push_back(std::string(45, 'a'));
+  view.selected = 3;
+  panel.SoundChanged();
+  EXPECT_EQ(Settings.Sound, std::string(39, 'a'));
+}
+
+}  // namespace
+}  // namespace chv::test

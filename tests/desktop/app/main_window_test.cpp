@@ -1,0 +1,394 @@
+// The main window as a user works it, on the offscreen platform: keys, menus, help, closing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QFile>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "desktop/kit/dialog_units.h"
+#include "desktop/session/tray_icon.h"
+#include "tests/desktop/box_watcher.h"
+#include "desktop/windows/main_window.h"
+#include "desktop/app/application.h"
+#include "desktop/panel/main_panel.h"
+#include "desktop/panel/latching_button.h"
+#include "desktop/panel/v_slider.h"
+#include "platform/wave/offline/offline_wave_out.h"
+#include "settings/settings.h"
+
+namespace chv::test {
+namespace {
+
+class NoSaver final : public SaverProbe {
+ public:
+  bool IsSaverRunning() override { return false; }
+};
+
+// The program with its settings in a folder of the test's own, the test fixtures and the
+// shipped sounds as its sounds, and the offline device as its output.
+class FrameTest : public ::testing::Test {
+ protected:
+  FrameTest() { Settings = TSettings{}; }
+  void Start(const std::string& ini = {},
+             std::vector<std::string> sounds = {CHIRRAVA_FIXTURES_DIR, CHIRRAVA_SOUNDS_BUILD_DIR}) {
+    if (!ini.empty()) {
+      std::ofstream out(dir.filePath(QStringLiteral("chirrava.ini")).toStdString());
+      out << ini;
+    }
+    app = std::make_unique<Susurra>(std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
+                                    std::move(sounds), device, saver);
+    app->Start();
+    frame = app->MainWindow();
+    panel = frame->Panel();
+    QCoreApplication::processEvents();
+  }
+  void SetUp() override { Start(); }
+  std::string Ini() const {
+    std::ifstream in(dir.filePath(QStringLiteral("chirrava.ini")).toStdString());
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  BoxWatcher boxes;
+  QTemporaryDir dir;
+  OfflineWaveOut device;
+  NoSaver saver;
+  std::unique_ptr<Susurra> app;
+  SDIDecFrame* frame = nullptr;
+  TAppDialog* panel = nullptr;
+};
+
+TEST_F(FrameTest, CtrlTTogglesTheIndicatorAndTheCheckMark) {
+  QLabel* gadget = frame->TimerGadget();
+  QAction* item = frame->MenuAction(CM_TIMERENABLE);
+  EXPECT_EQ(gadget->text(), QStringLiteral("   "));
+  QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(gadget->text(), QStringLiteral("Tmr"));
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(Settings.TimerData.Enable, 1);
+  // In help mode too: the accelerator is not a menu command.
+  QTest::keyClick(frame, Qt::Key_F1, Qt::ShiftModifier);
+  ASSERT_TRUE(app->Help().HelpMode);
+  QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(gadget->text(), QStringLiteral("   "));
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_TRUE(app->Help().HelpMode);
+}
+
+TEST_F(FrameTest, ANonZeroTimerSwitchCountsAsOnAndOneToggleTurnsItOff) {
+  Settings.TimerData.Enable = 5;
+  frame->ApplyTimerSettings();
+  EXPECT_EQ(frame->TimerGadget()->text(), QStringLiteral("Tmr"));
+  QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(Settings.TimerData.Enable, 0);
+}
+
+TEST_F(FrameTest, HelpModeOpensTheTopicOfTheNextMenuCommandInsteadOfRunningIt) {
+  QTest::keyClick(frame, Qt::Key_F1, Qt::ShiftModifier);
+  ASSERT_TRUE(app->Help().HelpMode);
+  frame->MenuAction(CM_PREFERENCES)->trigger();  // would open a box if it ran
+  EXPECT_FALSE(app->Help().HelpMode);
+  EXPECT_EQ(app->Viewer().CurrentTopic(), QStringLiteral("qrc:/help/25006.html"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(FrameTest, F1OpensTheContentsAndEscLeavesHelpMode) {
+  QTest::keyClick(frame, Qt::Key_F1);
+  EXPECT_EQ(app->Viewer().CurrentTopic(), QStringLiteral("qrc:/help/contents.html"));
+  EXPECT_TRUE(app->Help().HelpUsed);
+  QTest::keyClick(frame, Qt::Key_F1, Qt::ShiftModifier);
+  QTest::keyClick(frame, Qt::Key_Escape);
+  EXPECT_FALSE(app->Help().HelpMode);
+}
+
+TEST_F(FrameTest, EveryMenuItemHasItsTextAndHint) {
+  QAction* saveAs = frame->MenuAction(CM_FILESAVEAS);
+  ASSERT_NE(saveAs, nullptr);
+  EXPECT_EQ(saveAs->text(), QStringLiteral("Save Settings &As..."));
+  EXPECT_EQ(saveAs->statusTip(), QStringLiteral("Saves settings as file"));
+  EXPECT_EQ(frame->MenuAction(CM_EXIT)->text(), QStringLiteral("E&xit\tAlt+F4"));
+  EXPECT_EQ(frame->MenuAction(CM_TIMERENABLE)->text(), QStringLiteral("Enable &Timer\tCtrl+T"));
+}
+
+TEST_F(FrameTest, ClosingWritesEveryKeyWithItsCurrentValue) {
+  Settings.Volume = 33;
+  Settings.TimerData.StopText = "7:05";
+  ASSERT_TRUE(frame->close());
+  const std::string ini = Ini();
+  std::set<std::string> keys;
+  std::istringstream lines(ini);
+  for (std::string line; std::getline(lines, line);)
+    if (auto eq = line.find('='); eq != std::string::npos) keys.insert(line.substr(0, eq));
+  EXPECT_EQ(keys.size(), 21u) << ini;
+  EXPECT_NE(ini.find("Volume=33"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Time Stop=7:05"), std::string::npos) << ini;
+}
+
+TEST_F(FrameTest, ThePanelIsLaidOutInDialogUnits) {
+  const DialogUnits du(panel->font());
+  EXPECT_EQ(panel->PlayButton->geometry(), du.Rect(23, 97, 37, 15));
+  EXPECT_EQ(panel->StopButton->geometry(), du.Rect(60, 97, 37, 15));
+  EXPECT_EQ(panel->size(), du.Size(119, 114));
+  // The sliders sit centred on their placement frames, five pixels beyond each end.
+  const QRect volume = du.Rect(44, 40, 3, 35);
+  EXPECT_EQ(panel->VolumeSlider->geometry(),
+            QRect(volume.x() + volume.width() / 2 - 12, volume.y() - 5, 24, volume.height() + 10));
+}
+
+TEST_F(FrameTest, PlayPlaysAndLatchesStopStops) {
+  ASSERT_FALSE(panel->Logic().Entries().empty());
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  EXPECT_TRUE(device.IsOpen());
+  EXPECT_GT(device.QueuedHeaders(), 0u);
+  EXPECT_TRUE(panel->PlayButton->Latched());
+  EXPECT_FALSE(panel->StopButton->Latched());
+  device.Advance(4000);  // buffers finish and are refilled through the panel's messages
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(device.IsOpen());
+  QTest::keyClick(panel, Qt::Key_S, Qt::AltModifier);
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_TRUE(panel->StopButton->Latched());
+}
+
+TEST_F(FrameTest, ReleasedOutsidePlayLatchesWithoutStarting) {
+  QTest::mousePress(panel->PlayButton, Qt::LeftButton);
+  QTest::mouseRelease(panel->PlayButton, Qt::LeftButton, {}, QPoint(-50, -50));
+  EXPECT_TRUE(panel->PlayButton->Latched());
+  EXPECT_FALSE(device.IsOpen());
+}
+
+TEST_F(FrameTest, ToggleFromTheContextMenuAndClosingStopsTheSound) {
+  panel->Poster().PostMessage({UM_TOGGLEPLAY, 0, 0});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(device.IsOpen());
+  ASSERT_TRUE(frame->close());
+  EXPECT_FALSE(device.IsOpen());
+}
+
+TEST_F(FrameTest, EnterAndEscInThePanelDoNothing) {
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  QTest::keyClick(panel->PlayButton, Qt::Key_Return);
+  QTest::keyClick(panel->PlayButton, Qt::Key_Escape);
+  EXPECT_TRUE(device.IsOpen());
+  EXPECT_TRUE(frame->isVisible());
+}
+
+class StartupFrameTest : public FrameTest {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(StartupFrameTest, SettingsFileSelectsTheSoundAndPlaysAtStartUp) {
+  Start("[Setup]\nVolume=30\nTempo=80\nSound=chirp\nPlay On Start-up=1\n");
+  EXPECT_EQ(panel->SelectedSound(), "chirp");
+  EXPECT_EQ(panel->VolumeSlider->value(), 70);
+  EXPECT_EQ(panel->TempoSlider->value(), 20);
+  EXPECT_TRUE(device.IsOpen());  // the posted UM_PLAYSOUND has run
+  EXPECT_TRUE(panel->PlayButton->Latched());
+  // The labels are filled by the sliders' first movement, not by the settings.
+  EXPECT_EQ(panel->VolumeText->text(), QStringLiteral(" "));
+  QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);
+  EXPECT_EQ(panel->VolumeText->text(), QStringLiteral("31"));
+  EXPECT_EQ(Settings.Volume, 31);
+  EXPECT_TRUE(device.IsOpen());  // the end of scroll restarted it
+}
+
+TEST_F(StartupFrameTest, GarbageSettingsGiveTheDefaults) {
+  Start(std::string("\x01\xff[[[\nVolume==\n", 16));
+  EXPECT_EQ(Settings.Volume, 50);
+  EXPECT_EQ(Settings.Sound, "cricket");
+  EXPECT_FALSE(device.IsOpen());
+}
+
+struct MnemonicCase {
+  Qt::Key key;
+  const char* focused;  // accessible name of the control that takes the focus
+};
+
+void PrintTo(const MnemonicCase& c, std::ostream* os) {
+  *os << "Alt key for " << c.focused;
+}
+
+class MnemonicTable : public FrameTest, public ::testing::WithParamInterface<MnemonicCase> {};
+
+TEST_P(MnemonicTable, AltKeyFocusesItsControl) {
+  QApplication::setActiveWindow(frame);
+  QTest::keyClick(frame, GetParam().key, Qt::AltModifier);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QString(GetParam().focused));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MnemonicTable,
+                         ::testing::Values(MnemonicCase{Qt::Key_T, "Tempo"},
+                                           MnemonicCase{Qt::Key_V, "Volume"},
+                                           MnemonicCase{Qt::Key_O, "Sound"}));
+
+TEST_F(FrameTest, F1OnAHighlightedMenuItemOpensItsTopicInsteadOfRunningIt) {
+  QAction* saveAs = frame->MenuAction(CM_FILESAVEAS);
+  auto* menu = qobject_cast<QMenu*>(saveAs->parent());
+  ASSERT_NE(menu, nullptr);
+  menu->popup(frame->mapToGlobal(QPoint(0, 0)));
+  menu->setActiveAction(saveAs);
+  QTest::keyClick(menu, Qt::Key_F1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app->Viewer().CurrentTopic(), QStringLiteral("qrc:/help/24334.html"));
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_TRUE(boxes.shown.empty());  // the command did not run
+  EXPECT_FALSE(app->Help().HelpMode);
+}
+
+TEST_F(FrameTest, NoSoundOutputIsReportedOnceAndPlayWorksWhenItIsBack) {
+  device.SetFaultHook([](OfflineWaveOut::Op op, const WAVEHDR*) {
+    return op == OfflineWaveOut::Op::Open ? MMSYSERR_ALLOCATED : MMSYSERR_NOERROR;
+  });
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(panel->StopButton->Latched());
+  device.SetFaultHook(nullptr);
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  EXPECT_TRUE(device.IsOpen());
+  EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(FrameTest, AHighlightedMenuItemShowsItsHintInTheStatusBar) {
+  QApplication::setActiveWindow(frame);
+  for (auto [key, command] : {std::pair{Qt::Key_F, CM_FILESAVEAS}, {Qt::Key_H, CM_HELPABOUT}}) {
+    QTest::keyClick(frame, key, Qt::AltModifier);  // the menu bar opens the popup
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->setActiveAction(frame->MenuAction(command));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), CommandHint(command));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                      : static_cast<QWidget*>(frame),
+                    Qt::Key_Escape);
+  }
+}
+
+// Every hint and every message of ours is readable in full in the status bar: while one
+// shows, the timer box gives way, and the text fits the space the bar draws it in (from 6
+// pixels in to 12 before the end, where nothing else is shown).
+TEST_F(FrameTest, EveryHintAndMessageFitsTheStatusBar) {
+  std::vector<std::string> texts{TrayIcon::kNoTrayText};
+  for (const MenuPopupSpec& popup : kMenuBar) {
+    texts.emplace_back(PopupHint(popup));
+    for (const MenuItemSpec& item : popup.items)
+      if (item.command != 0) texts.emplace_back(CommandHint(item.command));
+  }
+  QStatusBar* bar = frame->statusBar();
+  auto* gadget = frame->findChild<QLabel*>(QStringLiteral("TimerGadget"));
+  ASSERT_NE(gadget, nullptr);
+  Settings.TimerData.Enable = 1;
+  frame->ApplyTimerSettings();
+  ASSERT_TRUE(gadget->isVisible());
+  const QFontMetrics fm(bar->font());
+  for (const std::string& text : texts) {
+    if (text.empty()) continue;  // no hint: the bar stays as it is
+    SCOPED_TRACE(text);
+    bar->showMessage(QString::fromStdString(text));
+    EXPECT_FALSE(gadget->isVisible());
+    EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(text)), bar->width() - 18);
+  }
+  bar->clearMessage();
+  EXPECT_TRUE(gadget->isVisible());
+  EXPECT_EQ(gadget->text(), QStringLiteral("Tmr"));
+}
+
+TEST_F(FrameTest, OnTopFollowsTheSettingEachTimeTheTimerSettingsApply) {
+  Settings.OnTop = 1;
+  frame->ApplyTimerSettings();
+  EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(frame->isVisible());  // changing the hint does not hide the window
+  EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  Settings.OnTop = 0;
+  frame->ApplyTimerSettings();
+  EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(StartupFrameTest, NoSoundsAnywhereGivesAnEmptyListAndTheLoadersMessage) {
+  Start({}, {dir.filePath(QStringLiteral("no-sounds-here")).toStdString()});
+  EXPECT_TRUE(panel->Logic().Entries().empty());
+  EXPECT_EQ(boxes.shown.size(), 1u);  // initdat says it cannot load
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_TRUE(panel->StopButton->Latched());
+  EXPECT_TRUE(frame->close());
+}
+
+TEST_F(StartupFrameTest, AReadOnlySettingsFileGivesOneFileErrorAtClose) {
+  Start("[Setup]\nVolume=20\n");
+  QFile::setPermissions(dir.filePath(QStringLiteral("chirrava.ini")),
+                        QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  EXPECT_EQ(Settings.Volume, 20);
+  const size_t before = boxes.shown.size();
+  EXPECT_TRUE(frame->close());  // the program still closes
+  ASSERT_EQ(boxes.shown.size(), before + 1);
+  EXPECT_NE(boxes.shown.back().find("File Error"), std::string::npos) << boxes.shown.back();
+  EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");
+}
+
+// Closing for a stop signal (logout, kill) must not wait on a box nobody may answer: the
+// failed write is reported on standard error with the box's text, and the program still
+// closes with the sound stopped. Exit from the menu keeps the box.
+TEST_F(StartupFrameTest, AStopSignalsCloseReportsAFailedWriteOnStandardErrorInsteadOfABox) {
+  struct Case {
+    const char* name;
+    bool bySignal;
+  };
+  const std::string kLine = "chirrava: File Error: File write not successful.\n";
+  for (const Case& c : {Case{"Exit from the File menu", false}, Case{"a stop signal", true}}) {
+    SCOPED_TRACE(c.name);
+    Start("[Setup]\nVolume=20\n");
+    QFile::setPermissions(dir.filePath(QStringLiteral("chirrava.ini")), QFile::ReadOwner);
+    QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+    ASSERT_TRUE(device.IsOpen());
+    const size_t before = boxes.shown.size();
+    bool closed = false;
+    QObject::connect(frame, &SDIDecFrame::Closed, [&closed] { closed = true; });
+    testing::internal::CaptureStderr();
+    if (c.bySignal) {
+      app->CloseForStopSignal();
+    } else {
+      frame->MenuAction(CM_EXIT)->trigger();
+      QCoreApplication::processEvents();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(device.IsOpen());
+    // The offscreen platform adds notes of its own to standard error: only the line counts.
+    size_t lines = 0;
+    for (size_t at = err.find(kLine); at != std::string::npos; at = err.find(kLine, at + 1))
+      ++lines;
+    if (c.bySignal) {
+      EXPECT_EQ(boxes.shown.size(), before);
+      EXPECT_EQ(lines, 1u) << err;
+    } else {
+      ASSERT_EQ(boxes.shown.size(), before + 1);
+      EXPECT_EQ(boxes.shown.back(), "File Error: File write not successful.");
+      EXPECT_EQ(lines, 0u) << err;
+    }
+    EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");
+    app.reset();
+  }
+}
+
+TEST_F(FrameTest, ComingForwardRestoresAMinimisedWindow) {
+  frame->showMinimized();
+  QCoreApplication::processEvents();
+  app->ComeForward();
+  EXPECT_FALSE(frame->isMinimized());
+  EXPECT_TRUE(frame->isVisible());
+}
+
+}  // namespace
+}  // namespace chv::test

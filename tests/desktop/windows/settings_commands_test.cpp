@@ -1,0 +1,244 @@
+// The settings-file commands, the Preferences sheet and the About box reached from the menu
+// bar of the real main window, on the offscreen platform; the file dialogs are Qt's own.
+#include "desktop/windows/settings_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "desktop/about/about_box.h"
+#include "desktop/windows/main_window.h"
+#include "desktop/app/application.h"
+#include "desktop/panel/main_panel.h"
+#include "desktop/panel/latching_button.h"
+#include "desktop/panel/v_slider.h"
+#include "platform/saver/saver_probe.h"
+#include "platform/wave/offline/offline_wave_out.h"
+#include "desktop/prefs/preferences_sheet.h"
+#include "desktop/prefs/timer_page.h"
+#include "settings/settings.h"
+
+namespace chv {
+namespace {
+
+std::string ReadText(const QString& path) {
+  std::ifstream in(path.toStdString());
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const QString& path, const std::string& text) {
+  std::ofstream(path.toStdString()) << text;
+}
+
+class NoSaver final : public SaverProbe {
+ public:
+  bool IsSaverRunning() override { return false; }
+};
+
+// What WriteSettings makes of every default but Volume 30.
+const std::string kDefaultsWithVolume30 =
+    "[Version]\nVersion=1.0\n"
+    "[Setup]\nVolume=30\nTempo=50\nSound=cricket\nPlay On Start-up=0\n"
+    "Minimize On Start-up=0\nTrayIcon=0\nOnTop=0\n"
+    "[Timer]\nFixed Length CheckBox=0\nFixed Length=\nRandom CheckBox=0\nRandom Play=\n"
+    "Random Sleep=\nTime CheckBox=0\nTime Start=\nTime Stop=\nTimer Enable=0\n"
+    "[ScreenSaver]\nScreenActive=0\nScreenInactive=0\n"
+    "[Desktop]\nStart With Desktop=0\nFade Out On Timer Stop=0\n";
+
+class SettingsCommandsTest : public ::testing::Test {
+ protected:
+  SettingsCommandsTest() {
+    Settings = TSettings{};
+    QDir(config.path()).mkpath(QStringLiteral("config"));
+    QDir(sounds.path()).mkpath(QStringLiteral("s"));
+    for (const char* name : {"cricket", "rain"})
+      std::filesystem::copy_file(
+          CHIRRAVA_FIXTURES_DIR "/chirp.chv",
+          sounds.filePath(QStringLiteral("s/%1.chv").arg(name)).toStdString());
+    // The program's own file, far from every default.
+    WriteText(Ini(),
+              "[Setup]\nVolume=80\nTempo=20\nSound=rain\nOnTop=0\n"
+              "[Timer]\nTimer Enable=1\nFixed Length=45\n[ScreenSaver]\nScreenActive=-1\n");
+    app = std::make_unique<Susurra>(
+        std::make_unique<PosixProfileFiles>(
+            config.filePath(QStringLiteral("config")).toStdString()),
+        std::vector<std::string>{sounds.filePath(QStringLiteral("s")).toStdString()}, device,
+        saver);
+    app->Start();
+    frame = app->MainWindow();
+    QCoreApplication::processEvents();
+  }
+  ~SettingsCommandsTest() override {
+    app.reset();
+    Settings = TSettings{};
+  }
+
+  QString Ini() const { return config.filePath(QStringLiteral("config/chirrava.ini")); }
+  QString Elsewhere(const char* name) const { return config.filePath(QString::fromUtf8(name)); }
+
+  // Runs the menu command; act then works the modal window it opens, as the user would.
+  template <typename Modal>
+  void Run(int command, const std::function<void(Modal*)>& act) {
+    bool seen = false;
+    auto work = [&] {
+      auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget());
+      if (modal == nullptr) {
+        ADD_FAILURE() << "no " << Modal::staticMetaObject.className();
+        if (QWidget* other = QApplication::activeModalWidget()) other->close();
+        return;
+      }
+      seen = true;
+      act(modal);
+    };
+    // Queued once more from inside the window's own loop: what the command posted before the
+    // window opened is handled first, as it would be before the user could do anything.
+    QTimer::singleShot(0, [&] { QMetaObject::invokeMethod(qApp, work, Qt::QueuedConnection); });
+    frame->MenuAction(command)->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed again";
+  }
+  // Types a name into the file dialog and presses Enter, or Esc without one.
+  static std::function<void(QFileDialog*)> Choose(const QString& name) {
+    return [name](QFileDialog* dialog) {
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      if (name.isEmpty()) {
+        QTest::keyClick(edit, Qt::Key_Escape);
+        return;
+      }
+      edit->setText(name);
+      QTest::keyClick(edit, Qt::Key_Return);
+    };
+  }
+
+  QTemporaryDir config;
+  QTemporaryDir sounds;
+  OfflineWaveOut device;
+  NoSaver saver;
+  std::unique_ptr<Susurra> app;
+  SDIDecFrame* frame = nullptr;
+};
+
+TEST_F(SettingsCommandsTest, OpenSettingsAppliesTheFileAtOnceAndClosingWritesTheProgramsOwn) {
+  ASSERT_EQ(frame->TimerGadget()->text(), QStringLiteral("Tmr"));
+  ASSERT_EQ(frame->Panel()->SoundList->currentText(), QStringLiteral("rain"));
+  const QString opened = Elsewhere("volume30.ini");
+  WriteText(opened, "[Setup]\nVolume=30\n");
+
+  Run<QFileDialog>(CM_FILEOPEN, [&](QFileDialog* d) {
+    EXPECT_EQ(d->nameFilters(), QStringList{QStringLiteral("Chirrava settings (*.ini)")});
+    EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+    Choose(opened)(d);
+  });
+
+  TSettings expected = DefaultSettings();
+  expected.Volume = 30;
+  EXPECT_EQ(Settings, expected);
+  EXPECT_EQ(frame->Panel()->VolumeSlider->value(), 70);  // 0 is at the top
+  EXPECT_EQ(frame->Panel()->TempoSlider->value(), 50);
+  EXPECT_EQ(frame->Panel()->SoundList->currentText(), QStringLiteral("cricket"));
+  EXPECT_EQ(frame->TimerGadget()->text(), QStringLiteral("   "));
+
+  frame->close();
+  EXPECT_NE(ReadText(Ini()).find("Volume=30\nTempo=50\nSound=cricket\n"), std::string::npos);
+  EXPECT_NE(ReadText(Ini()).find("Timer Enable=0\n"), std::string::npos);
+  EXPECT_NE(ReadText(Ini()).find("Fixed Length=\n"), std::string::npos);
+  EXPECT_NE(ReadText(Ini()).find("ScreenActive=0\n"), std::string::npos);
+  EXPECT_EQ(ReadText(opened), "[Setup]\nVolume=30\n");
+}
+
+TEST_F(SettingsCommandsTest, CancelledDialogsChangeNothingOnDiskOrInMemory) {
+  const TSettings before = Settings;
+  const std::string ini = ReadText(Ini());
+  Run<QFileDialog>(CM_FILEOPEN, Choose({}));
+  Run<QFileDialog>(CM_FILESAVEAS, Choose({}));
+  EXPECT_EQ(Settings, before);
+  EXPECT_EQ(ReadText(Ini()), ini);
+  EXPECT_EQ(QDir(config.path()).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(SettingsCommandsTest, SaveSettingsAsANewNameWithoutExtensionCreatesNameDotIni) {
+  Settings = DefaultSettings();
+  Settings.Volume = 30;
+  Run<QFileDialog>(CM_FILESAVEAS, [&](QFileDialog* d) {
+    EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+    Choose(Elsewhere("evening"))(d);
+  });
+  EXPECT_EQ(ReadText(Elsewhere("evening.ini")), kDefaultsWithVolume30);
+  EXPECT_FALSE(QFileInfo::exists(Elsewhere("evening")));
+
+  // The next dialog starts from the path chosen last.
+  Run<QFileDialog>(CM_FILESAVEAS, [&](QFileDialog* d) {
+    EXPECT_EQ(d->selectedFiles(), QStringList{Elsewhere("evening.ini")});
+    Choose({})(d);
+  });
+}
+
+TEST_F(SettingsCommandsTest, SaveSettingsWritesTheProgramsOwnFileWithoutADialog) {
+  Settings.Volume = 30;
+  frame->MenuAction(CM_FILESAVE)->trigger();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_NE(ReadText(Ini()).find("Volume=30\n"), std::string::npos);
+}
+
+TEST_F(SettingsCommandsTest, PreferencesRebuildTheTimerSettingsWhicheverWayTheSheetCloses) {
+  struct Case {
+    QDialogButtonBox::StandardButton button;
+    const char* gadget;  // after the sheet has closed
+  };
+  // The sheet's Enable Timer box is ticked off; only OK stores that, but either way the frame
+  // shows what the settings hold once the sheet has closed.
+  for (const Case& c : {Case{QDialogButtonBox::Ok, "   "}, Case{QDialogButtonBox::Cancel, "Tmr"}}) {
+    Settings.TimerData.Enable = 1;
+    frame->TimerGadget()->setText(QStringLiteral("???"));
+    Run<OptionsSheet>(CM_PREFERENCES, [&](OptionsSheet* sheet) {
+      EXPECT_EQ(sheet->parentWidget(), frame);
+      sheet->Tabs()->setCurrentIndex(1);
+      QTest::mouseClick(sheet->Timer()->CheckBox(188), Qt::LeftButton, {}, QPoint(4, 4));
+      QTest::mouseClick(sheet->Buttons()->button(c.button), Qt::LeftButton);
+    });
+    EXPECT_EQ(frame->TimerGadget()->text(), QString::fromUtf8(c.gadget));
+  }
+}
+
+TEST_F(SettingsCommandsTest, ThePreferencesSheetStopsTheSoundAndLeavesItStopped) {
+  for (auto button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+    QTest::mouseClick(frame->Panel()->PlayButton, Qt::LeftButton);
+    ASSERT_TRUE(device.IsOpen());
+    Run<OptionsSheet>(CM_PREFERENCES, [&](OptionsSheet* sheet) {
+      // The stop request is handled while the sheet is open.
+      EXPECT_FALSE(device.IsOpen());
+      EXPECT_TRUE(frame->Panel()->StopButton->Latched());
+      QTest::mouseClick(sheet->Buttons()->button(button), Qt::LeftButton);
+    });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_FALSE(frame->Panel()->PlayButton->Latched());
+  }
+}
+
+TEST_F(SettingsCommandsTest, AboutShowsTheVersionLine) {
+  Run<AboutDlg>(CM_HELPABOUT, [](AboutDlg* box) {
+    EXPECT_EQ(box->VersionLine()->text(), QStringLiteral("Chirrava (TM) Version  1.4"));
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+}
+
+}  // namespace
+}  // namespace chv

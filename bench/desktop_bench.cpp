@@ -23,8 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/pulse_daemon.h"
-#include "tests/support/processes.h"
+#include "tests/e2e/desktop_session.h"
 
 namespace chv::test::e2e {
 namespace {
@@ -32,8 +31,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using Clock = std::chrono::steady_clock;
-
-std::string Bin(const std::string& program) { return ExecutableDir() + "/" + program; }
 
 long StatusValue(pid_t pid, const char* key) {
   const std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
@@ -72,7 +69,8 @@ std::map<std::string, long> Switches(pid_t pid) {
     const std::string status = ReadText(task.path().string() + "/status");
     for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
       const size_t at = status.find(std::string("\n") + key);
-      if (at != std::string::npos) out[name] += std::atol(status.c_str() + at + 1 + std::strlen(key));
+      if (at != std::string::npos)
+        out[name] += std::atol(status.c_str() + at + 1 + std::strlen(key));
     }
   }
   return out;
@@ -83,35 +81,6 @@ long Total(const std::map<std::string, long>& m) {
   for (const auto& [name, n] : m) t += n;
   return t;
 }
-
-class Xvfb {
- public:
-  bool Start() {
-    SpawnOptions o;
-    o.stdoutPath = dir_.Path() + "/display";
-    std::string why;
-    if (!server_.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten",
-                        "tcp"},
-                       o, why))
-      return false;
-    const auto end = Clock::now() + seconds(20);
-    while (Clock::now() < end) {
-      const std::string text = ReadText(o.stdoutPath);
-      if (!text.empty() && text.back() == '\n') {
-        display_ = ":" + text.substr(0, text.size() - 1);
-        return true;
-      }
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-    return false;
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  TempDir dir_{"chirrava-bench-x"};
-  Child server_;
-  std::string display_;
-};
 
 // Watches the root window for top-level windows being mapped.
 class MapWatcher {
@@ -162,48 +131,38 @@ struct StartRun {
 class Bench {
  public:
   bool Start() {
-    if (!x_.Start()) return Fail("cannot start Xvfb");
     std::string why;
-    if (!daemon_.Start(why)) return Fail("cannot start a PulseAudio daemon: " + why);
-    watcher_ = std::make_unique<MapWatcher>(x_.Display());
+    if (!session_.Start(why)) return Fail(why);
+    watcher_ = std::make_unique<MapWatcher>(session_.Display());
     return watcher_->Ok() || Fail("cannot reach Xvfb");
   }
 
   // A fresh home, so that the program starts as on a first run (or with `ini` as its settings).
-  EnvChanges Env(const std::string& ini = {}) {
-    const std::string home = home_.Path() + "/h" + std::to_string(++homes_);
-    mkdir(home.c_str(), 0700);
-    mkdir((home + "/config").c_str(), 0700);
-    mkdir((home + "/config/chirrava").c_str(), 0700);
-    if (!ini.empty()) std::ofstream(home + "/config/chirrava/chirrava.ini") << ini;
-    EnvChanges env = daemon_.ClientEnv();
-    env["DISPLAY"] = x_.Display();
-    env["WAYLAND_DISPLAY"] = std::nullopt;
-    env["QT_QPA_PLATFORM"] = "xcb";
-    env["HOME"] = home;
-    env["XDG_CONFIG_HOME"] = home + "/config";
-    env["XDG_DATA_HOME"] = home + "/data";
-    return env;
-  }
+  std::string Home(const std::string& ini = {}) { return session_.NewHome(ini); }
 
   bool Launch(Child& child, const std::string& program, const std::string& title,
-              const EnvChanges& env, double& ms) {
-    SpawnOptions o;
-    o.env = env;
-    o.stderrPath = env.at("HOME").value() + "/stderr";
-    lastStderr_ = o.stderrPath;
+              const std::string& home, double& ms) {
+    lastStderr_ = home + "/stderr";
     watcher_->Flush();
     std::string why;
     const auto t0 = Clock::now();
-    if (!child.Start({program}, o, why)) return Fail(why);
+    if (!session_.Launch(child, home, lastStderr_, why, {program})) return Fail(why);
     if (!watcher_->WaitForMap(title, seconds(30))) return Fail(program + " showed no window");
     ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     return true;
   }
 
+  // Starts a program that opens no window (chirrava-play).
+  bool Run(Child& child, const std::vector<std::string>& command) {
+    const std::string home = Home();
+    lastStderr_ = home + "/stderr";
+    std::string why;
+    return session_.Launch(child, home, lastStderr_, why, command) || Fail(why);
+  }
+
   bool StartUp(const std::string& program, const std::string& title, StartRun& run) {
     Child child;
-    if (!Launch(child, program, title, Env(), run.ms)) return false;
+    if (!Launch(child, program, title, Home(), run.ms)) return false;
     std::this_thread::sleep_for(milliseconds(500));  // the first paint and the sound's load
     run.rssKb = StatusValue(child.Pid(), "VmRSS:");
     child.Signal(SIGTERM);
@@ -219,8 +178,7 @@ class Bench {
     std::this_thread::sleep_for(milliseconds(static_cast<long>(s * 1000)));
     const double c1 = CpuMs(child.Pid());
     const auto w1 = Switches(child.Pid());
-    if (!child.Running())
-      return Fail("the program ended while measured: " + ReadText(lastStderr_));
+    if (!child.Running()) return Fail("the program ended while measured: " + ReadText(lastStderr_));
     msPerMinute = (c1 - c0) * 60.0 / s;
     wakeupsPerSecond = static_cast<double>(Total(w1) - Total(w0)) / s;
     for (const auto& [name, n] : w1) {
@@ -230,18 +188,13 @@ class Bench {
     return true;
   }
 
-  const PulseDaemon& Daemon() const { return daemon_; }
-
  private:
   bool Fail(const std::string& why) {
     std::fprintf(stderr, "desktop_bench: %s\n", why.c_str());
     return false;
   }
-  Xvfb x_;
-  PulseDaemon daemon_{44100};
+  DesktopSession session_;
   std::unique_ptr<MapWatcher> watcher_;
-  TempDir home_{"chirrava-bench-home"};
-  int homes_ = 0;
   std::string lastStderr_;
 };
 
@@ -264,8 +217,8 @@ int Main(int argc, char** argv) {
   std::vector<double> bareMs, ourMs, bareKb, ourKb;
   for (int i = 0; i < runs; ++i) {
     StartRun bare, ours;
-    if (!bench.StartUp(Bin("bare_window"), "Bare", bare)) return 1;
-    if (!bench.StartUp(Bin("chirrava"), "Chirrava", ours)) return 1;
+    if (!bench.StartUp("bare_window", "Bare", bare)) return 1;
+    if (!bench.StartUp("chirrava", "Chirrava", ours)) return 1;
     bareMs.push_back(bare.ms);
     ourMs.push_back(ours.ms);
     bareKb.push_back(static_cast<double>(bare.rssKb));
@@ -289,8 +242,8 @@ int Main(int argc, char** argv) {
   {
     Child child;
     double ms = 0;
-    if (!bench.Launch(child, Bin("chirrava"), "Chirrava",
-                      bench.Env("[Setup]\nPlay On Start-up=1\nSound=cricket\n"), ms) ||
+    if (!bench.Launch(child, "chirrava", "Chirrava",
+                      bench.Home("[Setup]\nPlay On Start-up=1\nSound=cricket\n"), ms) ||
         !bench.Cpu(child, s, ourCpu, ourWake))
       return 1;
     child.Signal(SIGTERM);
@@ -298,11 +251,7 @@ int Main(int argc, char** argv) {
   }
   {
     Child child;
-    SpawnOptions o;
-    o.env = bench.Env();
-    std::string why;
-    if (!child.Start({Bin("chirrava-play"), sound}, o, why) ||
-        !bench.Cpu(child, s, playCpu, playWake))
+    if (!bench.Run(child, {"chirrava-play", sound}) || !bench.Cpu(child, s, playCpu, playWake))
       return 1;
     child.Signal(SIGINT);
     child.Wait(seconds(20));
@@ -310,7 +259,7 @@ int Main(int argc, char** argv) {
   {
     Child child;
     double ms = 0;
-    if (!bench.Launch(child, Bin("chirrava"), "Chirrava", bench.Env(), ms) ||
+    if (!bench.Launch(child, "chirrava", "Chirrava", bench.Home(), ms) ||
         !bench.Cpu(child, s, idleCpu, idleWake))
       return 1;
     child.Signal(SIGTERM);
@@ -327,4 +276,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace chv::test::e2e
 
-int main(int argc, char** argv) { return chv::test::e2e::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return chv::test::e2e::Main(argc, argv);
+}

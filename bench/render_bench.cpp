@@ -1,6 +1,6 @@
 // Offline rendering against two references, in one run:
 //  - writing the same number of bytes with memset + write into the same folder (the floor set
-//    by memory and the file system): rendering one hour should take at most 3 times as long;
+//    by memory and the file system): rendering one hour should take at most 1.5 times as long;
 //  - sox synthesising an hour of 8-bit mono pink noise at the sound's rate
 //    (sox -n -r RATE -b 8 -c 1 out.wav synth 3600 pinknoise): rendering should be at least
 //    50 times faster.
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   }
   ::unlink(wav.c_str());
   ::unlink(raw.c_str());
-  std::printf("\nworst render/write: %.2f (goal: at most 3)\n", worstWrite);
+  std::printf("\nworst render/write: %.2f (goal: at most 1.5)\n", worstWrite);
   if (soxAt.empty() || worstSox == 1e9)
     std::printf("sox not available: no sox ratio\n");
   else

@@ -15,8 +15,8 @@
 
 chirrava_layer(platform
   FLOOR platform/clock platform/messages platform/ui platform/riff platform/process
-        platform/autostart platform/files
-  FLOOR platform/ini platform/wave platform/saver
+        platform/files
+  FLOOR platform/autostart platform/ini platform/wave platform/saver
   FLOOR platform/wave/offline platform/wave/sdl platform/wave/pulse platform/wave/trace
         platform/saver/x11 platform/saver/dbus
   FLOOR platform/wave/live platform/saver/desktop

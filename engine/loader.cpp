@@ -82,6 +82,7 @@ bool SoundEngine::initdat(std::string_view soundName) {
     std::memset(sound_.sampleData[k].get(), 0, LoadedSound::kSampleBufferBytes);
     std::memcpy(sound_.sampleData[k].get(), file.samples[k].data(), file.samples[k].size());
     sound_.sampleLen[k] = static_cast<uint16_t>(file.samples[k].size());
+    sound_.upCrossings[k] = UpCrossings(sound_.sampleData[k].get(), sound_.sampleLen[k]);
   }
   sound_.sampleCount = static_cast<int16_t>(file.samples.size());
 
@@ -119,6 +120,7 @@ void SoundEngine::freedat() {
   for (auto& h : stream_.dataHdr) h = WAVEHDR{};
   for (auto& h : stream_.pauseHdr) h = WAVEHDR{};
   for (auto& b : sound_.sampleData) b.reset();
+  for (auto& list : sound_.upCrossings) list.clear();
   for (auto& b : sound_.pauseBuf) b.reset();
   for (auto& b : sound_.mixBuf) b.reset();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/chv_file.h"
 #include "engine/ports.h"
@@ -50,6 +51,10 @@ struct LoadedSound {
   PCMWAVEFORMAT waveFormat{};
   std::array<std::unique_ptr<uint8_t[]>, kMaxSamples> sampleData;
   std::array<uint16_t, kMaxSamples> sampleLen{};
+  // Each sample's upward crossings of the midpoint (the offsets i with d[i - 1] <= 0x80 <
+  // d[i]), in order: grains start at them. Samples never change once loaded, so the lists
+  // are made once, here, instead of for every grain buffer.
+  std::array<std::vector<uint16_t>, kMaxSamples> upCrossings;
   std::array<std::unique_ptr<uint8_t[]>, kSlots> mixBuf;
   int16_t sampleCount = 0;
   uint16_t bytesPerMs = 0;
@@ -118,7 +123,9 @@ class SoundEngine {
   bool StopDevice();
   void ResetSlots();
   void MakeExcerpt(WAVEHDR& header, int slot, const uint8_t* d, int32_t len);
-  void MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_t len, int16_t grainLen);
+  void MakeGrains(WAVEHDR& header, int slot, int sample, int16_t grainLen);
+  // The list LoadedSound::upCrossings holds for the len bytes at d.
+  static std::vector<uint16_t> UpCrossings(const uint8_t* d, int32_t len);
   int Percent() { return random_.rand() * 100 / 32768; }
   int Coin() { return random_.rand() * 2 / 32768; }
   int32_t Scaled(int32_t n) { return static_cast<int32_t>(int64_t{random_.rand()} * n / 32768); }
@@ -137,8 +144,6 @@ class SoundEngine {
   LoadedSound sound_;
   StreamState stream_;
   bool loaded_ = false;
-  // MakeGrains' list of a sample's upward crossings (at most one in two bytes).
-  std::array<uint16_t, kSampleCapacity / 2 + 1> upCrossings_{};
 };
 
 }  // namespace chv

@@ -17,6 +17,10 @@ constexpr int32_t kGrainHead = 200;
 constexpr int16_t kUnplayedPauseMs = 50;
 constexpr uint32_t kLoopMarks = WHDR_BEGINLOOP | WHDR_ENDLOOP;
 
+bool IsUpCrossing(const uint8_t* d, int32_t i) {
+  return d[i] > kMid && d[i - 1] <= kMid;
+}
+
 void SetLoops(WAVEHDR& h, int32_t count) {
   h.dwLoops = static_cast<uint32_t>(count);
   // A count of 0 or 1 (or below: nothing plays fewer than once) plays the buffer once.
@@ -79,7 +83,7 @@ void SoundEngine::nextdat(WAVEHDR& header) {
   if (n.excerpt != 0) {
     MakeExcerpt(header, s, d, len);
   } else if (n.grainLen != 0) {
-    MakeGrains(header, s, d, len, n.grainLen);
+    MakeGrains(header, s, n.sampleNo, n.grainLen);
   } else {
     header.lpData = d;
     header.dwBufferLength = static_cast<uint32_t>(len - 1);  // the last byte is not played
@@ -150,7 +154,7 @@ void SoundEngine::nextdat(WAVEHDR& header) {
 void SoundEngine::MakeExcerpt(WAVEHDR& header, int slot, const uint8_t* d, int32_t len) {
   const int32_t n = len - kExcerptMin;
   int32_t start = Scaled(n) + 1;
-  while (start < n && !(d[start] > kMid && d[start - 1] <= kMid)) ++start;
+  while (start < n && !IsUpCrossing(d, start)) ++start;
 
   const int32_t m = len - start - kExcerptMin;
   int32_t end = Scaled(m) + kExcerptMin;
@@ -163,25 +167,30 @@ void SoundEngine::MakeExcerpt(WAVEHDR& header, int slot, const uint8_t* d, int32
   header.dwBufferLength = static_cast<uint32_t>(end + 1);
 }
 
+std::vector<uint16_t> SoundEngine::UpCrossings(const uint8_t* d, int32_t len) {
+  std::vector<uint16_t> up;
+  for (int32_t i = 1; i < len; ++i)
+    if (IsUpCrossing(d, i)) up.push_back(static_cast<uint16_t>(i));
+  return up;
+}
+
 // Random grains of an 8-bit sample copied one after another into the slot's grain buffer:
 // each starts at an upward crossing and, after its first 200 bytes, runs to just before the
 // next downward crossing. What would lie past the sample is written as midpoint bytes, and
 // nothing is written past the grain buffer.
 //
-// The work is one grain buffer's worth whatever the sample holds: the upward crossings are
-// listed once per buffer, so each grain finds its start in the list instead of scanning up
-// to the whole sample (a flat sample has few crossings and would cost each of up to 80
-// grains a scan of 16 KB), and the search for a grain's end stops where the buffer is full.
-void SoundEngine::MakeGrains(WAVEHDR& header, int slot, const uint8_t* d, int32_t len,
-                             int16_t grainLen) {
-  size_t crossings = 0;
-  for (int32_t i = 1; i < len; ++i)
-    if (d[i] > kMid && d[i - 1] <= kMid) upCrossings_[crossings++] = static_cast<uint16_t>(i);
-  const uint16_t* up = upCrossings_.data();
+// The work is one grain buffer's worth whatever the sample holds: each grain finds its start
+// in the sample's list of upward crossings, made at load, instead of scanning up to the whole
+// sample (a flat sample has few crossings and would cost each of up to 80 grains a scan of
+// 16 KB), and the search for a grain's end stops where the buffer is full.
+void SoundEngine::MakeGrains(WAVEHDR& header, int slot, int sample, int16_t grainLen) {
+  const uint8_t* d = sound_.sampleData[sample].get();
+  const int32_t len = sound_.sampleLen[sample];
+  const std::vector<uint16_t>& up = sound_.upCrossings[sample];
   // The first upward crossing at or after from, or len when there is none.
   auto nextUp = [&](int32_t from) {
-    const uint16_t* at = std::lower_bound(up, up + crossings, from);
-    return at == up + crossings ? len : int32_t{*at};
+    const auto at = std::lower_bound(up.begin(), up.end(), from);
+    return at == up.end() ? len : int32_t{*at};
   };
 
   uint8_t* mix = sound_.mixBuf[slot].get();

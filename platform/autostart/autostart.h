@@ -1,7 +1,7 @@
 #pragma once
 // The XDG autostart entry that starts the program with the user's desktop session:
 // $XDG_CONFIG_HOME/autostart/chirrava.desktop (default ~/.config/autostart). Turning it on
-// writes the entry whole (a temporary file renamed over the old one); turning it off removes
+// writes the entry whole (a ReplacementFile); turning it off removes
 // it. A desktop's own settings tool may also remove it; the program then simply no longer
 // starts with the session.
 #include <string>

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/files/replacement_file.h"
 
 namespace chv {
 
@@ -79,17 +82,11 @@ bool SetAutostart(bool on, std::string& error) {
     return false;
   }
   const std::string text = AutostartEntry(RunningProgram());
-  const std::string temp = path + ".new";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Reason("Cannot write", temp);
-    return false;
-  }
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    error = Reason("Cannot write", path);
-    ::unlink(temp.c_str());
+  ReplacementFile out;
+  std::string why;
+  if (!out.Open(path, why) ||
+      std::fwrite(text.data(), 1, text.size(), out.Stream()) != text.size() || !out.Commit(why)) {
+    error = "Cannot write " + (why.empty() ? path + ": " + std::strerror(errno) : why);
     return false;
   }
   return true;

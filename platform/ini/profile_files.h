@@ -61,10 +61,10 @@ class PosixProfileFiles final : public ProfileFiles {
 
   std::string Resolve(std::string_view fileName, bool forWriting) override;
   ProfileRead Read(const std::string& path, std::string& text) override;
-  // A temporary file beside the target, synced, given the old file's mode and renamed over
-  // it; then the directory is synced. A symbolic link is followed to the file it names. A
-  // file without any write bit in its mode, or that this user may not write, counts as
-  // read-only and is not replaced.
+  // Replaced whole through ReplacementFile: a temporary beside the target, synced, given the
+  // old file's mode and renamed over it; then the directory is synced. A symbolic link is
+  // followed to the file it names. A file without any write bit in its mode, or that this
+  // user may not write, counts as read-only and is not replaced.
   bool WriteAtomically(const std::string& path, std::string_view text) override;
   // An advisory lock (flock) on ".<name>.lock" beside the file a symbolic link finally names,
   // so that every name of one file shares one lock. The holder removes the lock file when it

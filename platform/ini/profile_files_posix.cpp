@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -7,14 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform/files/replacement_file.h"
 #include "platform/files/no_case.h"
+#include "platform/files/replacement_file.h"
 #include "platform/ini/ini_document.h"
 #include "platform/ini/profile_files.h"
 
@@ -22,40 +20,7 @@ namespace chv {
 
 namespace {
 
-// Symbolic links followed before giving up, as the kernel's own limit.
-constexpr int kMaxLinkHops = 40;
-// A temporary's name repeats the target's; longer names are cut so that ".name.XXXXXX" still
-// fits in NAME_MAX.
-constexpr size_t kMaxTempBaseLength = 200;
 constexpr mode_t kNewDirectoryMode = 0700;
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file that path finally names once every symbolic link on it is followed; the last
-// link's target when that does not exist yet. "" for a loop.
-std::string FollowLinks(const std::string& path) {
-  std::string target = path;
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-    const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
-    if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return {};
-    std::string link(buf.data(), static_cast<size_t>(n));
-    target = link[0] == '/' ? link : DirectoryOf(target) + "/" + link;
-  }
-  return {};
-}
 
 // Creates directory and its missing parents with mode 0700; true when it exists afterwards.
 bool MakeDirectories(const std::string& directory) {
@@ -69,57 +34,6 @@ bool MakeDirectories(const std::string& directory) {
   return ::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;  // ENOSPC, EFBIG, EIO, ...
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The temporary file of one write: removed again unless it has been renamed into place.
-class TempFile {
- public:
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  explicit TempFile(const std::string& target) {
-    std::string base = BaseNameOf(target);
-    if (base.size() > kMaxTempBaseLength) base.resize(kMaxTempBaseLength);
-    std::string pattern = DirectoryOf(target) + "/." + base + ".XXXXXX";
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ >= 0) path_ = std::move(pattern);
-  }
-  ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  int Fd() const { return fd_; }
-  const std::string& Path() const { return path_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-  void Release() { path_.clear(); }
-
- private:
-  int fd_ = -1;
-  std::string path_;
-};
-
-bool SyncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  // Some file systems cannot sync a directory at all (EINVAL); the rename is as durable there
-  // as it can be made.
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return ok;
-}
-
 // Whether the file at target (links already followed) may be replaced: absent, or a regular
 // file with a write bit that this user may write. exists and st describe what is there.
 bool Replaceable(const std::string& target, bool& exists, struct stat& st) {
@@ -129,12 +43,6 @@ bool Replaceable(const std::string& target, bool& exists, struct stat& st) {
   // Root may write anything; a file whose mode has no write bit is still meant to stay.
   if ((st.st_mode & 0222) == 0) return false;
   return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
-std::string HiddenSibling(const std::string& target, const char* suffix) {
-  std::string base = BaseNameOf(target);
-  if (base.size() > kMaxTempBaseLength) base.resize(kMaxTempBaseLength);
-  return DirectoryOf(target) + "/." + base + suffix;
 }
 
 class FileLock final : public ProfileLock {
@@ -237,38 +145,23 @@ ProfileRead PosixProfileFiles::Read(const std::string& path, std::string& text) 
 
 bool PosixProfileFiles::WriteAtomically(const std::string& path, std::string_view text) {
   if (path.empty() || text.size() > kMaxProfileFileBytes) return false;
-  // Renaming over a link would replace the link with a plain file; the file it names is the
-  // one to update.
-  const std::string target = FollowLinks(path);
-  if (target.empty()) return false;
-
+  // The file a link names is the one to update, and its mode says whether it may be.
+  const std::string target = FinalTarget(path);
   struct stat st {};
   bool exists = false;
-  if (!Replaceable(target, exists, st)) return false;
-  const mode_t mode =
-      exists ? st.st_mode & 07777 : 0666 & ~CurrentUmask();  // as open(O_CREAT) would make it
-
-  TempFile temp(target);
-  if (temp.Fd() < 0) return false;
-  if (!WriteAll(temp.Fd(), text)) return false;
-  if (::fchmod(temp.Fd(), mode) != 0) return false;
-  if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-    // Keeping the owner only works for root (editing another user's file); anyone else
-    // writes a file of their own, as any editor would.
-    [[maybe_unused]] const int kept = ::fchown(temp.Fd(), st.st_uid, st.st_gid);
-  }
-  if (::fsync(temp.Fd()) != 0) return false;
-  if (!temp.Close()) return false;
-  if (::rename(temp.Path().c_str(), target.c_str()) != 0) return false;
-  temp.Release();
-  // Without this the rename itself may be lost in a crash; the caller is told the write did
-  // not reach the disk, although the new text is in place.
-  return SyncDirectory(DirectoryOf(target));
+  if (target.empty() || !Replaceable(target, exists, st)) return false;
+  ReplacementFile out;
+  std::string error;
+  if (!out.Open(target, error)) return false;
+  if (std::fwrite(text.data(), 1, text.size(), out.Stream()) != text.size()) return false;
+  // False also when only the folder's sync failed: the caller is told the write did not
+  // reach the disk, although the new text is in place.
+  return out.Commit(error);
 }
 
 std::unique_ptr<ProfileLock> PosixProfileFiles::LockForUpdate(const std::string& path) {
   if (path.empty()) return nullptr;
-  const std::string target = FollowLinks(path);
+  const std::string target = FinalTarget(path);
   if (target.empty()) return nullptr;
   struct stat st {};
   bool exists = false;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +35,7 @@ class PlayCli : public ::testing::Test {
   void SetUp() override {
     dir_ = ::testing::TempDir() + "chirrava_play_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);  // what an earlier run left
     std::filesystem::create_directories(dir_);
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -45,6 +48,14 @@ class PlayCli : public ::testing::Test {
   ProcessResult Play(std::vector<std::string> args) {
     args.insert(args.begin(), kPlay);
     return RunCollecting(args);
+  }
+  // The names in the test's folder, sorted.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   std::string dir_;
 };
@@ -171,15 +182,57 @@ TEST_F(PlayCli, FailedRendersLeaveTheTargetAsItWas) {
                                       "' && export PLAY CHIRP && " + c.shell});
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
-    std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
-      left.push_back(e.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"out.wav"}) << c.what;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.wav"}) << c.what;
     if (std::filesystem::is_regular_file(old)) {
       std::ifstream in(old, std::ios::binary);
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << c.what;
     }
   }
+}
+
+// A link as the target is written through: the file it names takes the rendering.
+TEST_F(PlayCli, RenderWritesThroughALink) {
+  const std::string real = Write("real.wav", {'o', 'l', 'd'});
+  std::filesystem::create_symlink("real.wav", dir_ + "/link.wav");
+  const auto r = Play({kFixtures + "/chirp.chv", "--render", dir_ + "/link.wav", "--seconds", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/link.wav"));
+  EXPECT_EQ(std::filesystem::file_size(real), 44u + 11025u * 4);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"link.wav", "real.wav"}));
+}
+
+// True when the process has a file open in folder (an unnamed one too: its link there reads
+// "FOLDER/#INODE (deleted)").
+bool HasFileOpenIn(pid_t pid, const std::string& folder) {
+  std::error_code ec;
+  for (const auto& fd :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (target.rfind(folder + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+// kill -9 while rendering: the old file stays, and nothing else is left in its folder.
+TEST_F(PlayCli, AKilledRenderLeavesNoTemporaryBehind) {
+  Write("out.wav", {'o', 'l', 'd'});
+  Child play;
+  std::string why;
+  ASSERT_TRUE(play.Start(
+      {kPlay, kFixtures + "/chirp.chv", "--render", dir_ + "/out.wav", "--seconds", "20000"}, {},
+      why))
+      << why;
+  // Killed as soon as its output is open, long before 20,000 seconds are written.
+  const std::string folder = std::filesystem::canonical(dir_).string();
+  bool open = false;
+  while (!open && play.Running()) open = HasFileOpenIn(play.Pid(), folder);
+  ASSERT_TRUE(open) << "the rendering ended before it could be killed";
+  play.Signal(SIGKILL);
+  ASSERT_TRUE(play.Wait(std::chrono::seconds(20)));
+  EXPECT_EQ(play.TermSignal(), SIGKILL);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.wav"});
+  std::ifstream in(dir_ + "/out.wav", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
 }
 
 // A FIFO where a sound is expected is refused at once, whether named by path or found by

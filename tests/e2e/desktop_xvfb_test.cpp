@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/desktop_session.h"
 #include "tests/e2e/pcm_compare.h"
-#include "tests/e2e/pulse_daemon.h"
 
 namespace chv::test::e2e {
 namespace {
@@ -30,37 +30,6 @@ off_t FileSize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-// An X server of the test's own on a display number it picks itself.
-class Xvfb {
- public:
-  bool Start(std::string& why) {
-    SpawnOptions o;
-    o.stdoutPath = dir_.Path() + "/display";
-    o.stderrPath = dir_.Path() + "/xvfb.log";
-    if (!server_.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten",
-                        "tcp"},
-                       o, why))
-      return false;
-    const auto end = std::chrono::steady_clock::now() + seconds(20);
-    while (std::chrono::steady_clock::now() < end && server_.Running()) {
-      std::string text = ReadText(o.stdoutPath);
-      if (!text.empty() && text.back() == '\n') {
-        display_ = ":" + text.substr(0, text.size() - 1);
-        return true;
-      }
-      std::this_thread::sleep_for(milliseconds(20));
-    }
-    why = "Xvfb did not start: " + ReadText(o.stderrPath);
-    return false;
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  TempDir dir_{"chirrava-xvfb"};
-  Child server_;
-  std::string display_;
-};
-
 class DesktopOnX : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,22 +38,22 @@ class DesktopOnX : public ::testing::Test {
     const std::string noPulse = PulseUnavailableReason();
     if (!noPulse.empty()) GTEST_SKIP() << "SKIPPED: " << noPulse;
     std::string why;
-    if (!x.Start(why)) GTEST_SKIP() << "SKIPPED: " << why;
-    if (!daemon.Start(why)) GTEST_SKIP() << "SKIPPED: cannot start a PulseAudio daemon: " << why;
-    ASSERT_TRUE(home.Ok());
-    mkdir((home.Path() + "/config").c_str(), 0700);
-    mkdir((home.Path() + "/data").c_str(), 0700);
+    if (!session.Start(why)) GTEST_SKIP() << "SKIPPED: " << why;
   }
+  void TearDown() override { session.Daemon().Freeze(false); }
 
-  EnvChanges ProgramEnv() const {
-    EnvChanges env = daemon.ClientEnv();
-    env["DISPLAY"] = x.Display();
-    env["WAYLAND_DISPLAY"] = std::nullopt;
-    env["QT_QPA_PLATFORM"] = "xcb";
-    env["HOME"] = home.Path();
-    env["XDG_CONFIG_HOME"] = home.Path() + "/config";
-    env["XDG_DATA_HOME"] = home.Path() + "/data";
-    return env;
+  const std::string& Home() const { return session.Home(); }
+  // Starts the program, its standard error into stderrPath ("" for none), and waits for its
+  // main window: the window's id, or "" with the failure recorded.
+  std::string Shown(Child& program, const std::string& stderrPath) const {
+    std::string why;
+    if (!session.Launch(program, Home(), stderrPath, why)) {
+      ADD_FAILURE() << why;
+      return {};
+    }
+    const std::string window = MainWindow();
+    if (window.empty()) ADD_FAILURE() << "no window: " << ReadText(stderrPath);
+    return window;
   }
 
   // Runs xdotool against this display; its standard output, or nullopt when it failed.
@@ -92,8 +61,8 @@ class DesktopOnX : public ::testing::Test {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     SpawnOptions o;
-    o.env = ProgramEnv();
-    o.stdoutPath = home.Path() + "/xdotool.out";
+    o.env = session.Env(Home());
+    o.stdoutPath = Home() + "/xdotool.out";
     if (RunToEnd(argv, o, seconds(30)) != 0) return std::nullopt;
     return ReadText(o.stdoutPath);
   }
@@ -104,39 +73,28 @@ class DesktopOnX : public ::testing::Test {
     return found.substr(0, found.find('\n'));
   }
 
-  void TearDown() override { daemon.Freeze(false); }
-
   std::string WriteSettings(const std::string& text) const {
-    const std::string dir = home.Path() + "/config/chirrava";
-    mkdir(dir.c_str(), 0700);
-    std::ofstream(dir + "/chirrava.ini") << text;
-    return dir + "/chirrava.ini";
+    return DesktopSession::WriteSettings(Home(), text);
   }
 
-  Xvfb x;
-  PulseDaemon daemon{44100};
-  TempDir home{"chirrava-desktop-home"};
+  DesktopSession session;
 };
 
 TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
-  std::string why;
   Child program;
-  SpawnOptions o;
-  o.env = ProgramEnv();
-  o.stderrPath = home.Path() + "/chirrava.err";
-  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
-
-  const std::string window = MainWindow();
-  ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
+  const std::string err = Home() + "/chirrava.err";
+  const std::string window = Shown(program, err);
+  ASSERT_FALSE(window.empty());
 
   // The sound output is loaded at the first Play, not before.
   const std::string maps = "/proc/" + std::to_string(program.Pid()) + "/maps";
   for (const char* library : {"chirrava-live.so", "libpulse", "libSDL2"})
     EXPECT_EQ(ReadText(maps).find(library), std::string::npos) << library << " before Play";
 
-  const std::string recording = home.Path() + "/monitor.raw";
+  const std::string recording = Home() + "/monitor.raw";
   Child recorder;
-  ASSERT_TRUE(daemon.StartRecording(recording, recorder, why)) << why;
+  std::string why;
+  ASSERT_TRUE(session.Daemon().StartRecording(recording, recorder, why)) << why;
   // No window manager gives the focus: the test does, as a click would.
   ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
   ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+p"}));
@@ -148,7 +106,7 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(milliseconds(20));
   recorder.Stop();
-  ASSERT_TRUE(program.Running()) << ReadText(o.stderrPath);
+  ASSERT_TRUE(program.Running()) << ReadText(err);
   Pcm pcm;
   ASSERT_TRUE(ReadRawStereo16(recording, pcm));
   ASSERT_GT(pcm.Frames(), 0u) << "nothing reached the sink";
@@ -161,9 +119,9 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
   ASSERT_TRUE(program.Wait(seconds(20))) << "Alt+F, X did not close the program";
   EXPECT_TRUE(program.Exited());
   EXPECT_EQ(program.ExitStatus(), 0);
-  EXPECT_EQ(ReadText(o.stderrPath), "");
+  EXPECT_EQ(ReadText(err), "");
 
-  std::ifstream ini(home.Path() + "/config/chirrava/chirrava.ini");
+  std::ifstream ini(Home() + "/config/chirrava/chirrava.ini");
   ASSERT_TRUE(ini) << "no settings file";
   std::set<std::string> keys;
   for (std::string line; std::getline(ini, line);)
@@ -175,26 +133,23 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
 // A second copy started while the first runs ends at once with status 0, opens no window and
 // writes nothing; the first is still there.
 TEST_F(DesktopOnX, SecondCopyEndsAtOnce) {
-  std::string why;
   Child first;
-  SpawnOptions o;
-  o.env = ProgramEnv();
-  ASSERT_TRUE(first.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
-  ASSERT_FALSE(MainWindow().empty());
-  SpawnOptions second;
-  second.env = ProgramEnv();
-  second.stderrPath = home.Path() + "/second.err";
-  EXPECT_EQ(RunToEnd({ExecutableDir() + "/chirrava"}, second, seconds(20)), 0)
-      << ReadText(second.stderrPath);
-  EXPECT_EQ(FileSize(home.Path() + "/config/chirrava/chirrava.ini"), 0);
-  const std::string windows =
-      XDo({"search", "--onlyvisible", "--name", "^Chirrava$"}).value_or("");
+  ASSERT_FALSE(Shown(first, "").empty());
+  Child second;
+  const std::string secondErr = Home() + "/second.err";
+  std::string why;
+  ASSERT_TRUE(session.Launch(second, Home(), secondErr, why)) << why;
+  ASSERT_TRUE(second.Wait(seconds(20))) << "the second copy did not end";
+  EXPECT_TRUE(second.Exited());
+  EXPECT_EQ(second.ExitStatus(), 0) << ReadText(secondErr);
+  EXPECT_EQ(FileSize(Home() + "/config/chirrava/chirrava.ini"), 0);
+  const std::string windows = XDo({"search", "--onlyvisible", "--name", "^Chirrava$"}).value_or("");
   EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
   EXPECT_TRUE(first.Running());
   first.Signal(SIGTERM);
   ASSERT_TRUE(first.Wait(seconds(20)));
   EXPECT_EQ(first.ExitStatus(), 0);
-  EXPECT_GT(FileSize(home.Path() + "/config/chirrava/chirrava.ini"), 0);  // the signal saved
+  EXPECT_GT(FileSize(Home() + "/config/chirrava/chirrava.ini"), 0);  // the signal saved
 }
 
 // Quit while playing, and start the program again at once: the first copy may still be
@@ -202,14 +157,10 @@ TEST_F(DesktopOnX, SecondCopyEndsAtOnce) {
 // opens a window of its own instead of asking the leaving one to come forward.
 TEST_F(DesktopOnX, ACopyStartedRightAfterQuitOpensItsWindow) {
   WriteSettings("[Setup]\nPlay On Start-up=1\n");
-  std::string why;
   Child first;
-  SpawnOptions o;
-  o.env = ProgramEnv();
-  o.stderrPath = home.Path() + "/first.err";
-  ASSERT_TRUE(first.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
-  const std::string window = MainWindow();
-  ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
+  const std::string firstErr = Home() + "/first.err";
+  const std::string window = Shown(first, firstErr);
+  ASSERT_FALSE(window.empty());
   std::this_thread::sleep_for(milliseconds(1500));  // playing by now
   ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
   ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+q"}));
@@ -219,16 +170,14 @@ TEST_F(DesktopOnX, ACopyStartedRightAfterQuitOpensItsWindow) {
          std::chrono::steady_clock::now() < end) {
   }
   Child second;
-  SpawnOptions o2 = o;
-  o2.stderrPath = home.Path() + "/second.err";
-  ASSERT_TRUE(second.Start({ExecutableDir() + "/chirrava"}, o2, why)) << why;
-  EXPECT_FALSE(MainWindow().empty()) << "the second copy opened no window";
+  const std::string secondErr = Home() + "/second.err";
+  EXPECT_FALSE(Shown(second, secondErr).empty()) << "the second copy opened no window";
   EXPECT_TRUE(second.Running());
   ASSERT_TRUE(first.Wait(seconds(20)));
-  EXPECT_EQ(first.ExitStatus(), 0) << ReadText(o.stderrPath);
+  EXPECT_EQ(first.ExitStatus(), 0) << ReadText(firstErr);
   second.Signal(SIGTERM);
   ASSERT_TRUE(second.Wait(seconds(20)));
-  EXPECT_EQ(second.ExitStatus(), 0) << ReadText(o2.stderrPath);
+  EXPECT_EQ(second.ExitStatus(), 0) << ReadText(secondErr);
 }
 
 // A stop signal (SIGTERM at logout, SIGHUP when the terminal goes) with the settings folder
@@ -244,19 +193,15 @@ TEST_F(DesktopOnX, AStopSignalWithTheSettingsFolderGoneEndsWithoutWaitingOnABox)
       {"SIGTERM", SIGTERM, false},
       {"SIGHUP while a box is open", SIGHUP, true},
   };
-  const std::string folder = home.Path() + "/config/chirrava";
+  const std::string folder = Home() + "/config/chirrava";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunToEnd({"rm", "-rf", folder}, {}, seconds(10));
     WriteSettings("[Setup]\nVolume=40\n");
-    std::string why;
     Child program;
-    SpawnOptions o;
-    o.env = ProgramEnv();
-    o.stderrPath = home.Path() + "/chirrava.err";
-    ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
-    const std::string window = MainWindow();
-    ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
+    const std::string err = Home() + "/chirrava.err";
+    const std::string window = Shown(program, err);
+    ASSERT_FALSE(window.empty());
     RunToEnd({"rm", "-rf", folder}, {}, seconds(10));
     std::ofstream(folder) << "in the way\n";
     if (c.boxOpenBefore) {
@@ -265,13 +210,13 @@ TEST_F(DesktopOnX, AStopSignalWithTheSettingsFolderGoneEndsWithoutWaitingOnABox)
       std::this_thread::sleep_for(milliseconds(300));  // the menu opens
       ASSERT_TRUE(XDo({"key", "--clearmodifiers", "s"}));
       ASSERT_TRUE(XDo({"search", "--sync", "--onlyvisible", "--name", "^File Error$"}))
-          << "no box: " << ReadText(o.stderrPath);
+          << "no box: " << ReadText(err);
     }
     program.Signal(c.signal);
     ASSERT_TRUE(program.Wait(seconds(20))) << "the program waits on a box nobody answers";
     EXPECT_TRUE(program.Exited());
     EXPECT_EQ(program.ExitStatus(), 0);
-    EXPECT_EQ(ReadText(o.stderrPath), "chirrava: File Error: File write not successful.\n");
+    EXPECT_EQ(ReadText(err), "chirrava: File Error: File write not successful.\n");
     EXPECT_EQ(ReadText(folder), "in the way\n");
     RunToEnd({"rm", "-f", folder}, {}, seconds(10));
   }
@@ -281,25 +226,21 @@ TEST_F(DesktopOnX, AStopSignalWithTheSettingsFolderGoneEndsWithoutWaitingOnABox)
 // closing still work, because no wait on the server is unbounded on the window's thread.
 TEST_F(DesktopOnX, AFrozenServerDoesNotFreezeTheWindow) {
   const std::string ini = WriteSettings("[Setup]\nPlay On Start-up=1\n");
-  std::string why;
   Child program;
-  SpawnOptions o;
-  o.env = ProgramEnv();
-  o.stderrPath = home.Path() + "/chirrava.err";
-  ASSERT_TRUE(program.Start({ExecutableDir() + "/chirrava"}, o, why)) << why;
-  const std::string window = MainWindow();
-  ASSERT_FALSE(window.empty()) << "no window: " << ReadText(o.stderrPath);
+  const std::string err = Home() + "/chirrava.err";
+  const std::string window = Shown(program, err);
+  ASSERT_FALSE(window.empty());
   std::this_thread::sleep_for(milliseconds(1500));  // playing by now
-  daemon.Freeze(true);
+  session.Daemon().Freeze(true);
   ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
-  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+s"}));    // Stop: a close on the frozen server
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+s"}));  // Stop: a close on the frozen server
   const auto sent = std::chrono::steady_clock::now();
   // Keys wait in the X queue while Stop runs, and are taken in order once it has returned.
   ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+t"}));
   ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+q"}));
   ASSERT_TRUE(program.Wait(seconds(20))) << "the program hung on the frozen server";
   EXPECT_LT(std::chrono::steady_clock::now() - sent, seconds(10));
-  EXPECT_EQ(program.ExitStatus(), 0) << ReadText(o.stderrPath);
+  EXPECT_EQ(program.ExitStatus(), 0) << ReadText(err);
   EXPECT_NE(ReadText(ini).find("Timer Enable=1"), std::string::npos) << ReadText(ini);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// Builds small sound files in code for the tests: a format, rules and samples, written as the
-// bytes of a .chv file, with ways to break any part of it.
+// The one builder of sound files for the tests, the fuzzers' seeds and the end-to-end sound:
+// formats, rules and samples made in code and written as the bytes of a .chv file, with ways
+// to break any part of it.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/chv_file.h"
@@ -17,14 +20,26 @@ TRule PlainRule(int16_t sampleNo = 0);
 // `period` bytes, so excerpts and grains always find their cuts.
 std::vector<uint8_t> Wave8(size_t len, size_t period = 20);
 
+// How loud a tone is at byte i, 0 to 1.
+using Envelope = std::function<double(size_t i)>;
+// An 8-bit tone of `len` bytes around 0x80: amplitude × envelope(i) × sin(2π hz i / rate).
+std::vector<uint8_t> Tone8(size_t len, double hz, double amplitude, uint32_t rate,
+                           const Envelope& envelope);
+// Half-sine swells of `burst` bytes with as long a silence after each; one swell over the
+// whole sample when burst is 0.
+Envelope Bursts(size_t len, size_t burst);
+// Linear fades of `fade` bytes at both ends of a sample of `len` bytes.
+Envelope Fades(size_t len, double fade);
+
+// A sound of that format, rules and samples, with its parsed format filled in the way the
+// loader sees it.
+ChvFile Sound(uint16_t channels, uint32_t rate, uint16_t bits, std::vector<TRule> rules,
+              std::vector<std::vector<uint8_t>> samples);
+
 // The usual fixture: 11,025 samples per second, 8 bits, mono, one rule, one sample.
 ChvFile SimpleSound(size_t sampleBytes = 4000);
 
 std::vector<uint8_t> Bytes(const ChvFile& file);
-
-}  // namespace chv::test
-
-namespace chv::test {
 
 // A short test sound for the tests and a seed of the loader fuzzer: a chirp played whole with
 // pans and level steps, and a low hum cut into excerpts and grains.

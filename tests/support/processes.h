@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chv::test {
@@ -92,6 +93,7 @@ class TempDir {
 
 std::string ReadText(const std::string& path);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+bool WriteText(const std::string& path, std::string_view text);
 // The directory that holds this test executable.
 std::string ExecutableDir();
 

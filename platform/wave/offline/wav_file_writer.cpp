@@ -1,5 +1,8 @@
 #include "platform/wave/offline/wav_file_writer.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -32,23 +35,42 @@ void MakeHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
   std::memcpy(h + 36, "data", 4);
   Put32(h + 40, dataBytes);
 }
+// Writes all of data at offset; 0, or the error.
+int WriteAt(int fd, const uint8_t* data, size_t size, off_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;  // ENOSPC, EFBIG, EIO, ...
+    if (n == 0) return EIO;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
 }  // namespace
 
-WavFileWriter::~WavFileWriter() = default;
+WavFileWriter::~WavFileWriter() {
+  StopWriter();
+}
 
 bool WavFileWriter::Open(const std::string& path, uint32_t sampleRate, std::string& error) {
+  StopWriter();
   if (!out_.Open(path, error)) return false;
-  file_ = out_.Stream();
+  fd_ = ::fileno(out_.Stream());  // written by descriptor only: the stream never buffers
   path_ = path;
   rate_ = sampleRate;
   buffer_.resize(kBufferBytes);
+  writing_.resize(kBufferBytes);
   MakeHeader(buffer_.data(), sampleRate, 0);
   used_ = kHeaderBytes;
+  dataBytes_ = 0;
+  stop_ = false;
+  writer_ = std::thread([this] { WriterLoop(); });
   return true;
 }
 
 void WavFileWriter::WriteFrames(const int16_t* stereo, uint32_t frames) {
-  if (!file_ || failed_) return;
+  if (fd_ < 0 || failed_) return;
   const size_t bytes = static_cast<size_t>(frames) * 4;
   const auto* src = reinterpret_cast<const uint8_t*>(stereo);
   size_t done = 0;
@@ -65,7 +87,7 @@ void WavFileWriter::WriteFrames(const int16_t* stereo, uint32_t frames) {
 
 int16_t* WavFileWriter::Claim(uint32_t frames) {
   const size_t bytes = static_cast<size_t>(frames) * 4;
-  if (!file_ || failed_ || bytes > buffer_.size()) return nullptr;
+  if (fd_ < 0 || failed_ || bytes > buffer_.size()) return nullptr;
   if (buffer_.size() - used_ < bytes) Flush();
   // The buffer is allocated by new, so its offsets that are multiples of 4 suit int16_t.
   return reinterpret_cast<int16_t*>(buffer_.data() + used_);
@@ -79,34 +101,65 @@ void WavFileWriter::Commit(uint32_t frames) {
 }
 
 void WavFileWriter::Flush() {
-  if (used_ == 0 || failed_) return;
-  if (std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
-    failed_ = true;
-    errno_ = errno;
-  }
+  if (failed_) used_ = 0;  // the file will not be used: what is left is dropped
+  if (used_ == 0) return;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return toWrite_ == 0; });
+  buffer_.swap(writing_);
+  toWrite_ = used_;
   used_ = 0;
+  changed_.notify_all();
+}
+
+void WavFileWriter::WriterLoop() {
+  off_t offset = 0;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return toWrite_ > 0 || stop_; });
+    if (toWrite_ == 0) return;  // stopped, and everything handed over is written
+    const size_t size = toWrite_;
+    lock.unlock();
+    // After a failure the rest is dropped: the file will not be used.
+    if (!failed_) {
+      if (const int err = WriteAt(fd_, writing_.data(), size, offset); err != 0) Fail(err);
+    }
+    offset += static_cast<off_t>(size);
+    lock.lock();
+    toWrite_ = 0;
+    changed_.notify_all();
+  }
+}
+
+void WavFileWriter::StopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
+void WavFileWriter::Fail(int err) {
+  if (failed_) return;
+  errno_ = err;
+  failed_ = true;
 }
 
 bool WavFileWriter::Finish(std::string& error) {
-  if (!file_) {
+  if (fd_ < 0) {
     error = "no file open";
     return false;
   }
   Flush();
-  if (!failed_ && dataBytes_ > kMaxFrames * 4) {
-    failed_ = true;
-    errno_ = EFBIG;
-  }
+  StopWriter();  // once it has written everything handed to it
+  if (!failed_ && dataBytes_ > kMaxFrames * 4) Fail(EFBIG);
   if (!failed_) {
     uint8_t header[kHeaderBytes];
     MakeHeader(header, rate_, static_cast<uint32_t>(dataBytes_));
-    if (std::fseek(file_, 0, SEEK_SET) != 0 ||
-        std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes) {
-      failed_ = true;
-      errno_ = errno;
-    }
+    if (const int err = WriteAt(fd_, header, kHeaderBytes, 0); err != 0) Fail(err);
   }
-  file_ = nullptr;
+  fd_ = -1;
   if (failed_) {
     error = path_ + ": " + std::strerror(errno_ ? errno_ : EIO);
     return false;  // the temporary file goes with out_

@@ -1,9 +1,18 @@
 #pragma once
-// Writes 16-bit stereo frames to a RIFF WAVE file, buffered in large blocks. The file is written
-// under a temporary name beside the target and takes the target's name only when Finish
-// succeeds: a failed or abandoned rendering leaves the target as it was.
+// Writes 16-bit stereo frames to a RIFF WAVE file, buffered in large blocks. The file is a
+// ReplacementFile that takes the target's name only when Finish succeeds: a failed or
+// abandoned rendering leaves the target as it was. It is not synced: a rendering is made again
+// by running the command again, and syncing it would cost as much as making it.
+//
+// A thread of its own writes each full block while the next one is filled, so a rendering
+// takes about as long as writing its bytes, not as long as making and writing them one after
+// the other.
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/replacement_file.h"
@@ -31,17 +40,28 @@ class WavFileWriter final : public FrameSink {
   bool Finish(std::string& error);
 
  private:
+  // Hands the filled part of the buffer to the writing thread and goes on in the other one.
   void Flush();
+  void WriterLoop();
+  void StopWriter();
+  void Fail(int err);
 
-  ReplacementFile out_;
-  std::FILE* file_ = nullptr;
+  ReplacementFile out_{ReplacementFile::Sync::kNone};
+  int fd_ = -1;
   std::string path_;
-  std::vector<uint8_t> buffer_;
+  std::vector<uint8_t> buffer_;  // being filled
   size_t used_ = 0;
   uint32_t rate_ = 0;
   uint64_t dataBytes_ = 0;
-  bool failed_ = false;
-  int errno_ = 0;
+  std::atomic<bool> failed_{false};
+  int errno_ = 0;  // the first failure's; written before failed_ is set
+
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<uint8_t> writing_;  // handed to the writing thread; guarded by mutex_
+  size_t toWrite_ = 0;            // bytes of writing_ not written yet; guarded by mutex_
+  bool stop_ = false;             // guarded by mutex_
 };
 
 }  // namespace chv

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -19,6 +20,7 @@
 
 #include "platform/ini/profile_files.h"
 #include "platform/ini/profile_store.h"
+#include "tests/support/processes.h"
 #include "tests/support/scoped_env.h"
 
 namespace chv {
@@ -26,19 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::ReadText;
 using test::ScopedEnv;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using test::WriteText;
 
 mode_t ModeOf(const fs::path& p) {
   struct stat st {};
@@ -52,15 +44,22 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> entries;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     const std::string name = e.path().lexically_relative(dir).string();  // links not followed
-    entries[name] = e.is_regular_file() ? Slurp(e.path()) : std::string("<not a file>");
+    entries[name] = e.is_regular_file() ? ReadText(e.path()) : std::string("<not a file>");
   }
   return entries;
 }
 
-// Runs in a death-test child: exits 0 when the write failed, 1 when it claimed success.
+enum class AtTheLimit { kWriteFails, kProcessDies };
+
+// Runs in a death-test child under a file-size limit: exits 0 when the write failed, 1 when it
+// claimed success. With SIGXFSZ ignored, write() past the limit fails with EFBIG, as on a full
+// disk; with its default action, the process dies right there, as under kill -9.
 [[noreturn]] void WriteWithFileSizeLimit(const std::string& path, const std::string& text,
-                                         rlim_t limitBytes) {
-  ::signal(SIGXFSZ, SIG_IGN);  // write() then fails with EFBIG instead of killing us
+                                         rlim_t limitBytes,
+                                         AtTheLimit at = AtTheLimit::kWriteFails) {
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  ::signal(SIGXFSZ, at == AtTheLimit::kWriteFails ? SIG_IGN : SIG_DFL);
   const rlimit limit{limitBytes, limitBytes};
   ::setrlimit(RLIMIT_FSIZE, &limit);
   PosixProfileFiles files;
@@ -107,7 +106,7 @@ TEST_F(PosixProfileTest, BareNameCreatesPrivateFolderAndFileThere) {
 
 TEST_F(PosixProfileTest, ExistingFileIsFoundWithoutRegardToCase) {
   fs::create_directories(profileDir());
-  Spit(profileDir() / "Chirrava.INI", "[Setup]\r\nVolume=30\r\n");
+  WriteText(profileDir() / "Chirrava.INI", "[Setup]\r\nVolume=30\r\n");
   PosixProfileFiles files;
   ProfileStore store(files);
   EXPECT_EQ(store.GetPrivateProfileInt("Setup", "Volume", 50, "chirrava.ini"), 30);
@@ -121,13 +120,13 @@ TEST_F(PosixProfileTest, ReplacingKeepsModeAndFollowsLinks) {
   ProfileStore store(files);
   const fs::path real = root / "real.ini";
   const fs::path link = root / "link.ini";
-  Spit(real, "[Setup]\nVolume=30\n");
+  WriteText(real, "[Setup]\nVolume=30\n");
   ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
   fs::create_symlink("real.ini", link);  // relative, as users make them
 
   ASSERT_TRUE(store.WritePrivateProfileString("Setup", "Volume", "31", link.string()));
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(Slurp(real), "[Setup]\nVolume=31\n");
+  EXPECT_EQ(ReadText(real), "[Setup]\nVolume=31\n");
   EXPECT_EQ(ModeOf(real), 0640u);
   EXPECT_EQ(Snapshot(root).size(), 2u);  // no temporary left beside them
 }
@@ -142,17 +141,18 @@ TEST_F(PosixProfileTest, FailedWritesLeaveEverythingAsItWas) {
   const Case cases[] = {
       {"read-only file (mode without write bits, also for root)",
        [](const fs::path& d, const std::string& t) {
-         Spit(d / "s.ini", t);
+         WriteText(d / "s.ini", t);
          ::chmod((d / "s.ini").c_str(), 0444);
        },
        "s.ini"},
       {"a folder under the name",
        [](const fs::path& d, const std::string&) { fs::create_directory(d / "s.ini"); }, "s.ini"},
       {"a file where the folder should be",
-       [](const fs::path& d, const std::string& t) { Spit(d / "notadir", t); }, "notadir/s.ini"},
+       [](const fs::path& d, const std::string& t) { WriteText(d / "notadir", t); },
+       "notadir/s.ini"},
       {"larger than a profile may be",
        [](const fs::path& d, const std::string& t) {
-         Spit(d / "s.ini", t);
+         WriteText(d / "s.ini", t);
          ASSERT_EQ(::truncate((d / "s.ini").c_str(), static_cast<off_t>(kMaxProfileFileBytes) + 1),
                    0);
        },
@@ -176,23 +176,36 @@ TEST_F(PosixProfileTest, FolderWithoutWritePermissionFails) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   const fs::path dir = root / "locked";
   fs::create_directory(dir);
-  Spit(dir / "s.ini", "[Setup]\nVolume=30\n");
+  WriteText(dir / "s.ini", "[Setup]\nVolume=30\n");
   ASSERT_EQ(::chmod(dir.c_str(), 0500), 0);
   PosixProfileFiles files;
   ProfileStore store(files);
   EXPECT_FALSE(store.WritePrivateProfileString("Setup", "Volume", "31", (dir / "s.ini").string()));
-  EXPECT_EQ(Slurp(dir / "s.ini"), "[Setup]\nVolume=30\n");
+  EXPECT_EQ(ReadText(dir / "s.ini"), "[Setup]\nVolume=30\n");
 }
 
-TEST_F(PosixProfileTest, FullDiskLeavesTheOldFileAndNoTemporary) {
+// A write that cannot finish: the file size limit makes write() fail part-way with EFBIG, as
+// a full disk fails with ENOSPC, or kills the writer there, as kill -9 could at any moment
+// (it is set in a child so that the test process keeps writing normally). Either way the old
+// file stays and nothing else is left in its folder.
+TEST_F(PosixProfileTest, FullDiskOrAKillLeavesTheOldFileAndNoTemporary) {
+  const struct {
+    const char* what;
+    AtTheLimit at;
+    std::function<bool(int)> ends;
+  } cases[] = {
+      {"the write fails", AtTheLimit::kWriteFails, ::testing::ExitedWithCode(0)},
+      {"the writer is killed", AtTheLimit::kProcessDies, ::testing::KilledBySignal(SIGXFSZ)},
+  };
   const fs::path file = root / "s.ini";
   const std::string before = "[Setup]\nVolume=30\n";
-  Spit(file, before);
   const std::string big = "[Setup]\nSound=" + std::string(64 * 1024, 'x') + "\n";
-  // The file size limit makes write() fail part-way with EFBIG, as a full disk fails with
-  // ENOSPC; it is set in a child so that the test process keeps writing normally.
-  EXPECT_EXIT(WriteWithFileSizeLimit(file.string(), big, 4096), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Snapshot(root), (std::map<std::string, std::string>{{"s.ini", before}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText(file, before);
+    EXPECT_EXIT(WriteWithFileSizeLimit(file.string(), big, 4096, c.at), c.ends, "");
+    EXPECT_EQ(Snapshot(root), (std::map<std::string, std::string>{{"s.ini", before}}));
+  }
 }
 
 TEST_F(PosixProfileTest, OddFilesReadAsMissing) {

@@ -39,6 +39,25 @@ cmp "$work/frogs.toml" "$work/frogs.toml.mine" || fail "a refused build changed 
 "$tool" build "$work/frogs.toml" -o "$work/frogs.chv" --force || fail "build --force refused"
 cmp "$sounds/frogs.chv" "$work/frogs.chv" || fail "dump --force and build --force changed frogs.chv"
 
+# outputs are written through links (dump -d, build -o, graph -o; a link exists, so --force):
+# the files the links name take the output, and the links stay links.
+mkdir "$work/linked" "$work/real"
+for f in frogs.toml frogs-s0.wav frogs.chv frogs.dot; do
+  echo old > "$work/real/$f"
+  ln -s "../real/$f" "$work/linked/$f"
+done
+"$tool" dump "$sounds/frogs.chv" -d "$work/linked" --force || fail "dump through links refused"
+"$tool" build "$work/frogs.toml" -o "$work/linked/frogs.chv" --force || fail "build through a link refused"
+"$tool" graph "$sounds/frogs.chv" -o "$work/linked/frogs.dot" --force || fail "graph through a link refused"
+for f in frogs.toml frogs-s0.wav frogs.chv frogs.dot; do
+  [[ -L $work/linked/$f ]] || fail "$f: the link was replaced"
+done
+cmp "$work/frogs.toml" "$work/real/frogs.toml" || fail "the recipe did not go through its link"
+cmp "$work/frogs-s0.wav" "$work/real/frogs-s0.wav" || fail "the sample did not go through its link"
+cmp "$sounds/frogs.chv" "$work/real/frogs.chv" || fail "the sound did not go through its link"
+grep -q digraph "$work/real/frogs.dot" || fail "the graph did not go through its link"
+[[ $(ls -A "$work/real" | wc -l) -eq 4 ]] || fail "left behind: $(ls -A "$work/real")"
+
 # a file-size limit fails the write (exit 1, the reason said) instead of killing the tool, and
 # leaves neither a partial file nor a temporary one.
 mkdir "$work/small"
@@ -69,7 +88,9 @@ wav8 "$work/slow.wav" 1 4000
 for w in big slow; do
   printf '[format]\nrate = 11025\nbits = 8\nchannels = 1\n[[sample]]\nwav = "%s.wav"\n[[rule]]\nnextA = 0\n' "$w" > "$work/$w.toml"
 done
-if ldd "$tool" | grep -q libasan; then
+# grep reads all of ldd's list: with -q it could stop early, and pipefail would then count
+# ldd's SIGPIPE as no match.
+if ldd "$tool" | grep libasan > /dev/null; then
   echo "chvtool command line: the address-space limit is not tried under AddressSanitizer"
 else
   (ulimit -v 400000; exec "$tool" build "$work/big.toml" -o "$work/big.chv") 2> "$work/err" ||

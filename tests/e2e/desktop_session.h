@@ -1,0 +1,59 @@
+#pragma once
+// The desktop program started as the end-to-end tests and the desktop benchmark start it: on
+// an X server of its own (Xvfb, no window manager) with a PulseAudio daemon of its own, with
+// a private session bus when asked (so that no desktop's services answer), and with a home
+// folder of its own, so that it starts as on a first run or from the settings it is given.
+// Everything it started goes when the session goes.
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pulse_daemon.h"
+#include "tests/support/announcing_server.h"
+#include "tests/support/processes.h"
+
+namespace chv::test::e2e {
+
+class DesktopSession {
+ public:
+  struct Options {
+    bool sessionBus = false;  // a private session bus; else the caller's, as inherited
+  };
+  DesktopSession() : DesktopSession(Options{}) {}
+  explicit DesktopSession(Options options);
+
+  // Starts the X server, the sound server and the bus; false with the reason (the tests skip
+  // then). Also makes the first home folder, Home().
+  bool Start(std::string& why);
+
+  // A home folder: config/chirrava/ (the settings folder) and data/ in it; with settings,
+  // config/chirrava/chirrava.ini holds them. Home() is the first one; NewHome() makes another.
+  const std::string& Home() const { return home_; }
+  std::string NewHome(const std::string& settings = {});
+  // Writes chirrava.ini in home's settings folder; its path.
+  static std::string WriteSettings(const std::string& home, const std::string& text);
+
+  // The environment of a program of the session living in home: this display, this sound
+  // server (and bus), home's XDG folders.
+  EnvChanges Env(const std::string& home) const;
+
+  // Starts command (a program in this executable's folder, the desktop program by default,
+  // and its arguments) in home, its standard error into stderrPath ("" for none). False with
+  // the reason.
+  bool Launch(Child& child, const std::string& home, const std::string& stderrPath,
+              std::string& why, std::vector<std::string> command = {"chirrava"}) const;
+
+  const std::string& Display() const { return display_; }
+  PulseDaemon& Daemon() { return daemon_; }
+  const PulseDaemon& Daemon() const { return daemon_; }
+
+ private:
+  Options options_;
+  TempDir dir_{"chirrava-desktop"};
+  AnnouncingServer x_, bus_;
+  std::string display_, busAddress_;
+  PulseDaemon daemon_{44100};
+  std::string home_;
+  int homes_ = 0;
+};
+
+}  // namespace chv::test::e2e

@@ -110,13 +110,13 @@ has chirrava "chirrava-play \(= $full\)" || fail "chirrava does not depend on th
 for lib in libpulse0 libsdl2-2.0-0 zlib1g; do
   has chirrava-play "$lib" || fail "chirrava-play does not depend on $lib"
 done
-for lib in libsndfile1 libebur128-1; do
+for lib in libsndfile1 libebur128-1 libsoxr0; do
   has chvtool "$lib" || fail "chvtool does not depend on $lib: $(cat "$work/chvtool.depends")"
 done
 grep -Eq 'libqt6|libx11|libxcb|libxss' "$work/chirrava-play.depends" &&
   fail "chirrava-play depends on Qt or X: $(cat "$work/chirrava-play.depends")"
-grep -q 'libsndfile' "$work/chirrava.depends" "$work/chirrava-play.depends" &&
-  fail "a player depends on libsndfile"
+grep -Eq 'libsndfile|libsoxr|libebur128' "$work/chirrava.depends" "$work/chirrava-play.depends" &&
+  fail "a player depends on the sound tool's libraries"
 [[ $(dpkg-deb -f "$out/chirrava_${full}_$arch.deb" Recommends) == *qt6-wayland* ]] ||
   fail "chirrava does not recommend qt6-wayland"
 [[ $(dpkg-deb -f "$out/chvtool_${full}_$arch.deb" Suggests) == *graphviz* ]] ||

@@ -58,7 +58,7 @@ void ReadPlaySettings(const std::string& fileName) {
   if (path.empty() || profileFiles.Read(path, text) != ProfileRead::Ok)
     std::fprintf(stderr, "chirrava-play: cannot read settings file %s; using the defaults\n",
                  path.empty() ? fileName.c_str() : path.c_str());
-  ReadSettings(app, fileName);
+  ReadSettings(app, Settings, fileName);
 }
 
 struct Session {

@@ -21,6 +21,7 @@
 #include "platform/wave/live_choice.h"
 #include "platform/wave/live_output.h"
 #include "schedule/screen_saver_detect.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -44,8 +45,9 @@ int RunProgram(chv::LiveOutput& output, int stopFd, bool toggle) {
   // The session bus and the X server are looked at in the background, from the first tick
   // that polls the detector on.
   chv::DesktopSaverProbe saverProbe(chv::TScreenSaverDetect::IsSaverRunning);
-  chv::Susurra app(std::make_unique<chv::PosixProfileFiles>(), chv::DefaultSoundSearchPath(),
-                   output, saverProbe, QDBusConnection::sessionBus());
+  chv::Susurra app(chv::Settings, std::make_unique<chv::PosixProfileFiles>(),
+                   chv::DefaultSoundSearchPath(), output, saverProbe,
+                   QDBusConnection::sessionBus());
   QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
                    &chv::Susurra::ComeForward);
   chv::StopSignals stop(stopFd);

@@ -1,14 +1,23 @@
 #pragma once
 // The user's settings: one record, read from and written to INI files by ReadSettings and
-// WriteSettings; every other part of the program reads and changes its fields directly.
+// WriteSettings (the keys are in settings_keys.h). The parts of a program that read and change
+// its fields are handed the record; only the programs' entry points name the global one.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace chv {
 
 // Sizes of the text fields, terminating NUL included: a field holds at most one less.
 inline constexpr int kSoundSize = 40;
 inline constexpr int kTimerTextSize = 10;
+
+// Whether a sound's name fits its field. A longer one is never cut, since the cut name would
+// name another sound: it is kept whole where it was read, loading it refuses it, and the
+// program does not store it.
+constexpr bool FitsSoundField(std::string_view name) {
+  return name.size() <= static_cast<size_t>(kSoundSize - 1);
+}
 
 struct TimerSettings {
   int16_t FixedLengthOn = 0;
@@ -45,6 +54,7 @@ struct TSettings {
 };
 
 // The program's settings. Every field is zero or empty until ReadSettings runs at start-up.
+// Named only by main() of each program, which hands it on.
 extern TSettings Settings;
 
 // The record that a settings file without any of its keys gives: Volume and Tempo 50, Sound

@@ -12,7 +12,6 @@
 #include "desktop/panel/latching_button.h"
 #include "desktop/panel/v_slider.h"
 #include "desktop/resources/bitmaps.h"
-#include "settings/settings.h"
 
 namespace chv {
 
@@ -48,12 +47,12 @@ void PlaceOver(TVSlider* slider, const QFrame* frame) {
 
 TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
     : QWidget(parent),
-      logic_(*this),
+      logic_(*this, services.settings),
       poster_(this),
       boxes_(this),
       engine_(logic_, PanelEngineDeps{services.waveOut, poster_, services.files, services.clock,
-                                      services.random, boxes_, services.allocator, Settings,
-                                      services.saverProbe}) {
+                                      services.random, boxes_, services.allocator,
+                                      services.settings, services.saverProbe}) {
   setFont(DialogFont());
   setObjectName(QStringLiteral("IDD_TAPP"));
   const DialogUnits du(font());

@@ -12,7 +12,6 @@
 #include "desktop/kit/dialog_units.h"
 #include "desktop/panel/main_panel.h"
 #include "control/sound_panel.h"
-#include "settings/settings.h"
 
 namespace chv {
 
@@ -24,7 +23,10 @@ QString Text(std::string_view s) {
 }  // namespace
 
 SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, QWidget* parent)
-    : QMainWindow(parent), commands_(commands), panel_(new TAppDialog(services, this)) {
+    : QMainWindow(parent),
+      commands_(commands),
+      settings_(services.settings),
+      panel_(new TAppDialog(services, this)) {
   setWindowTitle(QStringLiteral("Chirrava"));
   setObjectName(QStringLiteral("Chirrava"));
   // Title, window menu, minimise and close: no maximise box.
@@ -82,7 +84,8 @@ void SDIDecFrame::BuildMenuBar() {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       for (QAction* action : menu->actions())
         if (action->data().isValid()) action->setEnabled(commands_.Has(action->data().toInt()));
-      if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setChecked(Settings.TimerData.Enable != 0);
+      if (QAction* timer = MenuAction(CM_TIMERENABLE))
+        timer->setChecked(settings_.TimerData.Enable != 0);
     });
   }
   if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setCheckable(true);
@@ -96,11 +99,11 @@ QAction* SDIDecFrame::MenuAction(int command) const {
 void SDIDecFrame::FitToPanel() { adjustSize(); }
 
 void SDIDecFrame::ApplyTimerSettings() {
-  const bool on = Settings.TimerData.Enable != 0;
+  const bool on = settings_.TimerData.Enable != 0;
   timerGadget_->setText(on ? QStringLiteral("Tmr") : QStringLiteral("   "));
   if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setChecked(on);
   panel_->Engine().ApplyTimerSettings();
-  SetOnTop(Settings.OnTop != 0);
+  SetOnTop(settings_.OnTop != 0);
 }
 
 void SDIDecFrame::SetOnTop(bool onTop) {

@@ -43,6 +43,8 @@ class DesktopSession {
               std::string& why, std::vector<std::string> command = {"chirrava"}) const;
 
   const std::string& Display() const { return display_; }
+  // The X server goes away, as a display does when it dies.
+  void KillDisplay() { x_.Kill(); }
   PulseDaemon& Daemon() { return daemon_; }
   const PulseDaemon& Daemon() const { return daemon_; }
 

@@ -155,7 +155,7 @@ TEST_F(MprisTest, VolumeIsTheVolumeSettingAndSettingItActsAsTheSliderDoes) {
                                                     QStringLiteral("Set"));
   set << kPlayer << QStringLiteral("Volume") << QVariant::fromValue(QDBusVariant(0.25));
   ASSERT_EQ(Call(set).type(), QDBusMessage::ReplyMessage);
-  EXPECT_EQ(Settings.Volume, 25);
+  EXPECT_EQ(settings.Volume, 25);
   EXPECT_EQ(frame->Panel()->VolumeSlider->value(), 75) << "the thumb moved";
   EXPECT_EQ(frame->Panel()->VolumeText->text(), QStringLiteral("25"));
   // The slider's end of scroll: a playing sound restarts at the new volume.

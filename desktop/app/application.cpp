@@ -1,6 +1,7 @@
 #include "desktop/app/application.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QShortcut>
@@ -71,12 +72,15 @@ void Susurra::InstallCommands() {
   }
 }
 
-void Susurra::Start() {
+bool Susurra::Start() {
   TAppDialog* panel = frame_->Panel();
+  starting_ = true;
   panel->SetupWindow(soundFiles_.List());
   taskBoxes_.SetOwner(frame_.get());
   frame_->UpdateTrayIcon();
   ReadSettings(*this, settings_, DefaultSettingsFile);
+  starting_ = false;
+  if (closed_) return false;  // a stop signal came while a box of the start-up was open
   frame_->ApplyTimerSettings();
   bool show = true;
   for (StartupRequest r : StartupRequests(settings_)) {
@@ -95,6 +99,7 @@ void Susurra::Start() {
   if (show) frame_->show();
   // What was read needs no write; what changes from here on does.
   keeper_->Resume(true);
+  return true;
 }
 
 void Susurra::ApplySettings() {
@@ -126,6 +131,12 @@ void Susurra::CloseForStopSignal() {
   // A box or dialog already open runs its own loop: the close happens inside it, and the quit
   // that follows ends that loop too.
   frame_->close();
+  // Except during Start(), before the main loop runs, where quitting does nothing: the boxes
+  // the start-up has open are ended here, and Start() returns without showing the window.
+  if (starting_ && closed_) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+  }
 }
 
 PreferencesHost& Susurra::Preferences() { return *settingsCommands_; }

@@ -46,7 +46,9 @@ class Susurra final : public QObject, public SettingsApp {
   // InitMainWindow and the frame's set-up: the window with its panel, the settings read from
   // DefaultSettingsFile (the name that closing writes, so that another spelling of it beside
   // it is never read instead) and applied, the start-up requests posted. Then shows the window.
-  void Start();
+  // False when a stop signal closed the program meanwhile (while a box of the start-up was
+  // open): the main loop is then not to run.
+  bool Start();
   bool CanClose();
   // Closes the program for a stop signal (SIGTERM at logout, SIGINT, SIGHUP), as CanClose
   // does, except that nobody may be there to answer a box: from now on every box the program
@@ -100,6 +102,7 @@ class Susurra final : public QObject, public SettingsApp {
   std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
   std::unique_ptr<SettingsKeeper> keeper_;       // last: it asks the panel and writes the files
   bool helpCursorShown_ = false;
+  bool starting_ = false;  // inside Start(), before the main loop runs
   bool closed_ = false;
 };
 

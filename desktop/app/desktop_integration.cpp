@@ -79,6 +79,10 @@ void DesktopIntegration::PlayWhenStarted() {
       Qt::QueuedConnection);
 }
 
+void DesktopIntegration::TogglePlay() {
+  if (const uint32_t m = PanelMessageFor(MediaCommand::PlayPause, Playing(), Pressed())) Post(m);
+}
+
 void DesktopIntegration::StateChanged() {
   tray_->SetState(QString::fromStdString(SoundName()), Playing());
   mpris_->StateChanged();

@@ -45,6 +45,9 @@ class DesktopIntegration final : public QObject, public MediaPlayerPort {
   bool HideOnClose(bool spontaneous);
   // Starts the sound unless it plays already, once the requests already posted have run.
   void PlayWhenStarted();
+  // For a later copy started with --toggle (the launcher's Play/Stop action): starts the
+  // sound, or stops it when it plays, as the media keys' PlayPause does.
+  void TogglePlay();
   // After anything that may change the sound, its state or the volume.
   void StateChanged();
 

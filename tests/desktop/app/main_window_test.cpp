@@ -391,7 +391,7 @@ TEST_F(FrameTest, EveryHintAndMessageFitsTheStatusBar) {
   QStatusBar* bar = frame->statusBar();
   auto* gadget = frame->findChild<QLabel*>(QStringLiteral("TimerGadget"));
   ASSERT_NE(gadget, nullptr);
-  Settings.TimerData.Enable = 1;
+  settings.TimerData.Enable = 1;
   frame->ApplyTimerSettings();
   ASSERT_TRUE(gadget->isVisible());
   const QFontMetrics fm(bar->font());
@@ -504,6 +504,52 @@ TEST_F(StartupFrameTest, AStopSignalsCloseReportsAFailedWriteOnStandardErrorInst
     EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");
     app.reset();
   }
+}
+
+// A stop signal while a box of the start-up is open (the saved sound cannot be opened, before
+// the window shows): the box goes at once, the settings are written, and the start-up ends
+// there: no window, and no main loop to run.
+TEST(StartupStopTest, AStopSignalWhileAStartUpBoxIsOpenEndsTheStartUp) {
+  Settings = TSettings{};
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  std::ofstream(dir.filePath(QStringLiteral("chirrava.ini")).toStdString())
+      << "[Setup]\nSound=missing\nPlay On Start-up=1\n";
+  OfflineWaveOut device;
+  NoSaver saver;
+  Susurra app(std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
+              {CHIRRAVA_FIXTURES_DIR, CHIRRAVA_SOUNDS_BUILD_DIR}, device, saver);
+  std::vector<std::string> seen;
+  bool signalled = false;
+  QTimer stop;
+  stop.setInterval(0);
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      if (signalled) {  // it outlived the signal: the user would have to answer it
+        seen.push_back("still open");
+        box->accept();
+        return;
+      }
+      seen.push_back(box->windowTitle().toStdString());
+      signalled = true;
+      app.CloseForStopSignal();
+    }
+  });
+  stop.start();
+  testing::internal::CaptureStderr();
+  const bool started = app.Start();
+  testing::internal::GetCapturedStderr();
+  stop.stop();
+  EXPECT_FALSE(started);
+  EXPECT_EQ(seen, std::vector<std::string>{"Chirrava initdat"}) << "one box, closed by the signal";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(app.MainWindow()->isVisible());
+  std::ifstream in(dir.filePath(QStringLiteral("chirrava.ini")).toStdString());
+  std::stringstream ini;
+  ini << in.rdbuf();
+  EXPECT_NE(ini.str().find("Volume=50"), std::string::npos)
+      << "the settings were written: " << ini.str();
+  EXPECT_FALSE(device.IsOpen());
 }
 
 TEST_F(FrameTest, ComingForwardRestoresAMinimisedWindow) {

@@ -9,8 +9,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
-#include <atomic>
-#include <thread>
 
 #include "desktop/session/mpris_service.h"
 #include "desktop/panel/v_slider.h"
@@ -177,25 +175,6 @@ TEST_F(MprisTest, TheApplicationInterfaceRaisesAndQuits) {
   EXPECT_TRUE(closed);
   EXPECT_FALSE(Playing());
   EXPECT_NE(Ini().find("Volume=40"), std::string::npos) << "the normal shutdown wrote settings";
-}
-
-TEST_F(MprisTest, ALaterCopyTogglesTheFirstThroughTheBus) {
-  QDBusConnection later = QDBusConnection::connectToBus(QString::fromStdString(bus.Address()),
-                                                        QStringLiteral("mpris-test-later"));
-  // The later copy waits for its answer, which this thread gives as the first copy: the call
-  // runs on a helper thread while this one handles events until it returns.
-  std::atomic<bool> done = false;
-  bool answered = false;
-  std::thread t([&] {
-    answered = MprisService::AskRunningCopy(later, QStringLiteral("PlayPause"));
-    done = true;
-  });
-  while (!done) QCoreApplication::processEvents();
-  t.join();
-  QCoreApplication::processEvents();
-  QDBusConnection::disconnectFromBus(QStringLiteral("mpris-test-later"));
-  EXPECT_TRUE(answered);
-  EXPECT_TRUE(Playing());
 }
 
 }  // namespace

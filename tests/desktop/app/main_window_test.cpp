@@ -510,14 +510,14 @@ TEST_F(StartupFrameTest, AStopSignalsCloseReportsAFailedWriteOnStandardErrorInst
 // the window shows): the box goes at once, the settings are written, and the start-up ends
 // there: no window, and no main loop to run.
 TEST(StartupStopTest, AStopSignalWhileAStartUpBoxIsOpenEndsTheStartUp) {
-  Settings = TSettings{};
+  TSettings settings;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   std::ofstream(dir.filePath(QStringLiteral("chirrava.ini")).toStdString())
       << "[Setup]\nSound=missing\nPlay On Start-up=1\n";
   OfflineWaveOut device;
   NoSaver saver;
-  Susurra app(std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
+  Susurra app(settings, std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
               {CHIRRAVA_FIXTURES_DIR, CHIRRAVA_SOUNDS_BUILD_DIR}, device, saver);
   std::vector<std::string> seen;
   bool signalled = false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "chirrava_version.h"
 #include "cli/live_play.h"
 #include "cli/play_options.h"
 #include "cli/terminal_panel.h"
@@ -139,6 +140,10 @@ int Main(int argc, char** argv) {
   }
   if (o.help) {
     std::fputs(kPlayUsage, stdout);
+    return kExitOk;
+  }
+  if (o.version) {
+    std::printf("chirrava-play (Chirrava) %s\n%s", kChirravaVersion, kVersionNotice);
     return kExitOk;
   }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "chirrava_version.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/sound_files.h"
 #include "platform/process/file_size_signal.h"
@@ -45,7 +46,8 @@ constexpr const char* kUsage =
     "  chvtool graph NAME.chv|RECIPE.toml [-o OUT.dot]\n"
     "                                          the rule chain as a Graphviz graph\n"
     "  chvtool generators                      the sample generators and their parameters\n"
-    "An existing file is never replaced unless --force is given.\n";
+    "An existing file is never replaced unless --force is given.\n"
+    "chvtool --help shows this text, chvtool --version the version and the licence.\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "chvtool: %s\n%s", problem, kUsage);
@@ -333,6 +335,10 @@ int Main(int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  if (command == "--version") {
+    std::printf("chvtool (Chirrava) %s\n%s", kChirravaVersion, kVersionNotice);
     return kExitOk;
   }
   if (command == "generators") return ListGenerators();

@@ -327,11 +327,11 @@ TEST_P(AllocationFailures, HaveTheirMessagesAndLeaveNothingLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AllocationFailures,
-    ::testing::Values(AllocationCase{"Sample", LoadedSound::kSampleBufferBytes, "can't read data",
-                                     "bnplay"},
-                      // One second at 11,025 bytes a second.
-                      AllocationCase{"Pause", 11025, "can't alloc pause", "initdat"},
-                      AllocationCase{"Grains", kSampleCapacity, "can't alloc mix dat", "initdat"}),
+    ::testing::Values(
+        AllocationCase{"Sample", LoadedSound::kSampleBufferBytes, "can't read data", "bnplay"},
+        // One second at 11,025 bytes a second.
+        AllocationCase{"Pause", 11025, "can't alloc pause", "initdat"},
+        AllocationCase{"Grains", kSampleCapacity, "can't alloc mix dat", "initdat"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EngineTest, NoDeviceFailsTheLoad) {

@@ -22,6 +22,7 @@
 #include "desktop/kit/dialog_units.h"
 #include "desktop/panel/latching_button.h"
 #include "desktop/panel/main_panel.h"
+#include "desktop/panel/sound_list_model.h"
 #include "desktop/panel/v_slider.h"
 #include "desktop/session/tray_icon.h"
 #include "desktop/windows/main_window.h"
@@ -326,7 +327,7 @@ TEST_F(LongSoundNameTest, OneChosenInTheListIsRefusedWithTheReasonAndNotStored) 
   StartWith("[Setup]\nSound=chirp\n");
   ASSERT_EQ(panel->SelectedSound(), "chirp");
   ASSERT_FALSE(RefusalShown());
-  panel->SoundList->setCurrentIndex(panel->SoundList->findText(QString::fromStdString(kLong)));
+  panel->SoundList->setCurrentIndex(panel->SoundModel().RowOf(kLong));
   QCoreApplication::processEvents();
   EXPECT_TRUE(RefusalShown());
   EXPECT_EQ(settings.Sound, "chirp");

@@ -187,9 +187,8 @@ void TAppDialog::SelectSound(int index) {
 }
 
 std::string TAppDialog::SelectedSound() const {
-  // The row's name: the text shown carries the unusable mark.
-  const QString name = SoundList->currentData(SoundListModel::kNameRole).toString();
-  return SoundList->currentIndex() < 0 ? std::string() : name.toStdString();
+  // The row's own bytes: the text shown may have lost some (and carries the unusable mark).
+  return soundModel_->Name(SoundList->currentIndex());
 }
 
 bool TAppDialog::SoundUsable(int index) {

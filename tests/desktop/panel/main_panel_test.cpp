@@ -1,6 +1,7 @@
 // The panel's sound list in the whole program: what the start-up chooses and says when the
-// saved sound cannot be played or is not there, and sounds that cannot be played marked in
-// the list and still answered with the loader's messages when chosen.
+// saved sound cannot be played or is not there, sounds that cannot be played marked in the
+// list and still answered with the loader's messages when chosen, and a file whose name is not
+// UTF-8 chosen, saved and chosen again.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -89,6 +90,32 @@ TEST_F(PanelSoundListTest, PlayAfterATooNewSoundAndABrokenOneSpeaksOfTheBrokenOn
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[1], "Chirrava bnplay: No sound is loaded.");
   EXPECT_TRUE(P()->StopButton->Latched());
+}
+
+// The list shows the name with a replacement character, but the name it hands on is the
+// file's own: the sound loads, plays, is saved, and is chosen again at the next start.
+TEST_F(PanelSoundListTest, ASoundWhoseNameIsNotUtf8IsChosenSavedAndChosenAgain) {
+  const std::string name = "bad\xFFutf";
+  Write(name + ".chv", Bytes(SimpleSound()));
+  Start();
+  const int row = P()->SoundModel().RowOf(name);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(P()->SoundList->itemText(row), QString::fromUtf8("bad\xEF\xBF\xBDutf"));
+  Choose(name.c_str());
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(P()->SelectedSound(), name);
+  EXPECT_EQ(settings.Sound, name);
+  QTest::mouseClick(P()->PlayButton, Qt::LeftButton);
+  EXPECT_TRUE(Playing());
+  ASSERT_TRUE(frame->close());
+  EXPECT_NE(Ini().find("\nSound=" + name + "\n"), std::string::npos) << Ini();
+
+  app.reset();
+  settings = TSettings{};
+  Start();
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(P()->SelectedSound(), name);
+  EXPECT_TRUE(P()->Engine().Engine().Loaded());
 }
 
 }  // namespace

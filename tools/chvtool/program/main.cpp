@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chirrava_version.h"
+#include "platform/files/no_case.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/sound_files.h"
 #include "platform/process/file_size_signal.h"
@@ -66,9 +67,25 @@ std::string Stem(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+std::string Folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Makes the folder (and the folders above it) that an output goes into, as `mkdir -p` does,
+// so that a sound can go straight into a sound folder that does not exist yet.
+bool MakeFolders(const std::string& folder, std::string& error) {
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
+  std::filesystem::create_directories(folder, ec);
+  if (!ec) return true;
+  error = folder + ": " + ec.message();
+  return false;
+}
+
 bool WriteBytes(const std::string& path, const void* data, size_t size, std::string& error) {
   ReplacementFile out;
-  if (!out.Open(path, error)) return false;
+  if (!MakeFolders(Folder(path), error) || !out.Open(path, error)) return false;
   if (std::fwrite(data, 1, size, out.Stream()) != size) {
     error = path + ": " + std::strerror(errno);
     return false;
@@ -139,9 +156,29 @@ bool ParseArgs(int argc, char** argv, const char* flag, Args& out, std::string& 
   return true;
 }
 
-bool ReadSound(const std::string& path, std::vector<uint8_t>& bytes) {
+// Reads the sound an argument names, the way the players find sounds: a path (anything with
+// a '/') or a file in the current folder as given; otherwise the sound of that name, with or
+// without ".chv", in the folders the players search (the current one, the user's sound
+// folder, the installed sounds, $XDG_DATA_DIRS). path becomes the file read, or the argument
+// when none was found.
+bool ReadSound(std::string argument, std::string& path, std::vector<uint8_t>& bytes) {
   std::string error;
-  if (ReadWholeFile(path, kMaxSoundFileBytes, bytes, &error)) return true;
+  path = argument;
+  if (argument.find('/') != std::string::npos || PathExists(argument)) {
+    if (ReadWholeFile(argument, kMaxSoundFileBytes, bytes, &error)) return true;
+  } else {
+    SearchPathSoundFiles sounds(DefaultSoundSearchPath());
+    const std::string name =
+        argument.size() > 4 &&
+                EqualsNoCase(std::string_view(argument).substr(argument.size() - 4), ".chv")
+            ? argument
+            : argument + ".chv";
+    SoundFileReport report;
+    const bool read = sounds.Read(name, bytes, report);
+    path = report.file;
+    if (read) return true;
+    error = report.reason;
+  }
   std::fprintf(stderr, "%s: error: cannot read: %s\n", path.c_str(), error.c_str());
   return false;
 }
@@ -161,9 +198,11 @@ int Build(const Args& a) {
   return kExitOk;
 }
 
-int Dump(const Args& a) {
+// Dump, check and graph name the file they read, found as ReadSound finds it, in their
+// messages and as the input no output may replace.
+int Dump(Args a) {
   std::vector<uint8_t> bytes;
-  if (!ReadSound(a.input, bytes)) return kExitFailed;
+  if (!ReadSound(a.input, a.input, bytes)) return kExitFailed;
   ChvFile file;
   ChvFault fault;
   if (!ParseChv(bytes, file, fault)) {
@@ -184,16 +223,16 @@ int Dump(const Args& a) {
     return kExitFailed;
   }
   if (!MayWrite(a, DumpedPaths(dumped, dir, stem))) return kExitFailed;
-  if (!WriteDumpedSound(dumped, dir, stem, error)) {
+  if (!MakeFolders(dir, error) || !WriteDumpedSound(dumped, dir, stem, error)) {
     std::fprintf(stderr, "%s: error: %s\n", a.input.c_str(), error.c_str());
     return kExitFailed;
   }
   return kExitOk;
 }
 
-int Check(const Args& a) {
+int Check(Args a) {
   std::vector<uint8_t> bytes;
-  if (!ReadSound(a.input, bytes)) return kExitFailed;
+  if (!ReadSound(a.input, a.input, bytes)) return kExitFailed;
   ChvFile file;
   const std::vector<std::string> problems = FileProblems(bytes, file);
   for (const std::string& p : problems) std::printf("%s: %s\n", a.input.c_str(), p.c_str());
@@ -205,7 +244,7 @@ int Check(const Args& a) {
   return kExitOk;
 }
 
-int Graph(const Args& a) {
+int Graph(Args a) {
   ChvFile file;
   std::vector<std::string> labels, samples;
   if (EndsWith(a.input, ".toml")) {
@@ -219,7 +258,7 @@ int Graph(const Args& a) {
     samples = sound.sampleNames;
   } else {
     std::vector<uint8_t> bytes;
-    if (!ReadSound(a.input, bytes)) return kExitFailed;
+    if (!ReadSound(a.input, a.input, bytes)) return kExitFailed;
     const std::vector<std::string> problems = FileProblems(bytes, file);
     for (const std::string& p : problems)
       std::fprintf(stderr, "%s: %s\n", a.input.c_str(), p.c_str());
@@ -252,21 +291,16 @@ std::string RecordingRef(const std::string& recording, const std::string& recipe
   return ec ? rec.string() : rel.string();
 }
 
-std::string Folder(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 bool WriteTwo(const std::string& soundPath, const std::vector<uint8_t>& sound,
               const std::string& recipePath, const std::string& recipe, std::string& error) {
   ReplacementFile a, b;
-  if (!a.Open(soundPath, error)) return false;
+  if (!MakeFolders(Folder(soundPath), error) || !a.Open(soundPath, error)) return false;
   if (std::fwrite(sound.data(), 1, sound.size(), a.Stream()) != sound.size()) {
     error = soundPath + ": " + std::strerror(errno);
     return false;
   }
   if (!recipePath.empty()) {
-    if (!b.Open(recipePath, error)) return false;
+    if (!MakeFolders(Folder(recipePath), error) || !b.Open(recipePath, error)) return false;
     if (std::fwrite(recipe.data(), 1, recipe.size(), b.Stream()) != recipe.size()) {
       error = recipePath + ": " + std::strerror(errno);
       return false;

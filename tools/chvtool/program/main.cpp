@@ -7,6 +7,9 @@
 //   chvtool check NAME.chv                    every problem of the file, one per line
 //   chvtool graph NAME.chv|RECIPE.toml [-o OUT.dot]   the rule chain for Graphviz
 //   chvtool generators                        the sample generators and their parameters
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -72,25 +75,55 @@ std::string Folder(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// Makes the folder (and the folders above it) that an output goes into, as `mkdir -p` does,
-// so that a sound can go straight into a sound folder that does not exist yet.
-bool MakeFolders(const std::string& folder, std::string& error) {
-  std::error_code ec;
-  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
-  std::filesystem::create_directories(folder, ec);
-  if (!ec) return true;
-  error = folder + ": " + ec.message();
-  return false;
-}
+// The folders an output goes into, made when they are missing (as `mkdir -p` makes them), so
+// that a sound can go straight into a sound folder that does not exist yet. A command that
+// fails takes away the folders it made (those it could empty); Keep leaves them.
+class OutputFolders {
+ public:
+  OutputFolders() = default;
+  OutputFolders(const OutputFolders&) = delete;
+  OutputFolders& operator=(const OutputFolders&) = delete;
+  ~OutputFolders() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) ::rmdir(it->c_str());
+  }
+
+  bool MakeFor(const std::string& file, std::string& error) { return Make(Folder(file), error); }
+  bool Make(const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    fs::path start = fs::path(folder).lexically_normal();
+    if (!start.has_filename()) start = start.parent_path();  // "out/" is "out"
+    for (fs::path p = start; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+      missing.push_back(p);
+      if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+      if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) {
+        error = it->string() + ": " + std::strerror(errno);
+        return false;
+      }
+      made_.push_back(it->string());
+    }
+    return true;
+  }
+  void Keep() { made_.clear(); }
+
+ private:
+  std::vector<std::string> made_;
+};
 
 bool WriteBytes(const std::string& path, const void* data, size_t size, std::string& error) {
+  OutputFolders folders;
   ReplacementFile out;
-  if (!MakeFolders(Folder(path), error) || !out.Open(path, error)) return false;
+  if (!folders.MakeFor(path, error) || !out.Open(path, error)) return false;
   if (std::fwrite(data, 1, size, out.Stream()) != size) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  return out.Commit(error);
+  if (!out.Commit(error)) return false;
+  folders.Keep();
+  return true;
 }
 
 // Arguments after the command: one input and at most one option with a value (import also
@@ -223,10 +256,12 @@ int Dump(Args a) {
     return kExitFailed;
   }
   if (!MayWrite(a, DumpedPaths(dumped, dir, stem))) return kExitFailed;
-  if (!MakeFolders(dir, error) || !WriteDumpedSound(dumped, dir, stem, error)) {
+  OutputFolders folders;
+  if (!folders.Make(dir, error) || !WriteDumpedSound(dumped, dir, stem, error)) {
     std::fprintf(stderr, "%s: error: %s\n", a.input.c_str(), error.c_str());
     return kExitFailed;
   }
+  folders.Keep();
   return kExitOk;
 }
 
@@ -294,13 +329,13 @@ std::string RecordingRef(const std::string& recording, const std::string& recipe
 bool WriteTwo(const std::string& soundPath, const std::vector<uint8_t>& sound,
               const std::string& recipePath, const std::string& recipe, std::string& error) {
   ReplacementFile a, b;
-  if (!MakeFolders(Folder(soundPath), error) || !a.Open(soundPath, error)) return false;
+  if (!a.Open(soundPath, error)) return false;
   if (std::fwrite(sound.data(), 1, sound.size(), a.Stream()) != sound.size()) {
     error = soundPath + ": " + std::strerror(errno);
     return false;
   }
   if (!recipePath.empty()) {
-    if (!MakeFolders(Folder(recipePath), error) || !b.Open(recipePath, error)) return false;
+    if (!b.Open(recipePath, error)) return false;
     if (std::fwrite(recipe.data(), 1, recipe.size(), b.Stream()) != recipe.size()) {
       error = recipePath + ": " + std::strerror(errno);
       return false;
@@ -328,6 +363,14 @@ int Import(const Args& a) {
       return kExitFailed;
     }
   if (!MayWrite(a, outputs)) return kExitFailed;
+  std::string error;
+  // Before the import, which reads the recording again through the recipe's relative path.
+  OutputFolders folders;
+  for (const std::string& path : outputs)
+    if (!folders.MakeFor(path, error)) {
+      std::fprintf(stderr, "error: cannot write %s\n", error.c_str());
+      return kExitFailed;
+    }
   const std::string recipePlace = a.recipe.empty() ? a.option : a.recipe;
   options.recordingRef = RecordingRef(a.input, recipePlace);
   options.recipeDir = Folder(recipePlace);
@@ -340,11 +383,11 @@ int Import(const Args& a) {
   }
   for (const std::string& w : result.warnings)
     std::fprintf(stderr, "%s: warning: %s\n", a.input.c_str(), w.c_str());
-  std::string error;
   if (!MayWrite(a, outputs) || !WriteTwo(a.option, result.sound, a.recipe, result.recipe, error)) {
     if (!error.empty()) std::fprintf(stderr, "error: cannot write %s\n", error.c_str());
     return kExitFailed;
   }
+  folders.Keep();
   std::printf("%s: %s, %zu samples at %u Hz; %.1f LUFS at Volume 50, %.1f dBTP at 127",
               a.option.c_str(), importer::KindName(result.made.kind), result.made.samples,
               result.made.rate, result.made.loudness, result.made.truePeak);

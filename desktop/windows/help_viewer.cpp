@@ -1,9 +1,13 @@
 #include "desktop/windows/help_viewer.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace chv {
@@ -12,7 +16,9 @@ namespace {
 const QString kContents = QStringLiteral("qrc:/help/contents.html");
 const QString kUsingHelp = QStringLiteral("qrc:/help/using_help.html");
 
-bool Exists(const QString& url) { return QFile::exists(QLatin1Char(':') + QUrl(url).path()); }
+bool Exists(const QString& url) {
+  return QFile::exists(QLatin1Char(':') + QUrl(url).path());
+}
 
 // The viewer's size where the screen has room for it; on a smaller screen (or a larger scale)
 // it takes at most nine tenths of what the screen offers beside its panels, so its title bar
@@ -26,7 +32,27 @@ QSize SizeOn(const QScreen* screen) {
 }
 }  // namespace
 
-HelpViewer::~HelpViewer() { delete window_.data(); }
+void WrapCommands(QTextDocument& document) {
+  QTextCursor cursor(&document);
+  cursor.beginEditBlock();
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    QTextBlockFormat format = block.blockFormat();
+    if (!format.nonBreakableLines()) continue;
+    const QTextCharFormat chars =
+        block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
+    const qreal hang = 4 * QFontMetricsF(chars.font()).horizontalAdvance(QLatin1Char(' '));
+    format.setNonBreakableLines(false);
+    format.setLeftMargin(format.leftMargin() + hang);
+    format.setTextIndent(format.textIndent() - hang);
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(format);
+  }
+  cursor.endEditBlock();
+}
+
+HelpViewer::~HelpViewer() {
+  delete window_.data();
+}
 
 bool HelpViewer::Show(const QString& url) {
   if (!Exists(url)) return false;
@@ -36,9 +62,13 @@ bool HelpViewer::Show(const QString& url) {
     window_->setAttribute(Qt::WA_DeleteOnClose);
     window_->setWindowTitle(QStringLiteral("Chirrava Help"));
     window_->setOpenExternalLinks(false);
+    // Every topic it shows, opened or reached by a link or Back.
+    QObject::connect(window_.data(), &QTextBrowser::sourceChanged, window_.data(),
+                     [w = window_.data()] { WrapCommands(*w->document()); });
     if (owner_) window_->setWindowIcon(owner_->windowIcon());
     // On the screen the program's window is on.
-    QScreen* screen = owner_ && owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen =
+        owner_ && owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen();
     window_->setScreen(screen);
     window_->resize(SizeOn(screen));
   }

@@ -16,9 +16,7 @@ namespace {
 const QString kContents = QStringLiteral("qrc:/help/contents.html");
 const QString kUsingHelp = QStringLiteral("qrc:/help/using_help.html");
 
-bool Exists(const QString& url) {
-  return QFile::exists(QLatin1Char(':') + QUrl(url).path());
-}
+bool Exists(const QString& url) { return QFile::exists(QLatin1Char(':') + QUrl(url).path()); }
 
 // The viewer's size where the screen has room for it; on a smaller screen (or a larger scale)
 // it takes at most nine tenths of what the screen offers beside its panels, so its title bar
@@ -30,8 +28,11 @@ QSize SizeOn(const QScreen* screen) {
   const QRect room = screen->availableGeometry();
   return kPreferredSize.boundedTo(QSize(room.width() * 9 / 10, room.height() * 9 / 10));
 }
-}  // namespace
 
+// Lets the lines of a topic's <pre> blocks (its commands) wrap at the window's edge, as the
+// prose does, instead of running past it, where the whole topic would need a sideways scroll
+// and a narrow window would hide a command's end. A wrapped line's continuation hangs
+// indented, so that it still reads as the one command it is.
 void WrapCommands(QTextDocument& document) {
   QTextCursor cursor(&document);
   cursor.beginEditBlock();
@@ -49,10 +50,9 @@ void WrapCommands(QTextDocument& document) {
   }
   cursor.endEditBlock();
 }
+}  // namespace
 
-HelpViewer::~HelpViewer() {
-  delete window_.data();
-}
+HelpViewer::~HelpViewer() { delete window_.data(); }
 
 bool HelpViewer::Show(const QString& url) {
   if (!Exists(url)) return false;
@@ -67,8 +67,7 @@ bool HelpViewer::Show(const QString& url) {
                      [w = window_.data()] { WrapCommands(*w->document()); });
     if (owner_) window_->setWindowIcon(owner_->windowIcon());
     // On the screen the program's window is on.
-    QScreen* screen =
-        owner_ && owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = owner_ && owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen();
     window_->setScreen(screen);
     window_->resize(SizeOn(screen));
   }

@@ -8,7 +8,6 @@
 
 #include "control/commands.h"
 
-class QTextDocument;
 class QWidget;
 
 namespace chv {
@@ -25,7 +24,9 @@ class HelpViewer final : public HelpPort {
   QString CurrentTopic() const;
   QTextBrowser* Window() const { return window_; }
 
-  static QString TopicUrl(int command) { return QStringLiteral("qrc:/help/%1.html").arg(command); }
+  static QString TopicUrl(int command) {
+    return QStringLiteral("qrc:/help/%1.html").arg(command);
+  }
 
  private:
   bool Show(const QString& url);
@@ -33,11 +34,5 @@ class HelpViewer final : public HelpPort {
   QWidget* owner_;
   QPointer<QTextBrowser> window_;
 };
-
-// Lets the lines of a topic's <pre> blocks (its commands) wrap at the window's edge, as the
-// prose does, instead of running past it, where the whole topic would need a sideways scroll
-// and a narrow window would hide a command's end. A wrapped line's continuation hangs indented,
-// so that it still reads as the one command it is.
-void WrapCommands(QTextDocument& document);
 
 }  // namespace chv

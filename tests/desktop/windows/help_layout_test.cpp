@@ -1,6 +1,6 @@
 // Every help topic as the viewer lays it out, at the scale this program runs at (100% and 200%
 // on the offscreen platform): nothing runs past the window's right edge, and the commands of a
-// <pre> block wrap there with their continuations hanging indented.
+// <pre> block wrap there with their continuations hanging indented, also on the way Back.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -75,6 +75,15 @@ TEST(HELP_TOPICS_SUITE, EveryLineFitsTheWindowAndCommandsWrapWithAHangingIndent)
         EXPECT_GT(layout->lineAt(i).x(), layout->lineAt(0).x() + 10) << b.text().toStdString();
     }
   }
+  // Back through every topic shown lays each out again the same way.
+  int back = 0;
+  while (window->isBackwardAvailable()) {
+    window->backward();
+    ++back;
+    SCOPED_TRACE(window->source().toString().toStdString());
+    EXPECT_EQ(window->horizontalScrollBar()->maximum(), 0);
+  }
+  EXPECT_GE(back, topics.size() - 1);
   // The topics hold commands, and some are longer than the window is wide: otherwise this
   // test would see no wrapping at all.
   EXPECT_GE(commands, 4);

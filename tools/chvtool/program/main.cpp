@@ -99,11 +99,12 @@ class OutputFolders {
       if (p == p.parent_path()) break;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-      if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) {
+      if (::mkdir(it->c_str(), 0777) == 0) {
+        made_.push_back(it->string());
+      } else if (errno != EEXIST) {  // another writer may have made it meanwhile
         error = it->string() + ": " + std::strerror(errno);
         return false;
       }
-      made_.push_back(it->string());
     }
     return true;
   }

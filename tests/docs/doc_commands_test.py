@@ -31,6 +31,7 @@ X.flac, .wav, .ogg, .opus or .mp3) is a recording of that format from the import
 (make_test_recordings).
 """
 import concurrent.futures
+import html
 import os
 import re
 import shlex
@@ -39,6 +40,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 
 RUN, PLAY, GRAPHVIZ, NOT_RUN = "run", "play", "graphviz", "not run"
 
@@ -56,7 +58,7 @@ PROGRAMS = {
 # The desktop program answers these without a display; anything else opens its window.
 DESKTOP_ANSWERS = {"--help", "-h", "--version"}
 SHELL_FENCES = {"", "sh", "shell", "bash", "console"}
-OPERATORS = {"|", "||", "&&", ";", "&"}
+OPERATORS = {"|", "||", "&&", ";"}  # "&" would leave a command running: not known
 REDIRECTS = {">", ">>"}
 COMMAND_TIMEOUT = 120  # seconds; a hung command fails instead of holding the suite
 RECORDING_SECONDS = "6"
@@ -115,7 +117,6 @@ def markdown_blocks(text):
 
 def html_blocks(text):
     """(line number, lines) of each <pre> block of a help topic."""
-    import html
     blocks = []
     for m in re.finditer(r"<pre[^>]*>(.*?)</pre>", text, re.S | re.I):
         body = html.unescape(re.sub(r"<[^>]+>", "", m.group(1)))
@@ -430,6 +431,7 @@ def main():
     root = tempfile.mkdtemp(prefix="doc-commands-")
     recording_dir = os.path.join(root, "recordings")
     recordings_made = []
+    lock = threading.Lock()
 
     def recordings(file):
         # Made once, when a document first needs one; the documents run on threads.
@@ -441,8 +443,6 @@ def main():
                 recordings_made.append(True)
         return os.path.join(recording_dir, file)
 
-    import threading
-    lock = threading.Lock()
     try:
         try:
             docs, recipe = documents(source)

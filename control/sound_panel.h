@@ -73,6 +73,10 @@ class SoundPanel final : public EngineObserver {
   // After a settings file is read: the sliders from Volume and Tempo, the list's selection
   // from Sound, then the sound is loaded. The value labels are left alone. A Sound too long
   // for its field selects nothing and is loaded as it is, which refuses it with the reason.
+  // While the sound plays it plays on: the sound it plays without a break when it stays the
+  // same and Volume is the one it started at; else restarted as at a sound change, with the
+  // new sound loaded in between. Where that one cannot be loaded the sound stays stopped and
+  // Stop latches, without bnplay's second box.
   void ApplySettings();
 
   // The entry that ApplySettings selects for a sound name: the first entry, searching from
@@ -127,7 +131,8 @@ class SoundPanel final : public EngineObserver {
   }
 
  private:
-  // Stops, lets the reset device's late notifications arrive, runs between, and plays.
+  // Stops, lets the reset device's late notifications arrive, runs between, and plays unless
+  // between returns false.
   template <typename Between>
   void Restart(Between between);
 
@@ -136,6 +141,7 @@ class SoundPanel final : public EngineObserver {
   Transport* engine_ = nullptr;
   PlayTimeTick* tick_ = nullptr;
   int16_t pressed_ = kStopButtonId;
+  int16_t startedVolume_ = 0;  // Volume at the last start: the device's level
   std::vector<std::string> entries_;
 };
 

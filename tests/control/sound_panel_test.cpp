@@ -2,6 +2,7 @@
 // log, so that the order of engine calls and message drains shows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ class FakeView final : public PanelView {
     return selected < 0 ? std::string() : entries[static_cast<size_t>(selected)];
   }
   void RepaintButtons() override { log_.push_back("repaint"); }
-  void ProcessWaitingMessages() override { log_.push_back("drain"); }
+  void ProcessWaitingMessages() override {
+    log_.push_back("drain");
+    if (onDrain) onDrain();
+  }
   void FitFrame() override { log_.push_back("fit"); }
   bool SetTimer(uint16_t id, uint32_t ms) override {
     log_.push_back("timer " + std::to_string(id) + " " + std::to_string(ms));
@@ -39,6 +43,7 @@ class FakeView final : public PanelView {
   void KillTimer(uint16_t id) override { log_.push_back("kill " + std::to_string(id)); }
   std::vector<std::string> entries;
   int selected = -1;
+  std::function<void()> onDrain;  // what the messages handled there see
 
  private:
   Log& log_;
@@ -49,19 +54,28 @@ class FakeEngine final : public Transport {
   FakeEngine(Log& log, SoundPanel& panel) : log_(log), panel_(panel) {}
   bool initdat(std::string_view soundName) override {
     log_.push_back("initdat " + std::string(soundName));
-    return true;
+    loaded = soundName != unloadable;
+    return loaded;
   }
-  void freedat() override { log_.push_back("freedat"); }
+  void freedat() override {
+    log_.push_back("freedat");
+    loaded = false;
+  }
   void bnplay() override {
     log_.push_back("bnplay pressed=" + std::to_string(panel_.Pressed()));
+    if (playing || !loaded) return;
     playing = true;
+    panel_.Started();
   }
   void bnstop() override {
     log_.push_back("bnstop pressed=" + std::to_string(panel_.Pressed()));
     playing = false;
   }
   bool Playing() const override { return playing; }
+  bool Loaded() const override { return loaded; }
   bool playing = false;
+  bool loaded = true;
+  std::string unloadable;  // initdat refuses this name
 
  private:
   Log& log_;
@@ -255,6 +269,95 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SoundPanel& p) { p.DeviceLost(); },
                   {"repaint"},
                   106}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Settings put into effect while the sound plays (Open Settings): it plays on, without a gap
+// where nothing it plays at changes, and the buttons say what is heard.
+struct PlayingApplyCase {
+  const char* name;
+  const char* sound;    // Sound in the settings read; rain is playing
+  int16_t volume;       // Volume in them; rain started at 50
+  const char* refused;  // a sound that does not load
+  Log expected;
+  bool playingAfter;
+  int16_t pressedAfter;
+};
+
+void PrintTo(const PlayingApplyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PlayingApplyTable : public SoundPanelTest,
+                          public ::testing::WithParamInterface<PlayingApplyCase> {};
+
+TEST_P(PlayingApplyTable, PlaysOnAndTheLatchSaysWhatIsHeard) {
+  const PlayingApplyCase& c = GetParam();
+  settings.Volume = 50;
+  settings.Tempo = 50;
+  view.selected = 2;  // rain
+  panel.SetPressed(kPlayButtonId);
+  engine.bnplay();
+  engine.unloadable = c.refused;
+  settings.Sound = c.sound;
+  settings.Volume = c.volume;
+  log.clear();
+  panel.ApplySettings();
+  EXPECT_EQ(log, c.expected);
+  EXPECT_EQ(engine.playing, c.playingAfter);
+  EXPECT_EQ(panel.Playing(), c.playingAfter);
+  EXPECT_EQ(panel.Pressed(), c.pressedAfter);
+
+  // Put into effect once more, as Open Settings does: nothing new to do.
+  log.clear();
+  panel.ApplySettings();
+  if (c.playingAfter) {
+    EXPECT_EQ(log, (Log{"slider 112=" + std::to_string(100 - c.volume), "slider 113=50"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayingApplyTable,
+    ::testing::Values(
+        PlayingApplyCase{
+            "SameSoundAndVolume", "rain", 50, "", {"slider 112=50", "slider 113=50"}, true, 105},
+        // A name that matches no entry leaves the selection, and the sound, as they are.
+        PlayingApplyCase{
+            "UnlistedSound", "fire", 50, "", {"slider 112=50", "slider 113=50"}, true, 105},
+        // The device takes a new Volume when it opens: restarted as at a slider's release.
+        PlayingApplyCase{"SameSoundNewVolume",
+                         "rain",
+                         30,
+                         "",
+                         {"slider 112=70", "slider 113=50", "bnstop pressed=105", "drain", "drain",
+                          "bnplay pressed=105"},
+                         true,
+                         105},
+        PlayingApplyCase{"AnotherSound",
+                         "crick",
+                         50,
+                         "",
+                         {"slider 112=50", "slider 113=50", "bnstop pressed=105", "drain", "drain",
+                          "freedat", "initdat crickets", "bnplay pressed=105"},
+                         true,
+                         105},
+        // What cannot be loaded is not played: Stop latches, and bnplay has no box to add.
+        PlayingApplyCase{"AnotherSoundThatDoesNotLoad",
+                         "cricket",
+                         50,
+                         "crickets",
+                         {"slider 112=50", "slider 113=50", "bnstop pressed=105", "drain", "drain",
+                          "freedat", "initdat crickets", "repaint"},
+                         false,
+                         106},
+        PlayingApplyCase{
+            "ANameTooLongForItsField",
+            "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+            50,
+            "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+            {"slider 112=50", "slider 113=50", "bnstop pressed=105", "drain", "drain", "freedat",
+             "initdat aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "repaint"},
+            false,
+            106}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A listed name too long for Sound's field is loaded, which refuses it with the reason, and is

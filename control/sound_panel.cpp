@@ -92,9 +92,14 @@ void SoundPanel::SliderChanged(int sliderId, int position) {
 
 template <typename Between>
 void SoundPanel::Restart(Between between) {
+  // The gap is too short to hear: to the tray and the media controls, which may look while
+  // the waiting messages are handled, the sound plays on. (A load that fails in between
+  // shows its box, and the sound has stopped by then.)
+  restarting_ = true;
   engine_->bnstop();
   view_.ProcessWaitingMessages();
   view_.ProcessWaitingMessages();
+  restarting_ = false;
   if (between()) engine_->bnplay();
 }
 

@@ -123,9 +123,12 @@ class SoundPanel final : public EngineObserver {
 
   const std::vector<std::string>& Entries() const { return entries_; }
 
-  // For the tray and the media controls: whether the sound plays, and the name of the sound
-  // loaded (the list's text that initdat loaded; empty when nothing is loaded).
-  bool Playing() const { return engine_ && engine_->Playing(); }
+  // For the tray, the media controls and the settings keeper: whether the sound is heard, and
+  // the name of the sound loaded (the list's text that initdat loaded; empty when nothing is
+  // loaded). A restart (a slider's end of scroll, another sound chosen or settings opened
+  // while playing) closes and reopens the device, but it is no stop to the listener: the
+  // sound counts as playing throughout.
+  bool Playing() const { return restarting_ || (engine_ && engine_->Playing()); }
   std::string LoadedSound() const {
     return engine_ && engine_->Loaded() ? view_.SelectedSound() : std::string();
   }
@@ -141,6 +144,7 @@ class SoundPanel final : public EngineObserver {
   Transport* engine_ = nullptr;
   PlayTimeTick* tick_ = nullptr;
   int16_t pressed_ = kStopButtonId;
+  bool restarting_ = false;    // between a restart's stop and the messages it lets through
   int16_t startedVolume_ = 0;  // Volume at the last start: the device's level
   std::vector<std::string> entries_;
 };

@@ -360,6 +360,41 @@ INSTANTIATE_TEST_SUITE_P(
             106}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A restart closes and reopens the device, but the listener hears no stop: whatever looks
+// while the restart lets the waiting messages through (the tray, the media controls) is told
+// that the sound plays.
+TEST_F(SoundPanelTest, ARestartIsNoStopToWhatLooksMeanwhile) {
+  const std::pair<const char*, std::function<void()>> restarts[] = {
+      {"a slider's end of scroll", [&] { panel.SliderEndScroll(40); }},
+      {"the media controls' volume", [&] { panel.SetVolume(20); }},
+      {"another sound chosen",
+       [&] {
+         view.selected = 1;
+         panel.SoundChanged();
+       }},
+      {"settings with another volume",
+       [&] {
+         settings.Volume = 90;
+         panel.ApplySettings();
+       }},
+  };
+  std::vector<bool> seen;
+  view.onDrain = [&] { seen.push_back(panel.Playing()); };
+  view.selected = 2;
+  engine.bnplay();
+  for (const auto& [name, restart] : restarts) {
+    SCOPED_TRACE(name);
+    seen.clear();
+    restart();
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(engine.playing);
+    EXPECT_TRUE(panel.Playing());
+  }
+  // A stop is one.
+  panel.StopClicked();
+  EXPECT_FALSE(panel.Playing());
+}
+
 // A listed name too long for Sound's field is loaded, which refuses it with the reason, and is
 // not stored: cut to the field it would name another sound.
 TEST_F(SoundPanelTest, SoundChangeStoresOnlyANameThatFitsItsField) {

@@ -29,6 +29,7 @@
 #include "desktop/prefs/preferences_sheet.h"
 #include "desktop/prefs/timer_page.h"
 #include "desktop/windows/main_window.h"
+#include "platform/autostart/autostart.h"
 #include "platform/saver/saver_probe.h"
 #include "platform/wave/offline/offline_wave_out.h"
 #include "settings/settings.h"
@@ -226,6 +227,26 @@ TEST_F(SettingsCommandsTest, OpenSettingsWhilePlayingPlaysOnAndEverythingSaysWha
     boxes.shown.clear();
     QTest::mouseClick(frame->Panel()->StopButton, Qt::LeftButton);
   }
+}
+
+// A settings file opened says whether the program starts with the desktop, and one without
+// the section says it does not: the session's entry follows it at once, not only the INI.
+TEST_F(SettingsCommandsTest, OpenSettingsPutsTheFilesStartWithTheDesktopIntoEffect) {
+  const std::string entry = AutostartPath();
+  ASSERT_NE(entry.find(QDir::tempPath().toStdString()), std::string::npos)
+      << "not the user's own: " << entry;
+  const QString on = Elsewhere("on.ini");
+  const QString without = Elsewhere("without.ini");
+  WriteText(on, "[Setup]\nSound=rain\n[Desktop]\nStart With Desktop=1\n");
+  WriteText(without, "[Setup]\nSound=rain\n");
+  Run<QFileDialog>(CM_FILEOPEN, Choose(on));
+  EXPECT_EQ(settings.StartWithDesktop, 1);
+  EXPECT_TRUE(std::filesystem::exists(entry));
+  Run<QFileDialog>(CM_FILEOPEN, Choose(without));
+  EXPECT_EQ(settings.StartWithDesktop, 0);
+  EXPECT_FALSE(std::filesystem::exists(entry)) << "it would still start at login";
+  frame->close();
+  EXPECT_NE(ReadText(Ini()).find("Start With Desktop=0\n"), std::string::npos);
 }
 
 TEST_F(SettingsCommandsTest, CancelledDialogsChangeNothingOnDiskOrInMemory) {

@@ -249,6 +249,21 @@ class DesktopWatched : public DesktopThroughAtSpi {
     if (!ReadRawStereo16(recording, pcm)) return 0;
     return pcm.Frames() == 0 ? 0 : Peak(pcm, 0, pcm.Frames());
   }
+  // Points at the status bar's timer indicator, in the window's bottom right corner, so that
+  // its tool tip shows.
+  void HoverTimerIndicator(const std::string& window) const {
+    session.XDo(Home(), {"windowfocus", "--sync", window});
+    const std::string shell =
+        session.XDo(Home(), {"getwindowgeometry", "--shell", window}).value_or("");
+    auto value = [&](const std::string& key) {
+      const size_t at = shell.find(key + "=");
+      return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + key.size() + 1);
+    };
+    const int x = value("X") + value("WIDTH") - 12, y = value("Y") + value("HEIGHT") - 8;
+    session.XDo(Home(), {"mousemove", "1", "1"});
+    session.XDo(Home(), {"mousemove", std::to_string(x - 2), std::to_string(y - 1)});
+    session.XDo(Home(), {"mousemove", std::to_string(x), std::to_string(y)});
+  }
   // Ends the program; its standard error must be empty and the watch must have seen it go.
   void Quit() {
     program.Signal(SIGTERM);
@@ -304,6 +319,75 @@ TEST_F(DesktopWatched, OpenSettingsWhilePlayingLeavesTheButtonsAndTheMediaStatus
   std::this_thread::sleep_for(seconds(1));  // past the stop's fade
   EXPECT_LT(PeakHeard(), 50);
   Quit();
+}
+
+// The timer indicator's tool tip says when the timer will start the sound while it is silent
+// and when it will stop it while it plays, in the user's clock format (en_US: 12 hours with
+// AM or PM; en_GB: 24 hours), read as a screen reader reads a tool tip.
+TEST_F(DesktopWatched, TheTimerIndicatorsToolTipSaysWhenTheTimerStartsOrStopsTheSound) {
+  struct Case {
+    const char* locale;
+    bool twelveHours;
+  } const cases[] = {{"en_US.UTF-8", true}, {"en_GB.UTF-8", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    // Times two and three hours from now, in the program's time zone (UTC): a minute that no
+    // tick has compared yet, and the same answer however many seconds the test takes.
+    const std::time_t now = std::time(nullptr);
+    auto clock = [&](int hours) {
+      std::tm t{};
+      const std::time_t at = now + hours * 3600;
+      gmtime_r(&at, &t);
+      return std::pair{t.tm_hour, t.tm_min};
+    };
+    auto text = [&](std::pair<int, int> hm) {
+      char s[16];
+      if (c.twelveHours)
+        std::snprintf(s, sizeof s, "%d:%02d", hm.first % 12 == 0 ? 12 : hm.first % 12, hm.second);
+      else
+        std::snprintf(s, sizeof s, "%02d:%02d", hm.first, hm.second);
+      return std::string(s);
+    };
+    auto setting = [](std::pair<int, int> hm) {
+      char s[8];
+      std::snprintf(s, sizeof s, "%02d%02d", hm.first, hm.second);
+      return std::string(s);
+    };
+    const auto start = clock(2), stop = clock(3);
+    std::string window;
+    StartWatched(window,
+                 "[Setup]\nSound=rain\n[Timer]\nTime CheckBox=1\nTime Start=" + setting(start) +
+                     "\nTime Stop=" + setting(stop) + "\nTimer Enable=1\n",
+                 {{"LC_ALL", std::string(c.locale)}, {"TZ", std::string("UTC")}});
+    if (IsSkipped()) return;
+    ASSERT_FALSE(window.empty());
+
+    auto tip = [&](const std::string& expected, bool afternoon) {
+      const size_t before = WatchLines().size();
+      std::string said;
+      const auto end = std::chrono::steady_clock::now() + seconds(30);
+      while (said.empty() && std::chrono::steady_clock::now() < end) {
+        HoverTimerIndicator(window);
+        std::this_thread::sleep_for(seconds(2));
+        const std::vector<std::string> lines = WatchLines();
+        for (size_t i = before; i < lines.size(); ++i)
+          if (lines[i].rfind("tooltip ", 0) == 0) said = lines[i].substr(8);
+      }
+      EXPECT_EQ(said.rfind(expected, 0), 0u) << said << "\n" << ReadText(watchOut);
+      if (c.twelveHours)
+        EXPECT_NE(said.find(afternoon ? "PM" : "AM"), std::string::npos) << said;
+      else
+        EXPECT_EQ(said.find('M'), std::string::npos) << said;
+      EXPECT_EQ(said.back(), '.') << said;
+    };
+    tip("The timer starts the sound at " + text(start), start.first >= 12);
+    ASSERT_TRUE(session.XDo(Home(), {"key", "--clearmodifiers", "alt+p"}));
+    ASSERT_TRUE(Await("play 1")) << ReadText(watchOut);
+    tip("The timer stops the sound at " + text(stop), stop.first >= 12);
+    Quit();
+    if (HasFailure()) return;
+    home = session.NewHome();
+  }
 }
 
 }  // namespace

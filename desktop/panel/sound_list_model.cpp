@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include "desktop/kit/translation.h"
+
 namespace chv {
 
 SoundListModel::SoundListModel(SoundFiles& files, QObject* parent)
@@ -96,13 +98,14 @@ QVariant SoundListModel::data(const QModelIndex& index, int role) const {
       // Bytes that are not UTF-8 show as replacement characters; kNameRole keeps them.
       QString text =
           QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
-      return unusable ? text + QString::fromLatin1(kUnusableMark) : text;
+      return unusable ? tr("%1 (unusable)", "a sound in the list that cannot be played").arg(text)
+                      : text;
     }
     case kNameRole:
       return QByteArray(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
-      return unusable ? QVariant(QString::fromStdString(entry.why)) : QVariant();
+      return unusable ? QVariant(Tr(entry.why)) : QVariant();
     case Qt::FontRole:
       if (unusable) {
         QFont italic;

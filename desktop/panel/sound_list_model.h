@@ -19,7 +19,6 @@ class SoundListModel final : public QAbstractListModel {
  public:
   // The row's name bytes, as a QByteArray.
   static constexpr int kNameRole = Qt::UserRole;
-  static constexpr const char* kUnusableMark = " (unusable)";
 
   // files: as for SoundCatalogue; it outlives the model.
   explicit SoundListModel(SoundFiles& files, QObject* parent = nullptr);

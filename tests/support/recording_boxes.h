@@ -9,9 +9,10 @@
 namespace chv::test {
 
 struct ShownBox {
-  std::string text;
-  std::string caption;
+  std::string text;     // in English
+  std::string caption;  // in English
   MessageIcon icon = MessageIcon::None;
+  UiText source;  // the text as handed to the box, for what a translation would see
 
   // "caption: text", as one line reads when a test compares the whole box.
   std::string Line() const { return caption + ": " + text; }
@@ -19,8 +20,8 @@ struct ShownBox {
 
 class RecordingBoxes final : public MessageBoxes {
  public:
-  void Show(std::string_view text, std::string_view caption, MessageIcon icon) override {
-    shown.push_back({std::string(text), std::string(caption), icon});
+  void Show(const UiText& text, const UiText& caption, MessageIcon icon) override {
+    shown.push_back({text.English(), caption.English(), icon, text});
   }
   std::vector<ShownBox> shown;
 };

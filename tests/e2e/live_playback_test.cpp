@@ -13,6 +13,8 @@
 #include <map>
 #include <thread>
 
+#include "control/panel_engine.h"
+#include "control/sound_panel.h"
 #include "engine/engine_host.h"
 #include "platform/clock/clock.h"
 #include "platform/files/memory_sound_files.h"
@@ -22,6 +24,7 @@
 #include "tests/e2e/e2e_sound.h"
 #include "tests/e2e/pcm_compare.h"
 #include "tests/e2e/pulse_daemon.h"
+#include "tests/support/stop_at_once.h"
 
 namespace chv::test::e2e {
 namespace {
@@ -443,6 +446,127 @@ TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
 // The pulse output only: SDL plays where no server of that protocol answers, and its own
 // reconnection to this daemon right after a close fails now and then on a loaded machine.
 INSTANTIATE_TEST_SUITE_P(Outputs, SliderRelease, testing::Values(kOutputs[0]), OutputName);
+
+// The engine's Stop right after its Play, round after round, on each live output
+// (tests/support/stop_at_once.h): wherever the output is in its first mixing and its first
+// requests from the server, every descriptor comes back and the device closes. Fewer rounds on
+// SDL: each of its closes this early waits for the null sink's first block to pass.
+class AtOnce : public InProcess, public testing::WithParamInterface<Output> {};
+
+TEST_P(AtOnce, AStopRightAfterPlayClosesTheDevice) {
+  START_DAEMON_OR_SKIP(daemon);
+  Start(GetParam().choice);
+  const int rounds = GetParam().choice == LiveChoice::kPulse ? 20 : 3;
+  EXPECT_EQ(test::PlayAndStopAtOnce(*out, rounds), std::vector<std::string>{});
+  EXPECT_STREQ(out->Used(), GetParam().env);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, AtOnce, testing::ValuesIn(kOutputs), OutputName);
+
+// The panel, its tick and the engine on a live output, as the desktop program joins them, with
+// the time of day set by the test and the panel's messages handled as its event loop does:
+// the posted ones first, then the output's wake descriptor.
+class LivePanel : public InProcess {
+ protected:
+  class View final : public PanelView {
+   public:
+    void SetSliderPosition(int, int) override {}
+    void SetValueText(int, const std::string&) override {}
+    void SetSoundList(const std::vector<std::string>&) override {}
+    void SelectSound(int) override {}
+    std::string SelectedSound() const override { return "e2e"; }
+    void RepaintButtons() override {}
+    void ProcessWaitingMessages() override {}
+    void FitFrame() override {}
+    bool SetTimer(uint16_t, uint32_t) override { return true; }
+    void KillTimer(uint16_t) override {}
+  };
+  class NoSaver final : public SaverProbe {
+   public:
+    bool IsSaverRunning() override { return false; }
+  };
+
+  void StartPanel() {
+    daemon.ExportToThisProcess();
+    out = std::make_unique<LiveWaveOut>(LiveChoice::kPulse);
+    panelEngine = std::make_unique<PanelEngine>(
+        panel,
+        PanelEngineDeps{*out, queue, files, clock, random, boxes, allocator, settings, saver});
+    ASSERT_TRUE(panelEngine->initdat("e2e"));
+  }
+  void Post(uint32_t message) { queue.PostMessage({message, 0, 0}); }
+  // The event loop for `ms`: every message handled as it comes, the output pumped when woken.
+  void Run(milliseconds ms) {
+    const auto end = std::chrono::steady_clock::now() + ms;
+    for (;;) {
+      Message m;
+      while (queue.Take(m)) panelEngine->HandleMessage(m);
+      const auto left =
+          std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return;
+      pollfd p{out->WakeFd(), POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) > 0) out->Pump();
+    }
+  }
+  std::string Boxes() const {
+    std::string all;
+    for (const std::string& b : boxes.shown) all += "[" + b + "] ";
+    return all;
+  }
+
+  View view;
+  SoundPanel panel{view};
+  MessageQueue queue;
+  Random random;
+  BufferAllocator allocator;
+  NoSaver saver;
+  std::unique_ptr<LiveWaveOut> out;
+  std::unique_ptr<PanelEngine> panelEngine;
+};
+
+// A start and a stop time in the same minute: the tick that starts the sound stops it again
+// from inside its own bnplay. The sound ends silent with Play latched, and no box: at 07:30:05,
+// ten times over, each with the timer settings applied afresh (no minute compared yet), as at
+// start-up or after the Preferences sheet.
+TEST_F(LivePanel, EqualStartAndStopTimesLeavePlayLatchedInSilence) {
+  START_DAEMON_OR_SKIP(daemon);
+  ASSERT_NO_FATAL_FAILURE(StartPanel());
+  settings.TimerData.Enable = 1;
+  settings.TimerData.FixedTimeOn = 1;
+  settings.TimerData.StartText = "7:30";
+  settings.TimerData.StopText = "7:30";
+  clock.Set(7 * 3600 + 30 * 60 + 5);
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    panelEngine->ApplyTimerSettings();
+    panelEngine->EvTimer(kTickTimerId);
+    EXPECT_FALSE(panelEngine->Playing()) << "the sound plays on: " << Boxes();
+    EXPECT_EQ(panel.Pressed(), kPlayButtonId);
+    ASSERT_EQ(Boxes(), "");
+    Run(milliseconds(20));
+    EXPECT_FALSE(panelEngine->Playing());
+  }
+}
+
+// Toggles that come back to back (media keys, a desktop's PlayPause calls) before anything
+// else is handled: each start is stopped at once by the next toggle, and none shows a box.
+TEST_F(LivePanel, ABurstOfTogglesShowsNoBox) {
+  START_DAEMON_OR_SKIP(daemon);
+  ASSERT_NO_FATAL_FAILURE(StartPanel());
+  for (int burst = 0; burst < 5; ++burst) {
+    for (int i = 0; i < 40; ++i) Post(UM_TOGGLEPLAY);
+    Run(milliseconds(50));
+    ASSERT_EQ(Boxes(), "") << "burst " << burst;
+    EXPECT_FALSE(panelEngine->Playing());
+    EXPECT_EQ(panel.Pressed(), kStopButtonId);
+  }
+  // One more starts it, and it plays on.
+  Post(UM_TOGGLEPLAY);
+  Run(milliseconds(300));
+  EXPECT_TRUE(panelEngine->Playing());
+  EXPECT_EQ(panel.Pressed(), kPlayButtonId);
+  EXPECT_EQ(Boxes(), "");
+}
 
 // The fade that the tick asks for before the timer stops the sound, as it comes out of each
 // live output: full level until its start, then a fall that reaches silence when asked, with

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/messages/message_queue.h"
 #include "platform/wave/master_gain.h"
 #include "platform/wave/offline/offline_wave_out.h"
 #include "platform/wave/volume_curve.h"
+#include "tests/support/stop_at_once.h"
 
 namespace chv {
 namespace {
@@ -262,6 +264,14 @@ TEST_F(DeviceTest, EveryLayoutConvertsToStereoSixteenBits) {
 
 namespace chv {
 namespace {
+
+// The engine's Stop right after its Play (tests/support/stop_at_once.h): every descriptor
+// back, the device closed, no box.
+TEST(OfflineWaveOut, AStopRightAfterPlayClosesTheDevice) {
+  OfflineWaveOut out;
+  EXPECT_EQ(test::PlayAndStopAtOnce(out, 3), std::vector<std::string>{});
+  EXPECT_FALSE(out.IsOpen());
+}
 
 TEST(OfflineWaveOut, TimeAloneFinishesDescriptorsWhenRenderingWould) {
   // The same queue played with and without a sink: every finish at the same frame.

@@ -80,9 +80,9 @@ class LoopLock {
 
 class PulseDevice final : public LiveDevice {
  public:
-  PulseDevice(PulseWaveOut& owner, MessagePoster& notify, uintptr_t handle,
-              const PCMWAVEFORMAT& format, uint32_t volume, const EventFd& wake)
-      : LiveDevice(notify, 0, handle),
+  PulseDevice(PulseWaveOut& owner, MessagePoster& notify, const PCMWAVEFORMAT& format,
+              uint32_t volume, const EventFd& wake)
+      : LiveDevice(notify, 0),
         owner_(&owner),
         loop_(owner.loop_),
         rate_(format.nSamplesPerSec),
@@ -569,8 +569,7 @@ MMRESULT PulseWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t dev
   if (!state.wake.Valid() || !retire_.Valid()) return MMSYSERR_NOMEM;
   const MMRESULT connected = Connect();
   if (connected != MMSYSERR_NOERROR) return connected;
-  auto created =
-      std::make_unique<PulseDevice>(*this, notify, nextHandle_++, format, state.volume, state.wake);
+  auto created = std::make_unique<PulseDevice>(*this, notify, format, state.volume, state.wake);
   const MMRESULT r = created->Start(context_, state.interruptFd, state.lastError);
   if (r != MMSYSERR_NOERROR) return r;
   state.lastError.clear();

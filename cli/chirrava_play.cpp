@@ -68,7 +68,7 @@ struct Session {
 
   std::unique_ptr<SoundFiles> files;
   std::unique_ptr<Clock> clock;
-  StderrMessageBoxes boxes{"chirrava-play"};
+  PlayerBoxes boxes{"chirrava-play"};
   EngineHost host;
   SoundEngine& engine = host.engine;
 };
@@ -96,9 +96,12 @@ int Live(Session& s, LiveOutput& device, int stopFd) {
     std::perror("chirrava-play: cannot take the stop signals");
     return kExitLoadFailed;
   }
-  // Ctrl+C while the server is being reached ends the wait for it.
+  // Ctrl+C while the server is being reached ends the wait for it, and the failed Open it
+  // leaves is not reported: the user asked to stop.
   device.SetInterruptFd(stopFd);
+  s.boxes.QuietWhileStopping(stopFd);
   s.engine.bnplay();
+  s.boxes.QuietWhileStopping(-1);
   if (!s.engine.Playing()) {
     if (s.host.reports.lastFailure != StartFailure::NoDevice) return kExitLoadFailed;
     pollfd stop{stopFd, POLLIN, 0};

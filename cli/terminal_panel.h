@@ -1,7 +1,7 @@
 #pragma once
 // The terminal player's stand-ins for the desktop program's windows: message boxes become
-// lines on standard error (StderrMessageBoxes), and a sound given as a path is served under its
-// own name.
+// lines on standard error (StderrMessageBoxes, PlayerBoxes), and a sound given as a path is served
+// under its own name.
 #include <string>
 #include <vector>
 
@@ -20,6 +20,21 @@ class SingleSoundFile final : public SoundFiles {
 
  private:
   std::string path_;
+};
+
+// The player's message boxes: lines on standard error, but none while the user's stop signal
+// waits during an Open (QuietWhileStopping): an Open that Ctrl+C cut short is not a failure
+// to tell, and the player ends as Ctrl+C ends it.
+class PlayerBoxes final : public MessageBoxes {
+ public:
+  explicit PlayerBoxes(std::string program) : next_(std::move(program)) {}
+  // From now on a box shown while `stopFd` is readable says nothing; -1 ends that.
+  void QuietWhileStopping(int stopFd) { stopFd_ = stopFd; }
+  void Show(std::string_view text, std::string_view caption, MessageIcon icon) override;
+
+ private:
+  StderrMessageBoxes next_;
+  int stopFd_ = -1;
 };
 
 // True when the argument names a file rather than a sound: it has a '/' or ends in ".chv".

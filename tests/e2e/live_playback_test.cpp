@@ -948,6 +948,8 @@ TEST_P(FrozenServer, StopsThePlayerWhileItOpensTheOutput) {
   ASSERT_TRUE(player.Wait(seconds(20))) << "the player hangs on the stopped server";
   EXPECT_TRUE(player.Exited());
   EXPECT_EQ(player.ExitStatus(), 0) << ReadText(o.stderrPath);
+  // The user asked to stop: no failure to open is reported.
+  EXPECT_EQ(ReadText(o.stderrPath), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FrozenServer,

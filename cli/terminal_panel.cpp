@@ -18,6 +18,7 @@ void PlayerBoxes::Show(std::string_view text, std::string_view caption, MessageI
     pollfd stop{stopFd_, POLLIN, 0};
     if (poll(&stop, 1, 0) == 1) return;
   }
+  if (line_) line_->Break();
   next_.Show(text, caption, icon);
 }
 

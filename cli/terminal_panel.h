@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/status_line.h"
 #include "platform/files/sound_files.h"
 #include "platform/ui/stderr_message_boxes.h"
 
@@ -30,11 +31,15 @@ class PlayerBoxes final : public MessageBoxes {
   explicit PlayerBoxes(std::string program) : next_(std::move(program)) {}
   // From now on a box shown while `stopFd` is readable says nothing; -1 ends that.
   void QuietWhileStopping(int stopFd) { stopFd_ = stopFd; }
+  // The line that shows what plays on the terminal, ended before a box is written, so that
+  // the box has a line of its own.
+  void BreakBeforeEachBox(StatusLine* line) { line_ = line; }
   void Show(std::string_view text, std::string_view caption, MessageIcon icon) override;
 
  private:
   StderrMessageBoxes next_;
   int stopFd_ = -1;
+  StatusLine* line_ = nullptr;
 };
 
 // True when the argument names a file rather than a sound: it has a '/' or ends in ".chv".

@@ -43,7 +43,7 @@ awk '$2 != "root/root" { print "FAIL: owner " $2 " of " $3 }
 
 [[ $(dpkg-deb -f "$deb" Package) == chirrava ]] || fail "package name $(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libsdl2-2.0-0 libqt6widgets6 libqt6dbus6; do
+for lib in libc6 libstdc++6 libsdl2-2.0-0 libqt6widgets6 libqt6dbus6 libsndfile1; do
   [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
     fail "Depends lacks $lib: $depends"
 done

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libsdl2-dev libpulse-dev
   libtomlplusplus-dev libsndfile1-dev libebur128-dev libfftw3-dev libsoxr-dev
-  pulseaudio pulseaudio-utils sox graphviz hyperfine
+  pulseaudio pulseaudio-utils pipewire wireplumber pipewire-pulse sox graphviz hyperfine
   librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian
   playerctl dbus-bin
   qt6-base-dev qt6-wayland libgl-dev libasound2-dev xvfb xdotool

@@ -61,10 +61,11 @@ bench-live: build
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
-# A Debian package of the same files under /usr: build/default/chirrava_VERSION_ARCH.deb.
-package: build
-	@cd $(BUILD) && cpack > cpack.log 2>&1 || { cat cpack.log; exit 1; }
-	@ls $(BUILD)/chirrava_*.deb
+# The Debian source package and its binary packages (chirrava, chirrava-play, chvtool), built
+# from a clean copy of the tree with dpkg-buildpackage and checked with lintian, in
+# build/package/. DEB_BUILD_OPTIONS=nocheck leaves the unit tests out.
+package: deps
+	@scripts/package.sh build/package
 
 # The desktop program's start-up time and memory against a bare Qt window, and its CPU while
 # playing against chirrava-play, on a private Xvfb and PulseAudio: BENCH_RUNS start-ups
@@ -73,7 +74,8 @@ bench-desktop: build
 	@$(BUILD)/bin/desktop_bench --runs $(or $(BENCH_RUNS),10) --seconds $(or $(BENCH_SECONDS),20)
 
 # The main window, the Preferences pages and the About box at 100% and 200% scale under a
-# private Xvfb, in build/screenshots/.
+# private Xvfb, in the default colours and in a dark and a high-contrast colour scheme, in
+# build/screenshots/.
 screenshots: build
 	@scripts/screenshots.sh $(BUILD) build/screenshots
 

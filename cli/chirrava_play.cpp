@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "chirrava_version.h"
 #include "cli/live_play.h"
 #include "cli/play_options.h"
 #include "cli/status_line.h"
@@ -25,6 +26,10 @@
 #include "settings/settings_io.h"
 
 namespace chv {
+
+// The program's one settings record: main() hands it on, nothing else names it.
+TSettings Settings;
+
 namespace {
 
 constexpr int kExitOk = 0;
@@ -58,7 +63,7 @@ void ReadPlaySettings(const std::string& fileName) {
   if (path.empty() || profileFiles.Read(path, text) != ProfileRead::Ok)
     std::fprintf(stderr, "chirrava-play: cannot read settings file %s; using the defaults\n",
                  path.empty() ? fileName.c_str() : path.c_str());
-  ReadSettings(app, fileName);
+  ReadSettings(app, Settings, fileName);
 }
 
 struct Session {
@@ -144,6 +149,10 @@ int Main(int argc, char** argv) {
   }
   if (o.help) {
     std::fputs(kPlayUsage, stdout);
+    return kExitOk;
+  }
+  if (o.version) {
+    std::printf("chirrava-play (Chirrava) %s\n%s", kChirravaVersion, kVersionNotice);
     return kExitOk;
   }
 

@@ -26,6 +26,7 @@ const char* const kPlayUsage =
     "  --trace           print the device operations instead of playing\n"
     "  --buffers N       sound buffers to trace (default 16)\n"
     "  --help            show this text\n"
+    "  --version         show the version and the licence\n"
     "\n"
     "Exit status: 0 played until Ctrl+C, rendered or traced; 1 the sound cannot be loaded;\n"
     "2 a usage error; 3 no sound output could be opened; 4 the sound output went away.\n";
@@ -62,6 +63,8 @@ bool ParsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& erro
     long long n = 0;
     if (arg == "--help" || arg == "-h") {
       out.help = true;
+    } else if (arg == "--version") {
+      out.version = true;
     } else if (arg == "--tempo" || arg == "--volume") {
       if (!value(v)) return false;
       if (!ParseInt(v, 0, 127, n)) {

@@ -24,6 +24,7 @@ struct PlayOptions {
   bool trace = false;
   uint64_t buffers = 16;
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; false with a message naming the problem.

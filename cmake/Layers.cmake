@@ -16,7 +16,7 @@
 chirrava_layer(platform
   FLOOR platform/clock platform/messages platform/ui platform/riff platform/process
         platform/files
-  FLOOR platform/autostart platform/ini platform/wave platform/saver
+  FLOOR platform/autostart platform/ini platform/wave platform/saver platform/bus
   FLOOR platform/wave/offline platform/wave/sdl platform/wave/pulse platform/wave/trace
         platform/saver/x11 platform/saver/dbus
   FLOOR platform/wave/live platform/wave/encoded platform/saver/desktop
@@ -41,7 +41,9 @@ chirrava_layer(cli
 chirrava_layer(tools
   FLOOR tools/synth tools/truepeak
   FLOOR tools/soundreport
-  FLOOR tools/chvtool)
+  FLOOR tools/chvtool
+  FLOOR tools/importer
+  FLOOR tools/chvtool/program)
 
 chirrava_layer(tests
   FLOOR tests

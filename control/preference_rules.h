@@ -3,8 +3,8 @@
 // controls, and the checks of the Timer page's texts. Plain C++: the Qt pages show these
 // records and hand back what the user left in the controls.
 //
-// A page takes its values from Settings when it is first shown and gives them back only when
-// the sheet's OK is accepted; a page never shown touches nothing.
+// A page takes its values from the settings record when it is first shown and gives them back only
+// when the sheet's OK is accepted; a page never shown touches nothing.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -10,9 +10,17 @@ namespace chv {
 
 namespace {
 
-int PositionOf(int16_t value) { return std::clamp(100 - value, 0, 100); }
+constexpr int kSliderTop = 100;
 
 }  // namespace
+
+int SoundPanel::SliderPosition(int16_t value) {
+  return std::clamp(kSliderTop - value, 0, kSliderTop);
+}
+
+int16_t SoundPanel::SliderValue(int position) {
+  return static_cast<int16_t>(kSliderTop - position);
+}
 
 void SoundPanel::SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self) {
   entries_ = soundNames;
@@ -30,9 +38,16 @@ int SoundPanel::MatchSound(const std::vector<std::string>& entries, std::string_
 }
 
 void SoundPanel::ApplySettings() {
-  view_.SetSliderPosition(kVolumeSliderId, PositionOf(Settings.Volume));
-  view_.SetSliderPosition(kTempoSliderId, PositionOf(Settings.Tempo));
-  const int match = MatchSound(entries_, Settings.Sound);
+  view_.SetSliderPosition(kVolumeSliderId, SliderPosition(settings_.Volume));
+  view_.SetSliderPosition(kTempoSliderId, SliderPosition(settings_.Tempo));
+  if (!FitsSoundField(settings_.Sound)) {
+    // Not matched against the list (a listed sound may begin with it): loading the name
+    // itself says why it is refused, and the list shows that nothing is loaded.
+    view_.SelectSound(-1);
+    if (engine_) engine_->initdat(settings_.Sound);
+    return;
+  }
+  const int match = MatchSound(entries_, settings_.Sound);
   if (match >= 0) view_.SelectSound(match);
   if (engine_) engine_->initdat(view_.SelectedSound());
 }
@@ -46,8 +61,8 @@ void SoundPanel::StopClicked() {
 }
 
 void SoundPanel::SliderChanged(int sliderId, int position) {
-  const auto value = static_cast<int16_t>(100 - position);
-  (sliderId == kVolumeSliderId ? Settings.Volume : Settings.Tempo) = value;
+  const int16_t value = SliderValue(position);
+  (sliderId == kVolumeSliderId ? settings_.Volume : settings_.Tempo) = value;
   view_.SetValueText(sliderId, std::to_string(value));
 }
 
@@ -61,16 +76,22 @@ void SoundPanel::Restart(Between between) {
 }
 
 void SoundPanel::SliderEndScroll(int volumePosition) {
-  const auto value = static_cast<int16_t>(100 - volumePosition);
-  Settings.Volume = value;
+  const int16_t value = SliderValue(volumePosition);
+  settings_.Volume = value;
   view_.SetValueText(kVolumeSliderId, std::to_string(value));
   if (engine_ && engine_->Playing()) Restart([] {});
 }
 
+void SoundPanel::SetVolume(int16_t volume) {
+  const int position = SliderPosition(volume);
+  view_.SetSliderPosition(kVolumeSliderId, position);
+  SliderEndScroll(position);
+}
+
 void SoundPanel::SoundChanged() {
-  std::string text = view_.SelectedSound();
-  if (text.size() > static_cast<size_t>(kSoundSize - 1)) text.resize(kSoundSize - 1);
-  Settings.Sound = text;
+  // A longer name keeps the setting as it was: loading it below says why it is refused.
+  if (std::string text = view_.SelectedSound(); FitsSoundField(text))
+    settings_.Sound = std::move(text);
   if (!engine_) return;
   if (engine_->Playing()) {
     Restart([this] {

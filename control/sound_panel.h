@@ -11,6 +11,7 @@
 #include "engine/ports.h"
 #include "platform/messages/message.h"
 #include "schedule/play_time_tick.h"
+#include "settings/settings.h"
 
 namespace chv {
 
@@ -61,7 +62,7 @@ class Transport {
 // button, the repaints and the tick's calls.
 class SoundPanel final : public EngineObserver {
  public:
-  explicit SoundPanel(PanelView& view) : view_(view) {}
+  SoundPanel(PanelView& view, TSettings& settings) : view_(view), settings_(settings) {}
   // The engine is made after the panel (it reports to the panel) and attached here.
   void Attach(Transport& engine) { engine_ = &engine; }
   // The tick that the engine's starts and stops reset, once it exists.
@@ -70,13 +71,20 @@ class SoundPanel final : public EngineObserver {
   // Set-up: fills the list (no selection) and asks for the frame to fit, posted to self.
   void SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self);
   // After a settings file is read: the sliders from Volume and Tempo, the list's selection
-  // from Sound, then the sound is loaded. The value labels are left alone.
+  // from Sound, then the sound is loaded. The value labels are left alone. A Sound too long
+  // for its field selects nothing and is loaded as it is, which refuses it with the reason.
   void ApplySettings();
 
   // The entry that ApplySettings selects for a sound name: the first entry, searching from
   // the second to the last and then the first, that begins with the name regardless of case;
   // -1 when none does.
   static int MatchSound(const std::vector<std::string>& entries, std::string_view sound);
+
+  // The sliders have 0 at the bottom and 100 at the top, and a slider's position counts from
+  // the top: position p stands for the value 100 - p. A value beyond the slider puts the thumb
+  // at its end.
+  static int SliderPosition(int16_t value);
+  static int16_t SliderValue(int position);
 
   // Controls.
   void PlayClicked();
@@ -85,6 +93,11 @@ class SoundPanel final : public EngineObserver {
   // A slider's end of scroll, whichever slider: Volume is read back from its slider, and a
   // playing sound restarts.
   void SliderEndScroll(int volumePosition);
+  // As the Volume slider moved to volume and let go: the thumb, the setting and its label, and
+  // a playing sound restarts.
+  void SetVolume(int16_t volume);
+  // The list's choice becomes Sound and is loaded; a name too long for Sound's field is loaded
+  // (which refuses it) but not stored.
   void SoundChanged();
 
   // UM_TOGGLEPLAY, UM_STOPSOUND, UM_PLAYSOUND, UM_FITFRAME; false for any other message.
@@ -119,6 +132,7 @@ class SoundPanel final : public EngineObserver {
   void Restart(Between between);
 
   PanelView& view_;
+  TSettings& settings_;
   Transport* engine_ = nullptr;
   PlayTimeTick* tick_ = nullptr;
   int16_t pressed_ = kStopButtonId;

@@ -3,8 +3,9 @@
 // action) a later copy starts or stops the first copy's sound instead, and a first copy
 // starts playing.
 #include <QApplication>
-#include <QDBusConnection>
 #include <QSocketNotifier>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "desktop/session/single_instance.h"
 #include "desktop/session/stop_signal_notifier.h"
 #include "desktop/windows/main_window.h"
+#include "platform/bus/session_bus.h"
 #include "platform/files/sound_files.h"
 #include "platform/process/file_size_signal.h"
 #include "platform/process/stop_signals.h"
@@ -21,17 +23,31 @@
 #include "platform/wave/live_choice.h"
 #include "platform/wave/live_output.h"
 #include "schedule/screen_saver_detect.h"
+#include "settings/settings.h"
+
+namespace chv {
+// The program's one settings record: main() hands it on, nothing else names it.
+TSettings Settings;
+}  // namespace chv
 
 namespace {
 
 // The first copy's run, from the single-instance claim to the end of the event loop; 0 at once
-// for a later copy.
+// for a later copy, 1 when the claim cannot be made safely.
 int RunProgram(chv::LiveOutput& output, int stopFd, bool toggle) {
-  chv::SingleInstance instance(chv::SingleInstance::DefaultDirectory());
+  // Taken from the start, so that a stop signal also closes a box shown before the window.
+  chv::StopSignals stop(stopFd);
+  QString refusal;
+  const QString place = chv::SingleInstance::DefaultDirectory(refusal);
+  if (place.isEmpty()) {
+    chv::ReportNoSingleInstance(refusal, stop);
+    return 1;
+  }
+  chv::SingleInstance instance(place);
   if (!instance.Claim()) {
-    if (!toggle || !chv::MprisService::AskRunningCopy(QDBusConnection::sessionBus(),
-                                                      QStringLiteral("PlayPause")))
-      instance.AskFirstToComeForward();
+    instance.AskFirst(toggle ? chv::SingleInstance::Request::TogglePlay
+                             : chv::SingleInstance::Request::ComeForward,
+                      stopFd);
     return 0;
   }
 
@@ -44,11 +60,12 @@ int RunProgram(chv::LiveOutput& output, int stopFd, bool toggle) {
   // The session bus and the X server are looked at in the background, from the first tick
   // that polls the detector on.
   chv::DesktopSaverProbe saverProbe(chv::TScreenSaverDetect::IsSaverRunning);
-  chv::Susurra app(std::make_unique<chv::PosixProfileFiles>(), chv::DefaultSoundSearchPath(),
-                   output, saverProbe, QDBusConnection::sessionBus());
+  chv::Susurra app(chv::Settings, std::make_unique<chv::PosixProfileFiles>(),
+                   chv::DefaultSoundSearchPath(), output, saverProbe);
   QObject::connect(&instance, &chv::SingleInstance::ComeForwardRequested, &app,
                    &chv::Susurra::ComeForward);
-  chv::StopSignals stop(stopFd);
+  QObject::connect(&instance, &chv::SingleInstance::TogglePlayRequested, &app.Desktop(),
+                   &chv::DesktopIntegration::TogglePlay);
   QObject::connect(&stop, &chv::StopSignals::StopRequested, &app,
                    &chv::Susurra::CloseForStopSignal);
   // Logging out: the session manager asks before it ends the program.
@@ -57,7 +74,8 @@ int RunProgram(chv::LiveOutput& output, int stopFd, bool toggle) {
   QObject::connect(app.MainWindow(), &chv::SDIDecFrame::Closed, qApp, &QCoreApplication::quit,
                    Qt::QueuedConnection);
 
-  app.Start();
+  if (!app.Start()) return 0;
+  app.Desktop().Mpris().RegisterOnSessionBus();
   // After the start-up requests: a sound that PlayOnStartup starts is not stopped again.
   if (toggle) app.Desktop().PlayWhenStarted();
   return QApplication::exec();
@@ -69,9 +87,18 @@ int main(int argc, char** argv) {
   // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
   // latency hint changes the environment, which no other thread may be reading.
   chv::SetLiveLatencyHint();
-  const int stopFd = chv::BlockStopSignals();
+  const int signalFd = chv::BlockStopSignals();
   // A write past the file-size limit fails with EFBIG (and says so) instead of killing us.
   chv::IgnoreFileSizeSignal();
+  // Before anything connects to the session bus (Qt's accessibility, menu bar and tray icon
+  // do, from the window's thread): one that does not answer would block them for good.
+  if (!chv::ShutOutSessionBusUnlessItAnswers(std::chrono::seconds(2), signalFd))
+    std::fputs("chirrava: the session bus does not answer: running without it (no media keys)\n",
+               stderr);
+  // Whatever holds the program up, a stop signal ends it within two seconds; closing, with
+  // the fade of a stop, takes well under one.
+  chv::StopDeadline stopDeadline(signalFd, std::chrono::milliseconds(1500));
+  const int stopFd = stopDeadline.Fd();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chirrava"));
   // The launcher's name: the desktop finds the program's icon and name by it.
@@ -90,5 +117,8 @@ int main(int argc, char** argv) {
   const int status = RunProgram(output, stopFd, toggle);
   // Tell the display server now that the window has gone, not when the process ends.
   QGuiApplication::sync();
+  // What runs after this (the output's fade, the libraries' exit handlers) is bounded too: a
+  // handler may wait for a thread that is stuck on a bus that stopped answering.
+  stopDeadline.EndWithin(status);
   return status;
 }

@@ -3,7 +3,8 @@
 // The file is queried, the value written through the profile store, and the result checked:
 // the written value reads back, every other key reads as before, only one line changed (or
 // one was inserted), and writing the same value again changes nothing. Then the settings
-// are read from the file, written back and read again, which must give the same record.
+// are read from the file, which must give every field a value its key admits, written back
+// and read again, which must give the same record.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "platform/ini/profile_store.h"
 #include "settings/settings.h"
 #include "settings/settings_io.h"
+#include "settings/settings_keys.h"
 
 namespace {
 
@@ -95,18 +97,27 @@ void CheckSettingsRoundTrip(const std::string& text) {
   chv::MemoryProfileFiles files;
   files.Files()[kPath] = text;
   FuzzApp app(files);
-  chv::ReadSettings(app, kFile);
-  const chv::TSettings first = chv::Settings;
-  chv::WriteSettings(app, kFile);
+  chv::TSettings settings;
+  chv::ReadSettings(app, settings, kFile);
+  const chv::TSettings first = settings;
+  // Whatever the file holds, every field is within what its key admits.
+  for (const chv::SettingKey& k : chv::kSettingKeys) {
+    const int16_t n = k.field.Number(first);
+    if (k.kind == chv::SettingKind::Flag) FUZZ_CHECK(n == 0 || n == 1);
+    if (k.kind == chv::SettingKind::Level) FUZZ_CHECK(n >= k.minimum && n <= k.maximum);
+    if (k.kind == chv::SettingKind::Text)
+      FUZZ_CHECK(k.field.Text(first).size() < static_cast<size_t>(k.size));
+  }
+  chv::WriteSettings(app, settings, kFile);
   if (app.boxes.shown != 0) return;  // a value the format cannot hold (a CR inside a text)
-  chv::ReadSettings(app, kFile);
+  settings = chv::TSettings{};
+  chv::ReadSettings(app, settings, kFile);
   chv::TSettings expected = first;
   // Texts are read with their blanks trimmed; a cut can leave one at the end.
-  for (std::string* t : {&expected.Sound, &expected.TimerData.FixedMinutes,
-                         &expected.TimerData.PlayMinutes, &expected.TimerData.SleepMinutes,
-                         &expected.TimerData.StartText, &expected.TimerData.StopText})
-    *t = std::string(chv::TrimBlanks(*t));
-  FUZZ_CHECK(chv::Settings == expected);
+  for (const chv::SettingKey& k : chv::kSettingKeys)
+    if (k.field.IsText())
+      k.field.SetText(expected, std::string(chv::TrimBlanks(k.field.Text(expected))));
+  FUZZ_CHECK(settings == expected);
 }
 
 }  // namespace
@@ -124,8 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     probes.emplace_back(std::string(s), std::string(k));
     return probes.size() < kMaxProbes;
   });
+  const size_t fuzzed = probes.size();
   probes.emplace_back(section, key);
-  probes.emplace_back("Setup", "Volume");
+  for (const chv::SettingKey& k : chv::kSettingKeys) probes.emplace_back(k.section, k.key);
   std::vector<std::optional<std::string>> before;
   for (const Probe& p : probes) before.push_back(ValueOf(doc, p));
 
@@ -151,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(ValueOf(edited, probes[i]) == before[i]);
     }
     const auto [removed, added] = Changed(text, after);
-    if (before[probes.size() - 2]) {
+    if (before[fuzzed]) {
       // Replaced in place: the change lies within one line.
       FUZZ_CHECK(removed.find('\n') == std::string_view::npos);
       FUZZ_CHECK(added.find('\n') == std::string_view::npos);

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# `make screenshots`: the main window at 100% and 200% scale, under a private Xvfb (no window
-# manager, so the shots show the window's own contents), into build/screenshots/.
+# `make screenshots`: the main window (stopped; playing with the timer on), the Preferences
+# pages and the About box at 100% and 200% scale, under a private Xvfb (no window manager, so
+# the shots show the windows' own contents), into build/screenshots/. Three sets: the default
+# colours (chirrava-100.png...), a dark colour scheme (chirrava-dark-100.png...) and a
+# high-contrast one (chirrava-high-contrast-100.png...).
+#
+# The dark and high-contrast colours reach the program the way a desktop gives them to every
+# Qt program: as a KDE colour scheme in kdeglobals (scripts/colour-schemes/), which Qt's
+# built-in KDE theme turns into the application palette when XDG_CURRENT_DESKTOP says KDE.
+# Nothing in the program exists for the screenshots, and no platform-theme plugin is needed.
 set -euo pipefail
 build=${1:-build/default}
 out=${2:-build/screenshots}
+schemes=$(cd "$(dirname "$0")/colour-schemes" && pwd)
 mkdir -p "$out"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
   { echo "screenshots: Xvfb and xdotool are needed (scripts/deps.sh installs them)"; exit 1; }
@@ -18,21 +27,51 @@ xvfb=$!
 for _ in $(seq 100); do [[ -s "$tmp/display" ]] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$tmp/display")"
 
-shoot() {  # scale name
-  local home="$tmp/home-$2"
-  mkdir -p "$home/config" "$home/data" "$home/run"
+# A home of its own for one run of the program: settings, data, runtime folder and, for a
+# colour scheme, the desktop's kdeglobals. Prints the folder.
+make_home() {  # name scheme
+  local home="$tmp/$1"
+  mkdir -p "$home/config/chirrava" "$home/data" "$home/run"
   chmod 700 "$home/run"
-  env -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-    XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$1" \
-    "$build/bin/chirrava" > "$tmp/$2.log" 2>&1 &
-  local pid=$!
-  local win
+  [[ $2 == default ]] || cp "$schemes/$2.kdeglobals" "$home/config/kdeglobals"
+  echo "$home"
+}
+
+# Starts the program at a scale in a home made by make_home, in the background; sets $pid.
+# Whatever desktop runs the script, the program sees only the one chosen here; its sound
+# goes to SDL's silent driver.
+start_program() {  # scale home scheme log
+  local desktop=()
+  [[ $3 == default ]] || desktop=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
+  env -u WAYLAND_DISPLAY -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION -u QT_QPA_PLATFORMTHEME \
+    -u QT_STYLE_OVERRIDE -u DBUS_SESSION_BUS_ADDRESS \
+    HOME="$2" XDG_CONFIG_HOME="$2/config" XDG_DATA_HOME="$2/data" XDG_RUNTIME_DIR="$2/run" \
+    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$1" PULSE_SERVER="unix:$2/no-sound-server" \
+    SDL_AUDIODRIVER=dummy "${desktop[@]}" "$build/bin/chirrava" > "$4" 2>&1 &
+  pid=$!
+}
+
+# The file name of a shot: the default set keeps the names it always had.
+shot_name() {  # what scheme scale
+  if [[ $2 == default ]]; then echo "$out/$1-$3.png"; else echo "$out/$1-$2-$3.png"; fi
+}
+
+# The main window as it starts: Stop latched; playing (with "Play On Start-up"), Play latched
+# and the timer on, so that the status bar shows "Tmr".
+shoot() {  # scale name scheme what
+  local home
+  home=$(make_home "$4-$3-$2" "$3")
+  [[ $4 == chirrava ]] || printf '%s\n' '[Setup]' 'Play On Start-up=1' '[Timer]' 'Timer Enable=1' \
+    > "$home/config/chirrava/chirrava.ini"
+  start_program "$1" "$home" "$3" "$tmp/$4-$3-$2.log"
+  local win file
   win=$(xdotool search --sync --onlyvisible --name '^Chirrava$' | head -n1)
   sleep 0.5  # let the first paint finish
-  XDG_RUNTIME_DIR="$home/run" "$build/bin/window_grab" "$out/chirrava-$2.png" "$win"
+  file=$(shot_name "$4" "$3" "$2")
+  XDG_RUNTIME_DIR="$home/run" "$build/bin/window_grab" "$file" "$win"
   kill -TERM "$pid"
   wait "$pid" || true
-  echo "screenshots: $out/chirrava-$2.png"
+  echo "screenshots: $file"
 }
 # Opens a menu of the main window by its key (alt+o). A key can be lost while the window is
 # still settling, so it is pressed again until the menu's popup, a window of its own, exists.
@@ -50,19 +89,15 @@ open_menu() {
 
 # The Preferences sheet's three pages and the About box, opened from the menus with the keys a
 # user would press, over settings that give every page something to show.
-shoot_dialogs() {  # scale name
-  local home="$tmp/dialogs-$2"
-  mkdir -p "$home/config/chirrava" "$home/data" "$home/run"
-  chmod 700 "$home/run"
+shoot_dialogs() {  # scale name scheme
+  local home
+  home=$(make_home "dialogs-$3-$2" "$3")
   printf '%s\n' '[Setup]' 'OnTop=1' '[Timer]' 'Timer Enable=1' \
     'Fixed Length CheckBox=1' 'Fixed Length=45' 'Random Play=20' 'Random Sleep=10' \
     'Time CheckBox=1' 'Time Start=7:30 am' 'Time Stop=11:00 pm' \
     '[ScreenSaver]' 'ScreenActive=1' 'ScreenInactive=-1' > "$home/config/chirrava/chirrava.ini"
-  env -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-    XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$1" \
-    "$build/bin/chirrava" > "$tmp/dialogs-$2.log" 2>&1 &
-  local pid=$!
-  local win dialog page
+  start_program "$1" "$home" "$3" "$tmp/dialogs-$3-$2.log"
+  local win dialog page file
   win=$(xdotool search --sync --onlyvisible --name '^Chirrava$' | head -n1)
   sleep 0.5
   # Without a window manager, nothing gives the window the keyboard unless asked to.
@@ -72,8 +107,9 @@ shoot_dialogs() {  # scale name
   dialog=$(xdotool search --sync --onlyvisible --name '^Options$' | head -n1)
   for page in general timer screen-saver; do
     sleep 0.5
-    "$build/bin/window_grab" "$out/options-$page-$2.png" "$dialog"
-    echo "screenshots: $out/options-$page-$2.png"
+    file=$(shot_name "options-$page" "$3" "$2")
+    "$build/bin/window_grab" "$file" "$dialog"
+    echo "screenshots: $file"
     xdotool key ctrl+Tab
   done
   xdotool key Escape sleep 0.5 windowfocus --sync "$win"
@@ -81,14 +117,18 @@ shoot_dialogs() {  # scale name
   xdotool key a
   dialog=$(xdotool search --sync --onlyvisible --name '^About Chirrava$' | head -n1)
   sleep 0.5
-  "$build/bin/window_grab" "$out/about-$2.png" "$dialog"
-  echo "screenshots: $out/about-$2.png"
+  file=$(shot_name about "$3" "$2")
+  "$build/bin/window_grab" "$file" "$dialog"
+  echo "screenshots: $file"
   xdotool key Escape
   kill -TERM "$pid"
   wait "$pid" || true
 }
 
-shoot 1 100
-shoot 2 200
-shoot_dialogs 1 100
-shoot_dialogs 2 200
+for scheme in default dark high-contrast; do
+  for scale in 1 2; do
+    shoot "$scale" "${scale}00" "$scheme" chirrava
+    shoot "$scale" "${scale}00" "$scheme" chirrava-playing
+    shoot_dialogs "$scale" "${scale}00" "$scheme"
+  done
+done

@@ -4,7 +4,13 @@
 # spectrogram of 20 s and a zoom of 3 s of each sound (Tempo 50, Volume 100, seed 1) into
 # OUT/NAME.png and OUT/NAME-zoom.png. A line per sound tells how far it has got.
 #   scripts/sound-report.sh [BUILD [OUT]]
+#   scripts/sound-report.sh BUILD OUT SOUND.chv[=RECORDING]...
 #   scripts/sound-report.sh --check-readme [BUILD [OUT]]
+# The second form measures any sound files instead of the shipped ones (and leaves README.md
+# alone); a sound made by `chvtool import` is measured against its recording too, in a last
+# column: the octave-band spectrum of ten minutes against the recording's, and for events the
+# calls per minute of both. For example
+#   scripts/sound-report.sh build/default build/my-sounds rain.chv=rain.flac birds.chv
 # The second form only measures, and fails when README.md's table is not what the sounds of
 # BUILD measure (the test `readme_sound_table` runs it), so the README cannot drift from the
 # sounds we ship.
@@ -32,24 +38,51 @@ defaults=0
 [[ $seconds == 120 && $seeds == 3 && $hour == 3600 ]] && defaults=1
 mkdir -p "$out"
 shopt -s nullglob
-sounds=("$build"/share/chirrava/sounds/*.chv)
-[[ ${#sounds[@]} -gt 0 ]] || { echo "no sounds in $build/share/chirrava/sounds" >&2; exit 1; }
+# The sounds given, each with its recording or "-".
+given=()
+for arg in "${@:3}"; do
+  chv=${arg%%=*}
+  [[ -f $chv ]] || { echo "sound-report: no sound file $chv" >&2; exit 1; }
+  given+=("$chv" "$([[ $arg == *=* ]] && echo "${arg#*=}" || echo -)")
+done
+if [[ ${#given[@]} -gt 0 ]]; then
+  [[ $check == 0 ]] || { echo "sound-report: --check-readme measures the shipped sounds" >&2; exit 2; }
+  defaults=0
+  sounds=()
+  sources=()
+  for ((i = 0; i < ${#given[@]}; i += 2)); do
+    sounds+=("${given[i]}")
+    sources+=("${given[i + 1]}")
+  done
+else
+  sounds=("$build"/share/chirrava/sounds/*.chv)
+  [[ ${#sounds[@]} -gt 0 ]] || { echo "no sounds in $build/share/chirrava/sounds" >&2; exit 1; }
+  sources=()
+  for chv in "${sounds[@]}"; do sources+=(-); done
+fi
+# With any recording given, the table has the column that measures against it.
+column=()
+for src in "${sources[@]}"; do [[ $src == - ]] || column=(--with-source); done
 
 rows=$(mktemp -d)
 trap 'rm -rf "$rows"' EXIT
 echo "measuring ${#sounds[@]} sounds, $jobs at a time: ${seconds} s with $seeds seeds at Volume 50," \
   "100 and 127, and $hour s at Volume 100" >&2
 # Each sound's row goes to a file of its own; the line on stderr says it is done.
-if ! printf '%s\n' "${sounds[@]}" | xargs -P "$jobs" -I{} bash -c '
-    name=$(basename "$5" .chv)
-    "$1" --seconds "$2" --seeds "$3" --hour "$4" "$5" > "$6/$name.row" || exit 255
+if ! for ((i = 0; i < ${#sounds[@]}; ++i)); do printf '%s\0%s\0' "${sounds[i]}" "${sources[i]}"; done |
+  xargs -0 -n 2 -P "$jobs" bash -c '
+    name=$(basename "$7" .chv)
+    against=()
+    [[ $8 == - ]] || against=(--source "$8")
+    "$1" --seconds "$2" --seeds "$3" --hour "$4" $5 "${against[@]}" "$7" > "$6/$name.row" ||
+      exit 255
     echo "  $name measured in $SECONDS s" >&2' \
-  _ "$build/bin/sound-report" "$seconds" "$seeds" "$hour" {} "$rows"; then
+  _ "$build/bin/sound-report" "$seconds" "$seeds" "$hour" "${column[*]:-}" "$rows"; then
   echo "sound-report: measuring failed" >&2
   exit 1
 fi
 {
-  "$build/bin/sound-report" --header
+  "$build/bin/sound-report" --header "${column[@]}"
   for chv in "${sounds[@]}"; do cat "$rows/$(basename "$chv" .chv).row"; done
 } > "$out/report.md"
 

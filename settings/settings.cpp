@@ -1,14 +1,18 @@
 #include "settings/settings.h"
 
-namespace chv {
+#include "settings/settings_keys.h"
 
-TSettings Settings;
+namespace chv {
 
 TSettings DefaultSettings() {
   TSettings s;
-  s.Volume = 50;
-  s.Tempo = 50;
-  s.Sound = "cricket";
+  for (const SettingKey& k : kSettingKeys) {
+    if (k.kind == SettingKind::Version) continue;
+    if (k.field.IsText())
+      k.field.SetText(s, k.text);
+    else
+      k.field.SetNumber(s, k.number);
+  }
   return s;
 }
 

@@ -1,14 +1,23 @@
 #pragma once
 // The user's settings: one record, read from and written to INI files by ReadSettings and
-// WriteSettings; every other part of the program reads and changes its fields directly.
+// WriteSettings (the keys are in settings_keys.h). The parts of a program that read and change
+// its fields are handed the record; only the programs' entry points name the global one.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace chv {
 
 // Sizes of the text fields, terminating NUL included: a field holds at most one less.
 inline constexpr int kSoundSize = 40;
 inline constexpr int kTimerTextSize = 10;
+
+// Whether a sound's name fits its field. A longer one is never cut, since the cut name would
+// name another sound: it is kept whole where it was read, loading it refuses it, and the
+// program does not store it.
+constexpr bool FitsSoundField(std::string_view name) {
+  return name.size() <= static_cast<size_t>(kSoundSize - 1);
+}
 
 struct TimerSettings {
   int16_t FixedLengthOn = 0;
@@ -44,8 +53,9 @@ struct TSettings {
   friend bool operator==(const TSettings&, const TSettings&) = default;
 };
 
-// The program's settings. Every field is zero or empty until ReadSettings runs at start-up.
-extern TSettings Settings;
+// The program's settings, `Settings`, are one record that each program's entry point defines
+// (desktop/main.cpp, cli/chirrava_play.cpp) and hands on as a TSettings&: no header declares
+// it, so nothing else can name it.
 
 // The record that a settings file without any of its keys gives: Volume and Tempo 50, Sound
 // "cricket", every flag, timer word and screen-saver action 0, every timer text empty.

@@ -4,18 +4,6 @@
 
 namespace chv {
 
-namespace {
-
-// Characters, not bytes: a name with letters beyond ASCII gets the same room as any other.
-size_t CharacterCount(std::string_view utf8) {
-  size_t n = 0;
-  for (unsigned char c : utf8)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-}  // namespace
-
 std::vector<FileFilter> SplitFilter(std::string_view filter) {
   std::vector<FileFilter> pairs;
   while (true) {
@@ -41,11 +29,8 @@ std::string WithDefaultExtension(std::string_view path, std::string_view extensi
 
 bool SettingsFiles::AcceptChosenPath(FileDialogKind kind, OpenSaveData& data) {
   std::string path = WithDefaultExtension(data.FileName, data.DefExt);
-  if (CharacterCount(path) > kFileNameSize - 1) {
-    // Never shortened: a cut path names another file.
-    ui_.Boxes().Show("The name of the settings file is too long.\nAt most " +
-                         std::to_string(kFileNameSize - 1) + " characters: " + path,
-                     "File Error", MessageIcon::Warning);
+  if (path.empty()) {
+    ui_.Boxes().Show("The settings file has no name.", "File Error", MessageIcon::Warning);
     return false;
   }
   const ProfileRead state = ui_.ProbeSettingsFile(path);
@@ -76,14 +61,14 @@ void SettingsFiles::OpenSettings() {
     return;
   FileData.FileName = chosen.FileName;
   FileData.FilterIndex = chosen.FilterIndex;
-  ReadSettings(app_, FileData.FileName);
+  ReadSettings(app_, settings_, FileData.FileName);
   // ReadSettings has applied them once already; both steps are safe to repeat.
   ui_.ApplyTimerSettings();
   ui_.ApplyPanelSettings();
 }
 
 void SettingsFiles::SaveSettings() {
-  WriteSettings(app_, DefaultSettingsFile);
+  app_.WriteOwnFile(settings_);
 }
 
 void SettingsFiles::SaveSettingsAs() {
@@ -95,7 +80,7 @@ void SettingsFiles::SaveSettingsAs() {
     return;
   FileData.FileName = chosen.FileName;
   FileData.FilterIndex = chosen.FilterIndex;
-  WriteSettings(app_, FileData.FileName);
+  WriteSettings(app_, settings_, FileData.FileName);
 }
 
 }  // namespace chv

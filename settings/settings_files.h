@@ -21,9 +21,6 @@ inline constexpr uint32_t OFN_OVERWRITEPROMPT = 0x0002;  // ask before replacing
 inline constexpr uint32_t OFN_HIDEREADONLY = 0x0004;     // no "open read-only" box
 inline constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000;    // only an existing file can be chosen
 
-// Room for the chosen path, terminating NUL included: a path holds at most 79 characters.
-inline constexpr int kFileNameSize = 80;
-
 // The state both dialogs work on.
 struct OpenSaveData {
   uint32_t Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
@@ -31,7 +28,8 @@ struct OpenSaveData {
   std::string Filter = "Chirrava settings (*.ini)|*.ini|";
   // Added to a chosen name that has no extension.
   std::string DefExt = "ini";
-  // The full path chosen in the last dialog that ended with OK; empty at first.
+  // The full path chosen in the last dialog that ended with OK; empty at first. It may be as
+  // long as the system allows.
   std::string FileName;
   // The filter chosen in the last dialog, counted from 1.
   int FilterIndex = 1;
@@ -73,7 +71,8 @@ class SettingsFilesUi {
 
 class SettingsFiles {
  public:
-  SettingsFiles(SettingsApp& app, SettingsFilesUi& ui) : app_(app), ui_(ui) {}
+  SettingsFiles(SettingsApp& app, TSettings& settings, SettingsFilesUi& ui)
+      : app_(app), settings_(settings), ui_(ui) {}
 
   // Reads every setting from a file the user picks (a key the file lacks takes its default,
   // not its current value) and puts them into effect at once.
@@ -90,6 +89,7 @@ class SettingsFiles {
   bool AcceptChosenPath(FileDialogKind kind, OpenSaveData& data);
 
   SettingsApp& app_;
+  TSettings& settings_;
   SettingsFilesUi& ui_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/ini/profile_store.h"
 #include "platform/ui/message_box.h"
+#include "settings/settings.h"
 
 namespace chv {
 
@@ -17,16 +18,23 @@ class SettingsApp {
   // Puts freshly read settings into effect (sliders, sound, timer, window); called at the end
   // of every ReadSettings.
   virtual void ApplySettings() {}
+  // Writes settings to the program's own file, DefaultSettingsFile, as Save Settings does; a
+  // program that also saves them in the background orders this write after its own.
+  virtual bool WriteOwnFile(const TSettings& settings);
 };
 
-// Every field of Settings from fileName (a bare name or a path), with the defaults and limits
-// of the record; then app.ApplySettings(). Reading never fails: what is missing or cannot be
-// read takes its default.
-void ReadSettings(SettingsApp& app, std::string_view fileName);
+// Every field of settings from fileName (a bare name or a path), with the defaults and limits
+// of its key (settings_keys.h); then app.ApplySettings(). Reading never fails: what is
+// missing or cannot be read takes its default.
+void ReadSettings(SettingsApp& app, TSettings& settings, std::string_view fileName);
 
-// Every field of Settings, and the format version, to fileName, in one replacement of the file
-// under its update lock. A key that cannot be stored does not keep the others from being
-// saved; any failure is reported once, as "File write not successful.".
-void WriteSettings(SettingsApp& app, std::string_view fileName);
+// Every field of settings, and the format version, to fileName, in one replacement of the
+// file under its update lock. A key that cannot be stored does not keep the others from being
+// saved; false after any failure. Safe on any thread whose files allow it.
+bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_view fileName);
+
+// StoreSettings through app's store; a failure is reported once, as "File write not
+// successful.". True when the file was written whole.
+bool WriteSettings(SettingsApp& app, const TSettings& settings, std::string_view fileName);
 
 }  // namespace chv

@@ -1,8 +1,10 @@
 #pragma once
-// A web address drawn as underlined blue text on light grey, that opens in the desktop's web
-// browser when clicked (or when Space is pressed while it has the focus), once per click.
-// Pressing it changes nothing on screen; the focus is a dotted rectangle around the text.
+// A web address drawn as underlined text in the palette's link colour on the button face, that
+// opens in the desktop's web browser when clicked (or when Space is pressed while it has the
+// focus), once per click. Pressing it changes nothing on screen; the focus is a dotted
+// rectangle around the text. A screen reader sees a link named by the address.
 #include <QAbstractButton>
+#include <QPalette>
 
 namespace chv {
 
@@ -15,6 +17,9 @@ class THotLink final : public QAbstractButton {
   const QString& LinkTarget() const { return linkTarget_; }
 
   QSize sizeHint() const override;
+
+  // The colour of the text and its underline on a palette's face.
+  static QColor LinkColour(const QPalette& palette);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,41 +1,46 @@
 #include "desktop/app/application.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QShortcut>
 #include <QTimer>
 
 #include "desktop/app/desktop_integration.h"
+#include "desktop/app/settings_keeper.h"
 #include "desktop/windows/main_window.h"
 #include "desktop/windows/settings_commands.h"
 #include "control/startup_requests.h"
 #include "desktop/panel/main_panel.h"
 #include "platform/files/sound_files.h"
 #include "desktop/resources/bitmaps.h"
-#include "settings/settings.h"
 
 namespace chv {
 
-Susurra::Susurra(std::unique_ptr<ProfileFiles> profileFiles,
-                 std::vector<std::string> soundSearchPath, WaveOut& waveOut,
-                 SaverProbe& saverProbe, QDBusConnection bus)
-    : profileFiles_(std::move(profileFiles)),
+Susurra::Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles,
+                 std::vector<std::string> soundSearchPath, WaveOut& waveOut, SaverProbe& saverProbe,
+                 QDBusConnection bus)
+    : settings_(settings),
+      profileFiles_(std::move(profileFiles)),
       store_(*profileFiles_),
       taskBoxes_(nullptr),
       soundFiles_(std::move(soundSearchPath)),
-      services_{waveOut, soundFiles_, clock_, random_, saverProbe, allocator_},
+      services_{waveOut, soundFiles_, clock_, random_, saverProbe, allocator_, settings_},
       viewer_(nullptr),
       help_(viewer_),
       commands_(help_),
       frame_(std::make_unique<SDIDecFrame>(commands_, services_)) {
   frame_->SetCloseHandler([this] { return CanClose(); });
-  settingsCommands_ = std::make_unique<SettingsCommands>(*this, *profileFiles_, *frame_);
+  settingsCommands_ = std::make_unique<SettingsCommands>(*this, settings_, *profileFiles_, *frame_);
   InstallCommands();
   DesktopIntegration::Commands desktop;
   desktop.comeForward = [this] { ComeForward(); };
   desktop.about = [this] { commands_.Dispatch(CM_HELPABOUT, CommandTable::Source::Menu); };
-  desktop_ = std::make_unique<DesktopIntegration>(*frame_, std::move(desktop), std::move(bus));
+  desktop_ =
+      std::make_unique<DesktopIntegration>(*frame_, settings_, std::move(desktop), std::move(bus));
+  keeper_ = std::make_unique<SettingsKeeper>(settings_, *profileFiles_, DefaultSettingsFile,
+                                             [this] { return frame_->Panel()->Logic().Playing(); });
   qApp->installEventFilter(this);
 }
 
@@ -50,7 +55,7 @@ void Susurra::InstallCommands() {
     QMetaObject::invokeMethod(frame_.get(), &QWidget::close, Qt::QueuedConnection);
   });
   commands_.Set(CM_TIMERENABLE, [this] {
-    Settings.TimerData.Enable = Settings.TimerData.Enable != 0 ? 0 : 1;
+    settings_.TimerData.Enable = settings_.TimerData.Enable != 0 ? 0 : 1;
     frame_->ApplyTimerSettings();
   });
 
@@ -67,15 +72,18 @@ void Susurra::InstallCommands() {
   }
 }
 
-void Susurra::Start() {
+bool Susurra::Start() {
   TAppDialog* panel = frame_->Panel();
+  starting_ = true;
   panel->SetupWindow(soundFiles_.List());
   taskBoxes_.SetOwner(frame_.get());
   frame_->UpdateTrayIcon();
-  ReadSettings(*this, "Chirrava.ini");
+  ReadSettings(*this, settings_, DefaultSettingsFile);
+  starting_ = false;
+  if (closed_) return false;  // a stop signal came while a box of the start-up was open
   frame_->ApplyTimerSettings();
   bool show = true;
-  for (StartupRequest r : StartupRequests(Settings)) {
+  for (StartupRequest r : StartupRequests(settings_)) {
     switch (r) {
       case StartupRequest::Minimise:
         QMetaObject::invokeMethod(frame_.get(), &QWidget::showMinimized, Qt::QueuedConnection);
@@ -89,6 +97,9 @@ void Susurra::Start() {
     }
   }
   if (show) frame_->show();
+  // What was read needs no write; what changes from here on does.
+  keeper_->Resume(true);
+  return true;
 }
 
 void Susurra::ApplySettings() {
@@ -97,9 +108,16 @@ void Susurra::ApplySettings() {
   frame_->UpdateTrayIcon();
 }
 
+bool Susurra::WriteOwnFile(const TSettings& settings) {
+  keeper_->Pause();
+  const bool written = WriteSettings(*this, settings, DefaultSettingsFile);
+  keeper_->Resume(written);
+  return written;
+}
+
 bool Susurra::CanClose() {
   frame_->Panel()->Logic().StopClicked();
-  WriteSettings(*this, DefaultSettingsFile);
+  WriteOwnFile(settings_);
   help_.Quit();
   closed_ = true;
   return true;
@@ -113,6 +131,12 @@ void Susurra::CloseForStopSignal() {
   // A box or dialog already open runs its own loop: the close happens inside it, and the quit
   // that follows ends that loop too.
   frame_->close();
+  // Except during Start(), before the main loop runs, where quitting does nothing: the boxes
+  // the start-up has open are ended here, and Start() returns without showing the window.
+  if (starting_ && closed_) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+  }
 }
 
 PreferencesHost& Susurra::Preferences() { return *settingsCommands_; }

@@ -4,6 +4,9 @@
 // settings file and posts the start-up requests; CanClose is the one way out: every way of
 // closing the window (Exit, the close button, Ctrl+Q, Alt+F4, a stop signal, the session
 // ending) stops the sound, writes every setting and closes the help viewer if it was used.
+// Meanwhile the settings are also saved a few seconds after each change and when the sound
+// stops (SettingsKeeper), so a display or session that goes away without closing the program
+// loses little.
 #include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
@@ -24,23 +27,28 @@ namespace chv {
 
 class DesktopIntegration;
 class SDIDecFrame;
+class SettingsKeeper;
 class PreferencesHost;
 class SettingsCommands;
 
 class Susurra final : public QObject, public SettingsApp {
   Q_OBJECT
  public:
-  // profileFiles: where settings files live (the user's, or a test's folder); the sounds are
-  // listed and loaded from soundSearchPath; waveOut and saverProbe outlive the object. bus:
-  // where the media player interface is offered (the session bus; tests: their own).
-  Susurra(std::unique_ptr<ProfileFiles> profileFiles, std::vector<std::string> soundSearchPath,
-          WaveOut& waveOut, SaverProbe& saverProbe,
+  // settings: the record the whole program reads and changes; profileFiles: where settings
+  // files live (the user's, or a test's folder); the sounds are listed and loaded from
+  // soundSearchPath; settings, waveOut and saverProbe outlive the object. bus: where the media
+  // player interface is offered (the session bus; tests: their own).
+  Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles,
+          std::vector<std::string> soundSearchPath, WaveOut& waveOut, SaverProbe& saverProbe,
           QDBusConnection bus = QDBusConnection(QString()));
   ~Susurra() override;
 
   // InitMainWindow and the frame's set-up: the window with its panel, the settings read from
-  // "Chirrava.ini" and applied, the start-up requests posted. Then shows the window.
-  void Start();
+  // DefaultSettingsFile (the name that closing writes, so that another spelling of it beside
+  // it is never read instead) and applied, the start-up requests posted. Then shows the window.
+  // False when a stop signal closed the program meanwhile (while a box of the start-up was
+  // open): the main loop is then not to run.
+  bool Start();
   bool CanClose();
   // Closes the program for a stop signal (SIGTERM at logout, SIGINT, SIGHUP), as CanClose
   // does, except that nobody may be there to answer a box: from now on every box the program
@@ -52,6 +60,8 @@ class Susurra final : public QObject, public SettingsApp {
   ContextHelp& Help() { return help_; }
   HelpViewer& Viewer() { return viewer_; }
   DesktopIntegration& Desktop() { return *desktop_; }
+  // Saves the settings while the program runs (settings_keeper.h).
+  SettingsKeeper& Keeper() { return *keeper_; }
   // What the Preferences sheet is given of the program.
   PreferencesHost& Preferences();
 
@@ -63,6 +73,8 @@ class Susurra final : public QObject, public SettingsApp {
   ProfileStore& Profile() override { return store_; }
   MessageBoxes& TaskBoxes() override { return taskBoxes_; }
   void ApplySettings() override;
+  // After the saves the keeper has under way, and before the ones it queues next.
+  bool WriteOwnFile(const TSettings& settings) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +84,7 @@ class Susurra final : public QObject, public SettingsApp {
   void EnterHelpMode();
   void LeaveHelpMode();
 
+  TSettings& settings_;
   std::unique_ptr<ProfileFiles> profileFiles_;
   ProfileStore store_;
   QtMessageBoxes taskBoxes_;
@@ -87,7 +100,9 @@ class Susurra final : public QObject, public SettingsApp {
   // The settings-file dialogs' data lives here for the whole run.
   std::unique_ptr<SettingsCommands> settingsCommands_;
   std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
+  std::unique_ptr<SettingsKeeper> keeper_;       // last: it asks the panel and writes the files
   bool helpCursorShown_ = false;
+  bool starting_ = false;  // inside Start(), before the main loop runs
   bool closed_ = false;
 };
 

@@ -8,12 +8,12 @@
 #include "desktop/windows/main_window.h"
 #include "desktop/panel/main_panel.h"
 #include "control/sound_panel.h"
-#include "settings/settings.h"
 
 namespace chv {
 
-DesktopIntegration::DesktopIntegration(SDIDecFrame& frame, Commands commands, QDBusConnection bus)
-    : frame_(frame), commands_(std::move(commands)) {
+DesktopIntegration::DesktopIntegration(SDIDecFrame& frame, const TSettings& settings,
+                                       Commands commands, QDBusConnection bus)
+    : frame_(frame), settings_(settings), commands_(std::move(commands)) {
   const QIcon icon = ProgramIcon();
   QApplication::setWindowIcon(icon);
   frame_.setWindowIcon(icon);
@@ -44,12 +44,12 @@ DesktopIntegration::~DesktopIntegration() {
 }
 
 void DesktopIntegration::UpdateTrayIcon() {
-  tray_->Update(Settings.TrayIcon != 0);
+  tray_->Update(settings_.TrayIcon != 0);
   StateChanged();
 }
 
 bool DesktopIntegration::StartHidden() {
-  switch (StartupShowFor(true, Settings.TrayIcon != 0, TrayIcon::Available())) {
+  switch (StartupShowFor(true, settings_.TrayIcon != 0, TrayIcon::Available())) {
     case StartupShow::Hidden:
       return true;
     case StartupShow::Minimised:
@@ -63,7 +63,7 @@ bool DesktopIntegration::StartHidden() {
 
 bool DesktopIntegration::HideOnClose(bool spontaneous) {
   const CloseOrigin origin = spontaneous ? CloseOrigin::Window : CloseOrigin::Quit;
-  if (OnWindowClose(origin, Settings.TrayIcon != 0, tray_->Shown()) != CloseAction::HideToTray)
+  if (OnWindowClose(origin, settings_.TrayIcon != 0, tray_->Shown()) != CloseAction::HideToTray)
     return false;
   frame_.hide();
   tray_->NoteHiddenToTray();
@@ -77,6 +77,10 @@ void DesktopIntegration::PlayWhenStarted() {
         if (const uint32_t m = PanelMessageFor(MediaCommand::Play, Playing(), Pressed())) Post(m);
       },
       Qt::QueuedConnection);
+}
+
+void DesktopIntegration::TogglePlay() {
+  if (const uint32_t m = PanelMessageFor(MediaCommand::PlayPause, Playing(), Pressed())) Post(m);
 }
 
 void DesktopIntegration::StateChanged() {
@@ -97,7 +101,7 @@ std::string DesktopIntegration::SoundName() const {
 }
 
 int16_t DesktopIntegration::Volume() const {
-  return Settings.Volume;
+  return settings_.Volume;
 }
 
 void DesktopIntegration::Post(uint32_t message) {
@@ -105,10 +109,7 @@ void DesktopIntegration::Post(uint32_t message) {
 }
 
 void DesktopIntegration::SetVolume(int16_t volume) {
-  TAppDialog* panel = frame_.Panel();
-  const int position = 100 - volume;
-  panel->SetSliderPosition(kVolumeSliderId, position);
-  panel->Logic().SliderEndScroll(position);
+  frame_.Panel()->Logic().SetVolume(volume);
 }
 
 void DesktopIntegration::Raise() {

@@ -14,6 +14,7 @@
 #include "desktop/session/mpris_service.h"
 #include "desktop/session/tray_icon.h"
 #include "control/tray_rules.h"
+#include "settings/settings.h"
 
 namespace chv {
 
@@ -27,8 +28,10 @@ class DesktopIntegration final : public QObject, public MediaPlayerPort {
     std::function<void()> about;        // the About box
   };
 
-  // bus: the session bus in the program, a private bus in tests.
-  DesktopIntegration(SDIDecFrame& frame, Commands commands, QDBusConnection bus);
+  // settings: the program's record (TrayIcon, Volume). bus: the session bus in the program, a
+  // private bus in tests.
+  DesktopIntegration(SDIDecFrame& frame, const TSettings& settings, Commands commands,
+                     QDBusConnection bus);
   ~DesktopIntegration() override;
 
   // Shows or hides the tray icon from the TrayIcon setting.
@@ -42,6 +45,9 @@ class DesktopIntegration final : public QObject, public MediaPlayerPort {
   bool HideOnClose(bool spontaneous);
   // Starts the sound unless it plays already, once the requests already posted have run.
   void PlayWhenStarted();
+  // For a later copy started with --toggle (the launcher's Play/Stop action): starts the
+  // sound, or stops it when it plays, as the media keys' PlayPause does.
+  void TogglePlay();
   // After anything that may change the sound, its state or the volume.
   void StateChanged();
 
@@ -60,6 +66,7 @@ class DesktopIntegration final : public QObject, public MediaPlayerPort {
 
  private:
   SDIDecFrame& frame_;
+  const TSettings& settings_;
   Commands commands_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<MprisService> mpris_;

@@ -6,7 +6,11 @@
 // sunken with its latched bitmap. A latch stays when the press ends outside the button; the
 // click (clicked()) then does not come.
 //
-// Other code may change the shared integer at any time; it then repaints the buttons itself.
+// Other code may change the shared integer at any time; it then repaints the buttons itself
+// (Repaint), which also tells a screen reader that a latch moved.
+//
+// The face, caption, edge and glyph take their colours from the widget palette (Button,
+// ButtonText and the shading roles), so the buttons read under any colour scheme.
 #include <QAbstractButton>
 #include <cstdint>
 
@@ -24,9 +28,13 @@ class TODButton : public QAbstractButton {
             int16_t underlineIndex);
 
   int16_t Id() const { return id_; }
+  const QString& Caption() const { return caption_; }
   bool Latched() const { return *pressedVar_ == id_; }
   // Repaints this button when its id lies in first..last.
   void EvRepaintGroup(int first, int last);
+  // Repaints it, and announces a change of its latch to assistive technology (a state change
+  // of "checked").
+  void Repaint();
 
   QSize sizeHint() const override;
 
@@ -46,6 +54,7 @@ class TODButton : public QAbstractButton {
   int16_t groupFirst_;
   int16_t groupLast_;
   int16_t underlineIndex_;
+  bool announcedLatched_;  // the latch as assistive technology last heard of it
 };
 
 }  // namespace chv

@@ -12,7 +12,6 @@
 #include "desktop/panel/latching_button.h"
 #include "desktop/panel/v_slider.h"
 #include "desktop/resources/bitmaps.h"
-#include "settings/settings.h"
 
 namespace chv {
 
@@ -48,12 +47,12 @@ void PlaceOver(TVSlider* slider, const QFrame* frame) {
 
 TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
     : QWidget(parent),
-      logic_(*this),
+      logic_(*this, services.settings),
       poster_(this),
       boxes_(this),
       engine_(logic_, PanelEngineDeps{services.waveOut, poster_, services.files, services.clock,
-                                      services.random, boxes_, services.allocator, Settings,
-                                      services.saverProbe}) {
+                                      services.random, boxes_, services.allocator,
+                                      services.settings, services.saverProbe}) {
   setFont(DialogFont());
   setObjectName(QStringLiteral("IDD_TAPP"));
   const DialogUnits du(font());
@@ -70,11 +69,18 @@ TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
                              QStringLiteral("Stop"), logic_.PressedVar(), kPlayButtonId,
                              kStopButtonId, 0);
   StopButton->setGeometry(du.Rect(60, 97, 37, 15));
+  // What a screen reader says beside the name and the checked state: the one down shows what
+  // is happening, as it does on screen.
+  PlayButton->setAccessibleDescription(
+      QStringLiteral("Plays the selected sound. Down while the sound plays."));
+  StopButton->setAccessibleDescription(
+      QStringLiteral("Stops the sound. Down while the sound is stopped."));
 
   QLabel* soundLabel = Label(this, du, "S&ound", Qt::AlignLeft, 22, 9, 59, 10);
   SoundList = new QComboBox(this);
   SoundList->setEditable(false);
   SoundList->setAccessibleName(QStringLiteral("Sound"));
+  SoundList->setAccessibleDescription(QStringLiteral("The sound that Play plays."));
   const QRect listRect = du.Rect(32, 19, 62, 85);
   SoundList->setGeometry(listRect.x(), listRect.y(), listRect.width(),
                          SoundList->sizeHint().height());
@@ -91,8 +97,11 @@ TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
 
   VolumeSlider = new TVSlider(this);
   VolumeSlider->setAccessibleName(QStringLiteral("Volume"));
+  VolumeSlider->setAccessibleDescription(QStringLiteral("0 at the bottom, 100 at the top."));
   TempoSlider = new TVSlider(this);
   TempoSlider->setAccessibleName(QStringLiteral("Tempo"));
+  TempoSlider->setAccessibleDescription(
+      QStringLiteral("0 at the bottom, 100 at the top: shorter pauses and more boost higher up."));
   PlaceOver(VolumeSlider, volumeFrame);
   PlaceOver(TempoSlider, tempoFrame);
   volumeLabel->setBuddy(VolumeSlider);
@@ -180,8 +189,8 @@ std::string TAppDialog::SelectedSound() const {
 }
 
 void TAppDialog::RepaintButtons() {
-  StopButton->update();
-  PlayButton->update();
+  StopButton->Repaint();
+  PlayButton->Repaint();
 }
 
 void TAppDialog::ProcessWaitingMessages() { QCoreApplication::processEvents(); }

@@ -22,7 +22,8 @@ namespace chv {
 class TODButton;
 class TVSlider;
 
-// What the panel plays through and loads from; the program's, or a test's fakes.
+// What the panel plays through, loads from and keeps its settings in; the program's, or a
+// test's fakes.
 struct PanelServices {
   WaveOut& waveOut;
   SoundFiles& files;
@@ -30,6 +31,7 @@ struct PanelServices {
   Random& random;
   SaverProbe& saverProbe;
   BufferAllocator& allocator;
+  TSettings& settings;
 };
 
 class TAppDialog final : public QWidget, public PanelView {

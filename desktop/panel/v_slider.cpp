@@ -1,12 +1,16 @@
 #include "desktop/panel/v_slider.h"
 
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "desktop/resources/bitmaps.h"
+#include "desktop/resources/palette_colours.h"
 
 namespace chv {
 
@@ -31,9 +35,68 @@ bool IsStepKey(int key) {
   }
 }
 
+// How a screen reader sees the slider: its value is the one the user reads beside it, 0 at the
+// bottom and 100 at the top, not the position (0 at the top) that QAbstractSlider holds. A value
+// set through it is a change by the user: it moves the thumb and ends the scroll, as a key
+// press and release would.
+class TVSliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit TVSliderAccessible(TVSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return QString::number(Shown());
+    return QAccessibleWidget::text(t);
+  }
+
+  QVariant currentValue() const override { return Shown(); }
+  void setCurrentValue(const QVariant& value) override {
+    const int shown = std::clamp(value.toInt(), Slider()->minimum(), Slider()->maximum());
+    const int position = Slider()->maximum() + Slider()->minimum() - shown;
+    if (position == Slider()->value()) return;
+    Slider()->setValue(position);
+    emit Slider()->EndScroll();
+  }
+  QVariant maximumValue() const override { return Slider()->maximum(); }
+  QVariant minimumValue() const override { return Slider()->minimum(); }
+  QVariant minimumStepSize() const override { return Slider()->singleStep(); }
+
+  QStringList actionNames() const override {
+    QStringList names;
+    if (widget()->isEnabled()) names << increaseAction() << decreaseAction();
+    return names + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == increaseAction() || action == decreaseAction()) {
+      const int step = Slider()->singleStep();
+      if (widget()->isEnabled())
+        setCurrentValue(Shown() + (action == increaseAction() ? step : -step));
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  TVSlider* Slider() const { return static_cast<TVSlider*>(widget()); }
+  int Shown() const { return Slider()->maximum() + Slider()->minimum() - Slider()->value(); }
+};
+
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1StringView(TVSlider::staticMetaObject.className()) && object &&
+      object->isWidgetType())
+    return new TVSliderAccessible(static_cast<TVSlider*>(object));
+  return nullptr;
+}
+
 }  // namespace
 
 TVSlider::TVSlider(QWidget* parent) : QAbstractSlider(parent) {
+  static const bool accessible = (QAccessible::installFactory(&AccessibleFactory), true);
+  (void)accessible;
   setOrientation(Qt::Vertical);
   setRange(0, 100);
   setSingleStep(1);
@@ -60,19 +123,20 @@ int TVSlider::PositionAt(int y) const {
 
 void TVSlider::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  // The groove: a sunken channel four pixels wide down the middle.
+  const QPalette& pal = palette();
+  // The groove: a sunken channel four pixels wide down the middle, shaded on the top and left,
+  // lit on the bottom and right, in whole pixels.
   const int gx = width() / 2 - 2;
-  const QRect groove(gx, kMargin - 2, 4, height() - 2 * kMargin + 4);
-  p.fillRect(groove, palette().color(QPalette::Base));
-  p.setPen(QColor(128, 128, 128));
-  p.drawLine(groove.topLeft(), groove.topRight());
-  p.drawLine(groove.topLeft(), groove.bottomLeft());
-  p.setPen(Qt::white);
-  p.drawLine(groove.bottomLeft(), groove.bottomRight());
-  p.drawLine(groove.topRight(), groove.bottomRight());
-  PaintSliderThumb(p, ThumbRect().topLeft(), isSliderDown() || !isEnabled());
+  const QRect g(gx, kMargin - 2, 4, height() - 2 * kMargin + 4);
+  const EdgeColours edge = SoftEdgeColours(pal);
+  p.fillRect(g, pal.color(QPalette::Base));
+  FillPixels(p, g.left(), g.top(), g.right() - 1, g.top(), edge.shadedInner);
+  FillPixels(p, g.left(), g.top(), g.left(), g.bottom() - 1, edge.shadedInner);
+  FillPixels(p, g.left(), g.bottom(), g.right(), g.bottom(), edge.litOuter);
+  FillPixels(p, g.right(), g.top(), g.right(), g.bottom(), edge.litOuter);
+  PaintSliderThumb(p, ThumbRect().topLeft(), isSliderDown() || !isEnabled(), pal);
   if (hasFocus()) {
-    p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.setPen(QPen(pal.color(QPalette::WindowText), 1, Qt::DotLine));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
   }
 }

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "platform/autostart/autostart.h"
-#include "settings/settings.h"
 
 namespace chv {
 
-TSetApp::TSetApp(PreferencesHost& host, QWidget* parent)
-    : PropertyPage(QStringLiteral("General"), parent), host_(host) {
+TSetApp::TSetApp(PreferencesHost& host, TSettings& settings, QWidget* parent)
+    : PropertyPage(QStringLiteral("General"), parent), host_(host), settings_(settings) {
   auto box = [this](int id, const char* text, QRect rect) {
     auto* b = new QCheckBox(QString::fromUtf8(text), this);
     b->setObjectName(QStringLiteral("id%1").arg(id));
@@ -31,13 +30,13 @@ QCheckBox* TSetApp::CheckBox(int id) const {
 }
 
 void TSetApp::SetupPage() {
-  const GeneralXfer x = GeneralFromSettings(Settings);
+  const GeneralXfer x = GeneralFromSettings(settings_);
   playOnStartup_->setChecked(x.PlayOnStartup != 0);
   minimizeOnStartup_->setChecked(x.MinimizeOnStartup != 0);
   trayIcon_->setChecked(x.TrayIcon != 0);
   onTop_->setChecked(x.OnTop != 0);
-  startWithDesktop_->setChecked(Settings.StartWithDesktop != 0);
-  fadeOnTimerStop_->setChecked(Settings.FadeOutOnTimerStop != 0);
+  startWithDesktop_->setChecked(settings_.StartWithDesktop != 0);
+  fadeOnTimerStop_->setChecked(settings_.FadeOutOnTimerStop != 0);
 }
 
 GeneralXfer TSetApp::FromControls() const {
@@ -48,22 +47,22 @@ GeneralXfer TSetApp::FromControls() const {
 }
 
 void TSetApp::Apply() {
-  const uint8_t wasOnTop = Settings.OnTop;
-  GeneralToSettings(FromControls(), Settings);
+  const uint8_t wasOnTop = settings_.OnTop;
+  GeneralToSettings(FromControls(), settings_);
   host_.UpdateTrayIcon();
   // At once, while the sheet is still open; the frame applies it again once the sheet closes.
-  if (Settings.OnTop != wasOnTop) host_.SetTopmost(Settings.OnTop != 0);
-  Settings.FadeOutOnTimerStop = fadeOnTimerStop_->isChecked() ? 1 : 0;
+  if (settings_.OnTop != wasOnTop) host_.SetTopmost(settings_.OnTop != 0);
+  settings_.FadeOutOnTimerStop = fadeOnTimerStop_->isChecked() ? 1 : 0;
   // The entry is written or removed now, so the setting always says what the desktop will do;
   // where that fails the setting keeps its old value and the user is told why.
   const int16_t start = startWithDesktop_->isChecked() ? 1 : 0;
-  if (start != Settings.StartWithDesktop) {
+  if (start != settings_.StartWithDesktop) {
     std::string error;
     if (SetAutostart(start != 0, error)) {
-      Settings.StartWithDesktop = start;
+      settings_.StartWithDesktop = start;
     } else {
       host_.Boxes().Show(error, "Start with the desktop", MessageIcon::Warning);
-      startWithDesktop_->setChecked(Settings.StartWithDesktop != 0);
+      startWithDesktop_->setChecked(settings_.StartWithDesktop != 0);
     }
   }
 }

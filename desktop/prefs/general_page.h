@@ -13,7 +13,7 @@ namespace chv {
 class TSetApp final : public PropertyPage {
   Q_OBJECT
  public:
-  TSetApp(PreferencesHost& host, QWidget* parent);
+  TSetApp(PreferencesHost& host, TSettings& settings, QWidget* parent);
 
   QCheckBox* CheckBox(int id) const;
 
@@ -26,6 +26,7 @@ class TSetApp final : public PropertyPage {
   GeneralXfer FromControls() const;
 
   PreferencesHost& host_;
+  TSettings& settings_;
   QCheckBox* playOnStartup_;      // 302
   QCheckBox* minimizeOnStartup_;  // 300
   QCheckBox* trayIcon_;           // 307: offered only where the program has a tray icon

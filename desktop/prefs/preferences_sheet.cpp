@@ -8,19 +8,18 @@
 #include "desktop/prefs/general_page.h"
 #include "desktop/prefs/saver_page.h"
 #include "desktop/prefs/timer_page.h"
-#include "settings/settings.h"
 
 namespace chv {
 
-OptionsSheet::OptionsSheet(PreferencesHost& host, QWidget* parent)
+OptionsSheet::OptionsSheet(PreferencesHost& host, TSettings& settings, QWidget* parent)
     : QDialog(parent),
       tabs_(new QTabWidget(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
   setWindowTitle(QStringLiteral("Options"));
   setFont(DialogFont());
-  general_ = new TSetApp(host, tabs_);
-  timer_ = new TSetTimer(Settings.TimerData, host, tabs_);
-  saver_ = new TSetSaver(tabs_);
+  general_ = new TSetApp(host, settings, tabs_);
+  timer_ = new TSetTimer(settings.TimerData, host, tabs_);
+  saver_ = new TSetSaver(settings, tabs_);
   pages_ = {general_, timer_, saver_};
   for (PropertyPage* page : pages_) tabs_->addTab(page, page->Caption());
   tabs_->setCurrentIndex(0);
@@ -50,11 +49,11 @@ void OptionsSheet::accept() {
   QDialog::accept();
 }
 
-void CmPreferences(PreferencesHost& host, QWidget* parent) {
+void CmPreferences(PreferencesHost& host, TSettings& settings, QWidget* parent) {
   // Handled inside the sheet's modal loop: the sound stops while the sheet is open.
   host.PostStopSound();
   {
-    OptionsSheet sheet(host, parent);
+    OptionsSheet sheet(host, settings, parent);
     sheet.exec();
   }
   host.ApplyTimerSettings();

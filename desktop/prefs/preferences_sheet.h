@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "desktop/prefs/preferences_host.h"
+#include "settings/settings.h"
 
 class QTabWidget;
 class QDialogButtonBox;
@@ -19,7 +20,8 @@ class TSetSaver;
 class OptionsSheet final : public QDialog {
   Q_OBJECT
  public:
-  OptionsSheet(PreferencesHost& host, QWidget* parent);
+  // The pages edit settings.
+  OptionsSheet(PreferencesHost& host, TSettings& settings, QWidget* parent);
 
   QTabWidget* Tabs() const { return tabs_; }
   QDialogButtonBox* Buttons() const { return buttons_; }
@@ -42,6 +44,6 @@ class OptionsSheet final : public QDialog {
 
 // The Preferences command: stops the sound, runs the sheet modally over parent, and whichever
 // way it closes, applies the timer settings. The sound is not started again.
-void CmPreferences(PreferencesHost& host, QWidget* parent);
+void CmPreferences(PreferencesHost& host, TSettings& settings, QWidget* parent);
 
 }  // namespace chv

@@ -2,8 +2,6 @@
 
 #include <QGroupBox>
 
-#include "settings/settings.h"
-
 namespace chv {
 
 namespace {
@@ -40,7 +38,8 @@ QString Id(int id) {
 
 }  // namespace
 
-TSetSaver::TSetSaver(QWidget* parent) : PropertyPage(QStringLiteral("Screen Saver"), parent) {
+TSetSaver::TSetSaver(TSettings& settings, QWidget* parent)
+    : PropertyPage(QStringLiteral("Screen Saver"), parent), settings_(settings) {
   size_t next = 0;
   for (const Group& g : kGroups) {
     // Each group box holds its own buttons, so that they exclude one another and no others.
@@ -65,7 +64,7 @@ QRadioButton* TSetSaver::Radio(int id) const {
 void TSetSaver::SetupPage() {
   // A page is set up once, before any button is on: a value that matches no button leaves
   // its whole group off.
-  const SaverXfer x = SaverFromSettings(Settings);
+  const SaverXfer x = SaverFromSettings(settings_);
   for (size_t i = 0; i < radios_.size(); ++i)
     if (x[i] != 0) radios_[i]->setChecked(true);
 }
@@ -73,7 +72,7 @@ void TSetSaver::SetupPage() {
 void TSetSaver::Apply() {
   SaverXfer x{};
   for (size_t i = 0; i < radios_.size(); ++i) x[i] = radios_[i]->isChecked() ? 1 : 0;
-  SaverToSettings(x, Settings);
+  SaverToSettings(x, settings_);
 }
 
 }  // namespace chv

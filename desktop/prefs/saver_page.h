@@ -12,7 +12,7 @@ namespace chv {
 class TSetSaver final : public PropertyPage {
   Q_OBJECT
  public:
-  explicit TSetSaver(QWidget* parent);
+  TSetSaver(TSettings& settings, QWidget* parent);
 
   // 401..403 and 405..407.
   QRadioButton* Radio(int id) const;
@@ -23,6 +23,7 @@ class TSetSaver final : public PropertyPage {
   void SetupPage() override;
 
  private:
+  TSettings& settings_;
   // In the order of the transfer record: start, stop, no action; twice.
   std::array<QRadioButton*, 6> radios_{};
 };

@@ -4,29 +4,37 @@
 #include <QPixmap>
 #include <QPolygonF>
 
+#include "desktop/resources/palette_colours.h"
+
 namespace chv {
 
 namespace {
 
-const QColor kLightGrey(192, 192, 192);
 const QColor kDarkGreen(0, 128, 0);
 const QColor kBrightGreen(0, 255, 0);
 const QColor kMaroon(128, 0, 0);
 const QColor kBrightRed(255, 0, 0);
 
-// Fills a shape; a latched bitmap keeps the dark outline of the normal one around its
-// bright fill, so that both read as the same glyph.
-void FillGlyph(QPainter& p, const QPainterPath& shape, const QColor& dark, const QColor& fill) {
+bool IsPlay(int id) {
+  return id == kBitmapPlay || id == kBitmapPlayLatched;
+}
+bool IsLatched(int id) {
+  return id == kBitmapPlayLatched || id == kBitmapStopLatched;
+}
+
+// Fills a shape; a latched bitmap keeps the outline of the normal one around its bright fill,
+// so that both read as the same glyph.
+void FillGlyph(QPainter& p, const QPainterPath& shape, const GlyphColours& colours) {
   p.setPen(Qt::NoPen);
-  p.setBrush(dark);
+  p.setBrush(colours.outline);
   p.drawPath(shape);
-  if (fill != dark) {
+  if (colours.fill != colours.outline) {
     // The outline is one pixel wide on every side: the fill is the shape shrunk by a pixel.
     QPainterPathStroker stroker;
     stroker.setWidth(2.0);
     stroker.setJoinStyle(Qt::MiterJoin);
     const QPainterPath inner = shape.subtracted(stroker.createStroke(shape));
-    p.setBrush(fill);
+    p.setBrush(colours.fill);
     p.drawPath(inner);
   }
 }
@@ -46,48 +54,55 @@ QSize ButtonBitmapSize(int id) {
   }
 }
 
-void PaintButtonBitmap(QPainter& painter, int id, QPoint at) {
+GlyphColours ButtonGlyphColours(int id, const QPalette& palette) {
+  const QColor face = palette.color(QPalette::Button);
+  const QColor dark = IsPlay(id) ? kDarkGreen : kMaroon;
+  const QColor bright = IsPlay(id) ? kBrightGreen : kBrightRed;
+  const bool darkStandsOut = ContrastRatio(dark, face) >= kGraphicContrast;
+  const QColor outline = darkStandsOut ? dark : palette.color(QPalette::ButtonText);
+  // The bright fill lies inside the outline, which is all that touches the face: it shows the
+  // latch when it stands out against either.
+  const bool brightStandsOut = ContrastRatio(bright, face) >= kGraphicContrast ||
+                               ContrastRatio(bright, outline) >= kGraphicContrast;
+  if (IsLatched(id)) return {outline, brightStandsOut ? bright : outline};
+  return {outline, darkStandsOut && brightStandsOut ? dark : face};
+}
+
+void PaintButtonBitmap(QPainter& painter, int id, QPoint at, const QPalette& palette) {
   const QSize size = ButtonBitmapSize(id);
   if (size.isEmpty()) return;
   painter.save();
   painter.translate(at);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.fillRect(QRect(QPoint(0, 0), size), kLightGrey);
+  painter.fillRect(QRect(QPoint(0, 0), size), palette.color(QPalette::Button));
   QPainterPath shape;
-  if (id == kBitmapPlay || id == kBitmapPlayLatched) {
+  if (IsPlay(id)) {
     shape.addPolygon(QPolygonF({QPointF(3, 1.5), QPointF(11, 7), QPointF(3, 12.5)}));
     shape.closeSubpath();
-    FillGlyph(painter, shape, kDarkGreen, id == kBitmapPlay ? kDarkGreen : kBrightGreen);
   } else {
     shape.addRect(QRectF(2.5, 2.5, 8, 8));
-    FillGlyph(painter, shape, kMaroon, id == kBitmapStop ? kMaroon : kBrightRed);
   }
+  FillGlyph(painter, shape, ButtonGlyphColours(id, palette));
   painter.restore();
 }
 
-void PaintSliderThumb(QPainter& painter, QPoint at, bool draggedOrDisabled) {
+void PaintSliderThumb(QPainter& painter, QPoint at, bool draggedOrDisabled,
+                      const QPalette& palette) {
   painter.save();
   painter.translate(at);
   const int w = kThumbSize.width();
   const int h = kThumbSize.height();
-  const QColor face = draggedOrDisabled ? QColor(160, 160, 160) : kLightGrey;
-  painter.fillRect(0, 0, w, h, face);
+  // The second face is a shade darker, as the palette's Mid is; a flat palette, whose Mid is
+  // the face itself, shows the drag in its selection colour instead.
+  const QColor face = palette.color(QPalette::Button);
+  const QColor mid = palette.color(QPalette::Mid);
+  const QColor second = mid != face ? mid : palette.color(QPalette::Highlight);
+  painter.fillRect(0, 0, w, h, draggedOrDisabled ? second : face);
   // A raised two-pixel edge, and a groove across the middle to grip.
-  painter.setPen(Qt::white);
-  painter.drawLine(0, 0, w - 2, 0);
-  painter.drawLine(0, 0, 0, h - 2);
-  painter.setPen(QColor(223, 223, 223));
-  painter.drawLine(1, 1, w - 3, 1);
-  painter.drawLine(1, 1, 1, h - 3);
-  painter.setPen(Qt::black);
-  painter.drawLine(0, h - 1, w - 1, h - 1);
-  painter.drawLine(w - 1, 0, w - 1, h - 1);
-  painter.setPen(QColor(128, 128, 128));
-  painter.drawLine(1, h - 2, w - 2, h - 2);
-  painter.drawLine(w - 2, 1, w - 2, h - 2);
-  painter.drawLine(4, h / 2, w - 5, h / 2);
-  painter.setPen(Qt::white);
-  painter.drawLine(4, h / 2 + 1, w - 5, h / 2 + 1);
+  PaintSoftEdge(painter, QRect(0, 0, w, h), false, palette);
+  const EdgeColours edge = SoftEdgeColours(palette);
+  FillPixels(painter, 4, h / 2, w - 5, h / 2, edge.shadedInner);
+  FillPixels(painter, 4, h / 2 + 1, w - 5, h / 2 + 1, edge.litOuter);
   painter.restore();
 }
 

@@ -5,6 +5,8 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QStringList>
+#include <mutex>
+#include <thread>
 
 namespace chv {
 
@@ -104,22 +106,45 @@ class PlayerAdaptor final : public QDBusAbstractAdaptor {
 const QString MprisService::kServiceName = QStringLiteral("org.mpris.MediaPlayer2.chirrava");
 const QString MprisService::kDesktopEntry = QStringLiteral("org.chirrava.chirrava");
 
+struct MprisService::Mailbox {
+  std::mutex mutex;
+  MprisService* service = nullptr;  // cleared when the service goes
+};
+
 MprisService::MprisService(MediaPlayerPort& port, QDBusConnection bus, QObject* parent)
-    : QObject(parent), port_(port), bus_(std::move(bus)) {
+    : QObject(parent), port_(port), bus_(std::move(bus)), mailbox_(std::make_shared<Mailbox>()) {
+  mailbox_->service = this;
   new RootAdaptor(this);
   new PlayerAdaptor(this);
 }
 
 MprisService::~MprisService() {
+  {
+    std::lock_guard lock(mailbox_->mutex);
+    mailbox_->service = nullptr;
+  }
   if (registered_) bus_.unregisterObject(kObjectPath);
 }
 
-bool MprisService::AskRunningCopy(QDBusConnection bus, const QString& method) {
-  if (!bus.isConnected()) return false;
-  const QDBusMessage call =
-      QDBusMessage::createMethodCall(kServiceName, kObjectPath, kPlayerInterface, method);
-  constexpr int kTimeoutMs = 2000;
-  return bus.call(call, QDBus::Block, kTimeoutMs).type() == QDBusMessage::ReplyMessage;
+void MprisService::RegisterOnSessionBus() {
+  // Detached: a thread stuck on a bus that stopped answering while it connected must not hold
+  // up the program's end.
+  std::thread([mailbox = mailbox_] {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    // Under the lock the service cannot go; a call posted to it is dropped if it goes later.
+    std::lock_guard lock(mailbox->mutex);
+    if (MprisService* service = mailbox->service) {
+      QMetaObject::invokeMethod(
+          service,
+          [service, bus] {
+            if (service->registered_) return;
+            service->bus_ = bus;
+            service->Register();
+          },
+          Qt::QueuedConnection);
+    }
+  }).detach();
 }
 
 bool MprisService::Register() {

@@ -5,12 +5,14 @@
 // panel's own messages; the service only translates. PropertiesChanged goes out when
 // StateChanged finds that something a client can see has changed.
 //
-// Nothing here waits for the bus: the well-known name is asked for without blocking, and a
-// bus that does not answer leaves the program as it was, without media keys.
+// Nothing here waits for the bus on the window's thread: the program's connection is made on a
+// thread of its own (RegisterOnSessionBus), the well-known name is asked for without blocking,
+// and a bus that does not answer leaves the program as it was, without media keys.
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 
 #include "control/media_control.h"
 
@@ -27,13 +29,13 @@ class MprisService final : public QObject {
   MprisService(MediaPlayerPort& port, QDBusConnection bus, QObject* parent = nullptr);
   ~MprisService() override;
 
-  // For a later copy of the program, which has no window to keep responsive: calls method
-  // (PlayPause) of the player interface of the copy that holds the name, waiting at most two
-  // seconds. True when it answered.
-  static bool AskRunningCopy(QDBusConnection bus, const QString& method);
-
-  // Exports the object and asks for the name; false when the bus is not connected.
+  // Exports the object and asks for the name on the bus given at construction; false when it
+  // is not connected.
   bool Register();
+  // The program's way: connects to the session bus on a thread of its own, then registers
+  // there, on this object's thread. Connecting can block for good (libdbus waits for a bus's
+  // handshake without a timeout); it then blocks only that thread.
+  void RegisterOnSessionBus();
 
   // Call after anything that may change what clients see (play, stop, a sound loaded, the
   // volume): sends PropertiesChanged for what differs from the last values sent.
@@ -47,8 +49,11 @@ class MprisService final : public QObject {
   double Volume() const;
 
  private:
+  struct Mailbox;
   MediaPlayerPort& port_;
   QDBusConnection bus_;
+  // Where the connecting thread finds this object, as long as it exists.
+  std::shared_ptr<Mailbox> mailbox_;
   bool registered_ = false;
   QString sentStatus_;
   QVariantMap sentMetadata_;

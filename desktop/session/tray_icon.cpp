@@ -24,7 +24,7 @@ TrayIcon::TrayIcon(QWidget* window, Commands commands, QObject* parent)
       window_(window),
       commands_(std::move(commands)),
       menu_(std::make_unique<QMenu>(QStringLiteral("&Tray"))),
-      icon_(new QSystemTrayIcon(this)) {
+      toolTip_(QString::fromStdString(TrayToolTip("", false))) {
   menu_->setObjectName(QStringLiteral("TrayMenu"));
   struct Item {
     int id;
@@ -48,12 +48,18 @@ TrayIcon::TrayIcon(QWidget* window, Commands commands, QObject* parent)
       if (*run) (*run)();
     });
   }
+}
+
+QSystemTrayIcon* TrayIcon::Icon() {
+  if (icon_) return icon_;
+  icon_ = new QSystemTrayIcon(this);
   icon_->setContextMenu(menu_.get());
   icon_->setIcon(window_->windowIcon());
-  icon_->setToolTip(QString::fromStdString(TrayToolTip("", false)));
+  icon_->setToolTip(toolTip_);
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::Trigger) Activate();
   });
+  return icon_;
 }
 
 TrayIcon::~TrayIcon() = default;
@@ -68,35 +74,37 @@ void TrayIcon::SetAvailableForTests(std::function<bool()> probe) {
 
 void TrayIcon::Update(bool trayIcon) {
   if (!trayIcon) {
-    icon_->hide();
+    if (icon_) icon_->hide();
     return;
   }
   if (!Available()) {
-    icon_->hide();
+    if (icon_) icon_->hide();
     if (!toldNoTray_ && commands_.tell) {
       commands_.tell(QString::fromUtf8(kNoTrayText));
     }
     toldNoTray_ = true;
     return;
   }
-  if (icon_->icon().isNull()) icon_->setIcon(window_->windowIcon());
-  icon_->show();
+  QSystemTrayIcon* icon = Icon();
+  if (icon->icon().isNull()) icon->setIcon(window_->windowIcon());
+  icon->show();
 }
 
 bool TrayIcon::Shown() const {
-  return icon_->isVisible();
+  return icon_ && icon_->isVisible();
 }
 
 void TrayIcon::SetState(const QString& sound, bool playing) {
-  icon_->setToolTip(QString::fromStdString(TrayToolTip(sound.toStdString(), playing)));
+  toolTip_ = QString::fromStdString(TrayToolTip(sound.toStdString(), playing));
+  if (icon_) icon_->setToolTip(toolTip_);
 }
 
 QString TrayIcon::ToolTip() const {
-  return icon_->toolTip();
+  return toolTip_;
 }
 
 void TrayIcon::NoteHiddenToTray() {
-  if (toldHidden_) return;
+  if (toldHidden_ || !Shown()) return;
   toldHidden_ = true;
   icon_->showMessage(QStringLiteral("Chirrava is still running"),
                      QStringLiteral("Its icon here opens the window again; "

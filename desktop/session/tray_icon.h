@@ -3,7 +3,9 @@
 // watcher for them, an XEmbed icon on older panels) with the tray menu 26000: Open, Toggle
 // sound, About, Exit. A left click shows or hides the window; the tooltip names the sound and
 // whether it plays. The icon exists while the TrayIcon setting is on and a notification area
-// is there; Update() applies a changed setting (UpdateTrayIcon).
+// is there; Update() applies a changed setting (UpdateTrayIcon). Qt's icon asks the session
+// bus for a StatusNotifierItem host as it is made, so it is made only when first shown: with
+// the option off the tray never talks to the bus.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -66,10 +68,13 @@ class TrayIcon final : public QObject {
   void Activate();
 
  private:
+  QSystemTrayIcon* Icon();  // made at the first call
+
   QWidget* window_;
   Commands commands_;
   std::unique_ptr<QMenu> menu_;
-  QSystemTrayIcon* icon_;
+  QString toolTip_;
+  QSystemTrayIcon* icon_ = nullptr;
   bool toldNoTray_ = false;
   bool toldHidden_ = false;
 };

@@ -7,12 +7,13 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 
 #include "desktop/kit/dialog_units.h"
 #include "desktop/panel/main_panel.h"
+#include "desktop/resources/palette_colours.h"
 #include "control/sound_panel.h"
-#include "settings/settings.h"
 
 namespace chv {
 
@@ -21,10 +22,40 @@ QString Text(const char* s) { return QString::fromUtf8(s); }
 QString Text(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
+// The timer indicator: "Tmr" while the timer is on, blank while it is off; a screen reader
+// hears what that means.
+void ShowTimer(QLabel* gadget, bool on) {
+  gadget->setText(on ? QStringLiteral("Tmr") : QStringLiteral("   "));
+  gadget->setAccessibleName(on ? QStringLiteral("Timer on") : QStringLiteral("Timer off"));
+}
+
+// The timer indicator's box, recessed in the edge colours of the program's owner-drawn
+// controls: QFrame draws its sunken panel from Light and Dark, which a palette made from a
+// dark colour scheme swaps (the box would look raised) and a flat high-contrast one makes the
+// face colour (the box would vanish).
+class TimerGadgetLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    QPainter p(this);
+    const EdgeColours edge = SoftEdgeColours(palette());
+    const QRect r = frameRect();
+    FillPixels(p, r.left(), r.top(), r.right() - 1, r.top(), edge.shadedInner);
+    FillPixels(p, r.left(), r.top(), r.left(), r.bottom() - 1, edge.shadedInner);
+    FillPixels(p, r.left(), r.bottom(), r.right(), r.bottom(), edge.litOuter);
+    FillPixels(p, r.right(), r.top(), r.right(), r.bottom(), edge.litOuter);
+  }
+};
 }  // namespace
 
 SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, QWidget* parent)
-    : QMainWindow(parent), commands_(commands), panel_(new TAppDialog(services, this)) {
+    : QMainWindow(parent),
+      commands_(commands),
+      settings_(services.settings),
+      panel_(new TAppDialog(services, this)) {
   setWindowTitle(QStringLiteral("Chirrava"));
   setObjectName(QStringLiteral("Chirrava"));
   // Title, window menu, minimise and close: no maximise box.
@@ -39,11 +70,14 @@ SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, 
   bar->setSizeGripEnabled(false);
   bar->setContentsMargins(0, 0, 2, 0);
   bar->setFont(DialogFont());
-  timerGadget_ = new QLabel(QStringLiteral("   "), bar);
+  timerGadget_ = new TimerGadgetLabel(bar);
+  ShowTimer(timerGadget_, false);
   timerGadget_->setObjectName(QStringLiteral("TimerGadget"));
   timerGadget_->setAlignment(Qt::AlignCenter);
   timerGadget_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   timerGadget_->setFont(DialogFont());
+  timerGadget_->setAccessibleDescription(
+      QStringLiteral("Shows Tmr while the play-time timer is on; Ctrl+T turns it on and off."));
   const QFontMetrics fm(timerGadget_->font());
   timerGadget_->setFixedWidth(fm.horizontalAdvance(QStringLiteral("Tmr")) + fm.averageCharWidth() +
                               2 * timerGadget_->frameWidth());
@@ -82,7 +116,8 @@ void SDIDecFrame::BuildMenuBar() {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       for (QAction* action : menu->actions())
         if (action->data().isValid()) action->setEnabled(commands_.Has(action->data().toInt()));
-      if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setChecked(Settings.TimerData.Enable != 0);
+      if (QAction* timer = MenuAction(CM_TIMERENABLE))
+        timer->setChecked(settings_.TimerData.Enable != 0);
     });
   }
   if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setCheckable(true);
@@ -96,11 +131,11 @@ QAction* SDIDecFrame::MenuAction(int command) const {
 void SDIDecFrame::FitToPanel() { adjustSize(); }
 
 void SDIDecFrame::ApplyTimerSettings() {
-  const bool on = Settings.TimerData.Enable != 0;
-  timerGadget_->setText(on ? QStringLiteral("Tmr") : QStringLiteral("   "));
+  const bool on = settings_.TimerData.Enable != 0;
+  ShowTimer(timerGadget_, on);
   if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setChecked(on);
   panel_->Engine().ApplyTimerSettings();
-  SetOnTop(Settings.OnTop != 0);
+  SetOnTop(settings_.OnTop != 0);
 }
 
 void SDIDecFrame::SetOnTop(bool onTop) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "control/commands.h"
+#include "settings/settings.h"
 
 class QLabel;
 class QAction;
@@ -19,7 +20,8 @@ struct PanelServices;
 class SDIDecFrame final : public QMainWindow {
   Q_OBJECT
  public:
-  // Menu commands go to commands; the frame does not run any itself.
+  // Menu commands go to commands; the frame does not run any itself. The panel and the frame
+  // keep their settings in services.settings.
   SDIDecFrame(CommandTable& commands, const PanelServices& services, QWidget* parent = nullptr);
 
   TAppDialog* Panel() const { return panel_; }
@@ -62,6 +64,7 @@ class SDIDecFrame final : public QMainWindow {
   void FitToPanel();
 
   CommandTable& commands_;
+  TSettings& settings_;
   TAppDialog* panel_;
   QLabel* timerGadget_;
   std::map<int, QAction*> actions_;

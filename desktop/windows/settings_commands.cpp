@@ -10,14 +10,19 @@
 
 namespace chv {
 
-SettingsCommands::SettingsCommands(SettingsApp& app, ProfileFiles& files, SDIDecFrame& frame)
-    : profileFiles_(files), frame_(frame), boxes_(&frame), files_(app, *this) {}
+SettingsCommands::SettingsCommands(SettingsApp& app, TSettings& settings, ProfileFiles& files,
+                                   SDIDecFrame& frame)
+    : settings_(settings),
+      profileFiles_(files),
+      frame_(frame),
+      boxes_(&frame),
+      files_(app, settings, *this) {}
 
 void SettingsCommands::Install(CommandTable& commands) {
   commands.Set(CM_FILEOPEN, [this] { files_.OpenSettings(); });
   commands.Set(CM_FILESAVE, [this] { files_.SaveSettings(); });
   commands.Set(CM_FILESAVEAS, [this] { files_.SaveSettingsAs(); });
-  commands.Set(CM_PREFERENCES, [this] { CmPreferences(*this, &frame_); });
+  commands.Set(CM_PREFERENCES, [this] { CmPreferences(*this, settings_, &frame_); });
   commands.Set(CM_HELPABOUT, [this] { ShowAboutBox(&frame_); });
 }
 

@@ -15,8 +15,8 @@ class SDIDecFrame;
 
 class SettingsCommands final : public SettingsFilesUi, public PreferencesHost {
  public:
-  // app: for reading and writing the settings; frame: the main window, with its panel.
-  SettingsCommands(SettingsApp& app, ProfileFiles& files, SDIDecFrame& frame);
+  // app: for reading and writing settings, the record; frame: the main window, with its panel.
+  SettingsCommands(SettingsApp& app, TSettings& settings, ProfileFiles& files, SDIDecFrame& frame);
 
   void Install(CommandTable& commands);
 
@@ -40,6 +40,7 @@ class SettingsCommands final : public SettingsFilesUi, public PreferencesHost {
   void UpdateTrayIcon() override;
 
  private:
+  TSettings& settings_;
   ProfileFiles& profileFiles_;
   SDIDecFrame& frame_;
   QtMessageBoxes boxes_;

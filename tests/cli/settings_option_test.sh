@@ -42,4 +42,16 @@ if trace --settings ./path_sound.ini > /dev/null; then
   echo "FAIL: a path as the settings' sound was opened"
   failed=1
 fi
+# A sound name too long for its field is refused as on the command line, not cut to the name
+# of another sound (one is there under its first 39 characters).
+long=$(printf 'n%.0s' {1..45})
+cp chirp.chv "${long:0:39}.chv"
+printf '[Setup]\nSound=%s\n' "$long" > long_sound.ini
+if said=$("$play" --settings ./long_sound.ini --trace --buffers 1 2>&1 > /dev/null); then
+  echo "FAIL: a sound name of 45 characters from the settings file was played"
+  failed=1
+elif [[ $said != *"$long.chv: a sound name has at most 39 characters"* ]]; then
+  echo "FAIL: a sound name of 45 characters was refused with: $said"
+  failed=1
+fi
 exit $failed

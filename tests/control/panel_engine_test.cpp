@@ -56,14 +56,13 @@ class DrainingView final : public PanelView {
 class PanelEngineTest : public ::testing::Test {
  public:
   PanelEngineTest() {
-    Settings = TSettings{};
-    Settings.Volume = 60;
-    Settings.Tempo = 50;
-    Settings.Sound = "a";
+    settings.Volume = 60;
+    settings.Tempo = 50;
+    settings.Sound = "a";
     // A fixed play length keeps the scheduler counting while the sound plays.
-    Settings.TimerData.Enable = 1;
-    Settings.TimerData.FixedLengthOn = 1;
-    Settings.TimerData.FixedMinutes = "30";
+    settings.TimerData.Enable = 1;
+    settings.TimerData.FixedLengthOn = 1;
+    settings.TimerData.FixedMinutes = "30";
     files.Files()["a.chv"] = Bytes(SimpleSound());
     files.Files()["b.chv"] = Bytes(SimpleSound(2000));
     view.queue = &queue;
@@ -83,6 +82,7 @@ class PanelEngineTest : public ::testing::Test {
   }
   uint32_t PlayElapsed() const { return engine.Tick().Timer().State().PlayElapsed; }
 
+  TSettings settings;
   MessageQueue queue;
   OfflineWaveOut device;
   MemorySoundFiles files;
@@ -92,9 +92,9 @@ class PanelEngineTest : public ::testing::Test {
   BufferAllocator allocator;
   NoSaver saver;
   DrainingView view;
-  SoundPanel panel{view};
+  SoundPanel panel{view, settings};
   PanelEngine engine{panel, PanelEngineDeps{device, queue, files, clock, random, boxes, allocator,
-                                            Settings, saver}};
+                                            settings, saver}};
 };
 
 struct StopCase {
@@ -170,7 +170,7 @@ TEST_F(PanelEngineTest, LateFinishesAfterARestartDoNotRefillTheNewPlayback) {
   ASSERT_TRUE(engine.Playing());
   EXPECT_EQ(queue.Size(), 0u);
   EXPECT_EQ(device.QueuedHeaders(), full);
-  EXPECT_EQ(Settings.Volume, 70);
+  EXPECT_EQ(settings.Volume, 70);
   EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -179,7 +179,7 @@ TEST_F(PanelEngineTest, SoundChangeWhilePlayingPlaysTheNewSound) {
   view.selected = 1;
   panel.SoundChanged();
   EXPECT_TRUE(engine.Playing());
-  EXPECT_EQ(Settings.Sound, "b");
+  EXPECT_EQ(settings.Sound, "b");
   EXPECT_EQ(files.Requested().back(), "b.chv");
   EXPECT_EQ(PlayElapsed(), 2000u);  // the start reset the counts and ran its tick
   EXPECT_EQ(panel.Pressed(), kPlayButtonId);
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PanelEngineTest, TheTickIsArmedWhileTheSchedulerNeedsIt) {
   EXPECT_TRUE(view.armed);
-  Settings.TimerData.Enable = 0;
+  settings.TimerData.Enable = 0;
   engine.ApplyTimerSettings();
   engine.EvTimer(kTickTimerId);
   EXPECT_FALSE(view.armed);  // nothing needs it: no timer runs while stopped

@@ -92,7 +92,7 @@ class PanelTickTest : public ::testing::Test {
 
   int64_t nowMs = 0;
   TimerView view{nowMs};
-  SoundPanel panel{view};
+  SoundPanel panel{view, settings};
   MessageQueue queue;
   OfflineWaveOut device;
   MemorySoundFiles files;
@@ -249,7 +249,7 @@ struct FadeRig {
   uint64_t played = 0;
   uint32_t rate = 0;
   TimerView view{nowMs};
-  SoundPanel panel{view};
+  SoundPanel panel{view, settings};
   MessageQueue queue;
   Listener listener;
   OfflineWaveOut device;

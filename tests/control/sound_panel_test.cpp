@@ -71,14 +71,14 @@ class FakeEngine final : public Transport {
 class SoundPanelTest : public ::testing::Test {
  protected:
   SoundPanelTest() {
-    Settings = TSettings{};
     panel.Attach(engine);
     panel.SetupWindow({"cricket", "crickets", "rain"}, queue);
     log.clear();
   }
+  TSettings settings;
   Log log;
   FakeView view{log};
-  SoundPanel panel{view};
+  SoundPanel panel{view, settings};
   FakeEngine engine{log, panel};
   MessageQueue queue;
 };
@@ -123,17 +123,28 @@ TEST_F(SoundPanelTest, SetupFillsTheListWithoutSelectingAndAsksForTheFit) {
 }
 
 TEST_F(SoundPanelTest, ApplySettingsSetsSlidersSelectsAndLoadsButLeavesTheLabels) {
-  Settings.Volume = 30;
-  Settings.Tempo = 127;  // beyond the slider: the thumb is clamped, the setting kept
-  Settings.Sound = "cricket";
+  settings.Volume = 30;
+  settings.Tempo = 127;  // beyond the slider: the thumb is clamped, the setting kept
+  settings.Sound = "cricket";
   panel.ApplySettings();
   EXPECT_EQ(log, (Log{"slider 112=70", "slider 113=0", "initdat crickets"}));
-  EXPECT_EQ(Settings.Tempo, 127);
+  EXPECT_EQ(settings.Tempo, 127);
+}
+
+// The top of a slider is its position 0 and the value 100; values beyond the slider put the
+// thumb at the nearer end.
+TEST(SliderMapping, PositionsCountFromTheTop) {
+  for (int p = 0; p <= 100; ++p) {
+    EXPECT_EQ(SoundPanel::SliderValue(p), 100 - p);
+    EXPECT_EQ(SoundPanel::SliderPosition(SoundPanel::SliderValue(p)), p);
+  }
+  EXPECT_EQ(SoundPanel::SliderPosition(127), 0);
+  EXPECT_EQ(SoundPanel::SliderPosition(-5), 100);
 }
 
 TEST_F(SoundPanelTest, SlidersWriteTheirValuesAndLabels) {
   panel.SliderChanged(kTempoSliderId, 25);
-  EXPECT_EQ(Settings.Tempo, 75);
+  EXPECT_EQ(settings.Tempo, 75);
   EXPECT_EQ(log, Log{"text 113=75"});
 }
 
@@ -170,40 +181,111 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OrderTable,
     ::testing::Values(
         // The latch moves first, so a toggled stop finds Stop latched (and resets the scheduler).
-        OrderCase{"ToggleWhilePlayLatched", true, 105, kMessage(UM_TOGGLEPLAY),
-                  {"bnstop pressed=106", "repaint"}, 106},
-        OrderCase{"ToggleWhileStopLatched", false, 106, kMessage(UM_TOGGLEPLAY),
-                  {"bnplay pressed=105", "repaint"}, 105},
+        OrderCase{"ToggleWhilePlayLatched",
+                  true,
+                  105,
+                  kMessage(UM_TOGGLEPLAY),
+                  {"bnstop pressed=106", "repaint"},
+                  106},
+        OrderCase{"ToggleWhileStopLatched",
+                  false,
+                  106,
+                  kMessage(UM_TOGGLEPLAY),
+                  {"bnplay pressed=105", "repaint"},
+                  105},
         // UM_STOPSOUND stops with Play still latched (the scheduler keeps its counts).
-        OrderCase{"StopSound", true, 105, kMessage(UM_STOPSOUND),
-                  {"bnstop pressed=105", "repaint"}, 106},
-        OrderCase{"PlaySound", false, 106, kMessage(UM_PLAYSOUND),
-                  {"bnplay pressed=106", "repaint"}, 105},
-        OrderCase{"EndOfScrollWhilePlaying", true, 105,
+        OrderCase{
+            "StopSound", true, 105, kMessage(UM_STOPSOUND), {"bnstop pressed=105", "repaint"}, 106},
+        OrderCase{"PlaySound",
+                  false,
+                  106,
+                  kMessage(UM_PLAYSOUND),
+                  {"bnplay pressed=106", "repaint"},
+                  105},
+        OrderCase{"EndOfScrollWhilePlaying",
+                  true,
+                  105,
                   [](SoundPanel& p) { p.SliderEndScroll(40); },
                   {"text 112=60", "bnstop pressed=105", "drain", "drain", "bnplay pressed=105"},
                   105},
-        OrderCase{"EndOfScrollWhileStopped", false, 106,
-                  [](SoundPanel& p) { p.SliderEndScroll(40); }, {"text 112=60"}, 106},
-        OrderCase{"SoundChangeWhilePlaying", true, 105, [](SoundPanel& p) { p.SoundChanged(); },
+        OrderCase{"EndOfScrollWhileStopped",
+                  false,
+                  106,
+                  [](SoundPanel& p) { p.SliderEndScroll(40); },
+                  {"text 112=60"},
+                  106},
+        // The media controls' volume: the thumb moves, then as at the slider's end of scroll.
+        OrderCase{"SetVolumeWhilePlaying",
+                  true,
+                  105,
+                  [](SoundPanel& p) { p.SetVolume(60); },
+                  {"slider 112=40", "text 112=60", "bnstop pressed=105", "drain", "drain",
+                   "bnplay pressed=105"},
+                  105},
+        OrderCase{"SetVolumeWhileStopped",
+                  false,
+                  106,
+                  [](SoundPanel& p) { p.SetVolume(0); },
+                  {"slider 112=100", "text 112=0"},
+                  106},
+        OrderCase{"SoundChangeWhilePlaying",
+                  true,
+                  105,
+                  [](SoundPanel& p) { p.SoundChanged(); },
                   {"bnstop pressed=105", "drain", "drain", "freedat", "initdat rain",
                    "bnplay pressed=105"},
                   105},
-        OrderCase{"SoundChangeWhileStopped", false, 106, [](SoundPanel& p) { p.SoundChanged(); },
-                  {"freedat", "initdat rain"}, 106},
+        OrderCase{"SoundChangeWhileStopped",
+                  false,
+                  106,
+                  [](SoundPanel& p) { p.SoundChanged(); },
+                  {"freedat", "initdat rain"},
+                  106},
         // The engine's reports: a start that failed and a lost output show Stop, also when
         // the Play button had just latched itself.
-        OrderCase{"EngineStartFailed", false, 105,
-                  [](SoundPanel& p) { p.StartFailed(StartFailure::NoDevice); }, {"repaint"}, 106},
-        OrderCase{"EngineLostItsOutput", false, 105, [](SoundPanel& p) { p.DeviceLost(); },
-                  {"repaint"}, 106}),
+        OrderCase{"EngineStartFailed",
+                  false,
+                  105,
+                  [](SoundPanel& p) { p.StartFailed(StartFailure::NoDevice); },
+                  {"repaint"},
+                  106},
+        OrderCase{"EngineLostItsOutput",
+                  false,
+                  105,
+                  [](SoundPanel& p) { p.DeviceLost(); },
+                  {"repaint"},
+                  106}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(SoundPanelTest, SoundChangeKeepsThirtyNineCharacters) {
+// A listed name too long for Sound's field is loaded, which refuses it with the reason, and is
+// not stored: cut to the field it would name another sound.
+TEST_F(SoundPanelTest, SoundChangeStoresOnlyANameThatFitsItsField) {
+  view.entries.push_back(std::string(39, 'a'));
   view.entries.push_back(std::string(45, 'a'));
   view.selected = 3;
   panel.SoundChanged();
-  EXPECT_EQ(Settings.Sound, std::string(39, 'a'));
+  EXPECT_EQ(settings.Sound, std::string(39, 'a'));
+  view.selected = 4;
+  log.clear();
+  panel.SoundChanged();
+  EXPECT_EQ(settings.Sound, std::string(39, 'a'));
+  EXPECT_EQ(log, (Log{"freedat", "initdat " + std::string(45, 'a')}));
+}
+
+// A Sound from a file that is too long for its field is loaded as it is (and so refused) rather
+// than matched: the list may hold the sound of its first 39 characters.
+TEST_F(SoundPanelTest, ApplySettingsLoadsALongSoundNameAsItIsAndSelectsNothing) {
+  view.entries.push_back(std::string(39, 'a'));
+  panel.SetupWindow(view.entries, queue);
+  view.selected = 3;
+  settings.Volume = 50;
+  settings.Tempo = 50;
+  settings.Sound = std::string(45, 'a');
+  log.clear();
+  panel.ApplySettings();
+  EXPECT_EQ(log, (Log{"slider 112=50", "slider 113=50", "initdat " + std::string(45, 'a')}));
+  EXPECT_EQ(view.selected, -1);
+  EXPECT_EQ(settings.Sound, std::string(45, 'a'));
 }
 
 }  // namespace

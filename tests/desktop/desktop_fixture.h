@@ -30,7 +30,6 @@ namespace chv::test {
 class DesktopTest : public ::testing::Test {
  protected:
   DesktopTest() {
-    Settings = TSettings{};
     // A sound file that does not load, listed first.
     std::ofstream(dir.filePath(QStringLiteral("broken.chv")).toStdString()) << "not a sound";
     device.SetFaultHook([this](OfflineWaveOut::Op op, const WAVEHDR*) {
@@ -54,7 +53,7 @@ class DesktopTest : public ::testing::Test {
 
   void Start(QDBusConnection bus = QDBusConnection(QString())) {
     app = std::make_unique<Susurra>(
-        std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
+        settings, std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
         std::vector<std::string>{dir.path().toStdString(), CHIRRAVA_SOUNDS_BUILD_DIR}, device,
         saver, std::move(bus));
     frame = app->MainWindow();
@@ -80,6 +79,7 @@ class DesktopTest : public ::testing::Test {
     bool IsSaverRunning() override { return false; }
   };
 
+  TSettings settings;  // the program's record
   BoxWatcher boxes;
   QTemporaryDir dir;
   OfflineWaveOut device;

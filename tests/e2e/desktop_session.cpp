@@ -50,9 +50,11 @@ EnvChanges DesktopSession::Env(const std::string& home) const {
 }
 
 bool DesktopSession::Launch(Child& child, const std::string& home, const std::string& stderrPath,
-                            std::string& why, std::vector<std::string> command) const {
+                            std::string& why, std::vector<std::string> command,
+                            const EnvChanges& extraEnv) const {
   SpawnOptions o;
   o.env = Env(home);
+  for (const auto& [name, value] : extraEnv) o.env[name] = value;
   o.stderrPath = stderrPath;
   command.at(0) = ExecutableDir() + "/" + command[0];
   return child.Start(command, o, why);

@@ -37,12 +37,15 @@ class DesktopSession {
   EnvChanges Env(const std::string& home) const;
 
   // Starts command (a program in this executable's folder, the desktop program by default,
-  // and its arguments) in home, its standard error into stderrPath ("" for none). False with
-  // the reason.
+  // and its arguments) in home, its standard error into stderrPath ("" for none), with Env(home)
+  // changed by extraEnv. False with the reason.
   bool Launch(Child& child, const std::string& home, const std::string& stderrPath,
-              std::string& why, std::vector<std::string> command = {"chirrava"}) const;
+              std::string& why, std::vector<std::string> command = {"chirrava"},
+              const EnvChanges& extraEnv = {}) const;
 
   const std::string& Display() const { return display_; }
+  // The X server goes away, as a display does when it dies.
+  void KillDisplay() { x_.Kill(); }
   PulseDaemon& Daemon() { return daemon_; }
   const PulseDaemon& Daemon() const { return daemon_; }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -220,6 +221,30 @@ TEST_F(DesktopOnX, AStopSignalWithTheSettingsFolderGoneEndsWithoutWaitingOnABox)
     EXPECT_EQ(ReadText(folder), "in the way\n");
     RunToEnd({"rm", "-f", folder}, {}, seconds(10));
   }
+}
+
+// The X server goes away while the program runs (a display that dies, a session that ends
+// without asking): Qt ends the program at once, without closing it. A change made a few seconds
+// before is in the settings file all the same.
+TEST_F(DesktopOnX, AChangeOutlivesTheDisplay) {
+  const std::string ini = WriteSettings("[Setup]\nVolume=40\n");
+  Child program;
+  const std::string err = Home() + "/chirrava.err";
+  const std::string window = Shown(program, err);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+v"}));  // the Volume slider
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "Up"}));
+  const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+  while (ReadText(ini).find("\nVolume=41\n") == std::string::npos && program.Running() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_NE(ReadText(ini).find("\nVolume=41\n"), std::string::npos)
+      << "not saved while running: " << ReadText(ini);
+  session.KillDisplay();
+  ASSERT_TRUE(program.Wait(seconds(20))) << "the program outlived its display";
+  EXPECT_NE(program.ExitStatus(), 0) << "it was not closed, it was ended";
+  EXPECT_NE(ReadText(ini).find("\nVolume=41\n"), std::string::npos) << ReadText(ini);
 }
 
 // A sound server that stops answering (SIGSTOP) while the sound plays: Stop, the keyboard and

@@ -618,7 +618,7 @@ class LivePanel : public InProcess, public testing::WithParamInterface<Server> {
   }
 
   View view;
-  SoundPanel panel{view};
+  SoundPanel panel{view, settings};
   MessageQueue queue;
   Random random;
   BufferAllocator allocator;

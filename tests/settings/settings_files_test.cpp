@@ -1,8 +1,12 @@
 #include "settings/settings_files.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,7 +37,7 @@ class FakeApp final : public SettingsApp {
 
 class FakeUi final : public SettingsFilesUi {
  public:
-  FakeUi(MemoryProfileFiles& files, std::vector<std::string>& log) : files_(files), log_(log) {}
+  FakeUi(ProfileFiles& files, std::vector<std::string>& log) : files_(files), log_(log) {}
 
   bool PanelCanClose() override { return panelAgrees; }
   bool RunFileDialog(FileDialogKind kind, OpenSaveData& data) override {
@@ -62,7 +66,7 @@ class FakeUi final : public SettingsFilesUi {
   test::RecordingBoxes boxes;
 
  private:
-  MemoryProfileFiles& files_;
+  ProfileFiles& files_;
   std::vector<std::string>& log_;
 };
 
@@ -87,14 +91,12 @@ TSettings DefaultsWithVolume(int16_t volume) {
 
 class SettingsFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override { Settings = Scrambled(); }
-  void TearDown() override { Settings = TSettings{}; }
-
+  TSettings settings = Scrambled();
   std::vector<std::string> log;
   MemoryProfileFiles files;
   FakeApp app{files, log};
   FakeUi ui{files, log};
-  SettingsFiles commands{app, ui};
+  SettingsFiles commands{app, settings, ui};
 };
 
 TEST_F(SettingsFilesTest, OpenReadsEveryKeyWithDefaultsAndAppliesAtOnce) {
@@ -102,7 +104,7 @@ TEST_F(SettingsFilesTest, OpenReadsEveryKeyWithDefaultsAndAppliesAtOnce) {
   ui.answer = "/home/me/volume30.ini";
   commands.OpenSettings();
 
-  EXPECT_EQ(Settings, DefaultsWithVolume(30));
+  EXPECT_EQ(settings, DefaultsWithVolume(30));
   EXPECT_EQ(log, (std::vector<std::string>{"open dialog", "read+apply", "timer", "panel"}));
   ASSERT_EQ(ui.seen.size(), 1u);
   EXPECT_EQ(ui.seen[0].Flags, 0x1006u);
@@ -112,13 +114,12 @@ TEST_F(SettingsFilesTest, OpenReadsEveryKeyWithDefaultsAndAppliesAtOnce) {
   // The program's own file stays the target of Save Settings; the opened file is only read.
   commands.SaveSettings();
   EXPECT_EQ(files.Files()["/home/me/volume30.ini"], "[Setup]\nVolume=30\n");
-  Settings = Scrambled();
-  ReadSettings(app, "Chirrava.ini");
-  EXPECT_EQ(Settings, DefaultsWithVolume(30));
+  settings = Scrambled();
+  ReadSettings(app, settings, "Chirrava.ini");
+  EXPECT_EQ(settings, DefaultsWithVolume(30));
 }
 
 TEST_F(SettingsFilesTest, OpenThatEndsWithoutAUsableFileChangesNothing) {
-  const std::string tooLong = "/home/me/" + std::string(67, 'x') + ".ini";  // 80 characters
   struct Case {
     const char* what;
     bool panelAgrees;
@@ -131,16 +132,15 @@ TEST_F(SettingsFilesTest, OpenThatEndsWithoutAUsableFileChangesNothing) {
       {"dialog cancelled", true, std::nullopt, true, ""},
       {"file gone", true, "/home/me/gone.ini", true, "File read not successful."},
       {"unreadable", true, "/home/me/locked.ini", true, "File read not successful."},
-      {"path too long", true, tooLong, true, "The name of the settings file is too long."},
+      {"empty name", true, "", true, "The settings file has no name."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     files.Files() = {{"/home/me/a.ini", "[Setup]\nVolume=1\n"},
-                     {"/home/me/locked.ini", "[Setup]\nVolume=1\n"},
-                     {tooLong, "[Setup]\nVolume=1\n"}};
+                     {"/home/me/locked.ini", "[Setup]\nVolume=1\n"}};
     files.MarkUnreadable("/home/me/locked.ini");
     const auto before = files.Files();
-    Settings = Scrambled();
+    settings = Scrambled();
     commands.FileData.FileName = "/home/me/last.ini";
     log.clear();
     ui.boxes.shown.clear();
@@ -149,7 +149,7 @@ TEST_F(SettingsFilesTest, OpenThatEndsWithoutAUsableFileChangesNothing) {
 
     commands.OpenSettings();
 
-    EXPECT_EQ(Settings, Scrambled());
+    EXPECT_EQ(settings, Scrambled());
     EXPECT_EQ(files.Files(), before);
     EXPECT_EQ(log,
               c.dialogRuns ? std::vector<std::string>{"open dialog"} : std::vector<std::string>{});
@@ -180,10 +180,10 @@ TEST_F(SettingsFilesTest, SaveAsAddsTheExtensionAndRemembersThePath) {
   ASSERT_EQ(files.Files().count("/home/me/evening.ini"), 1u);
   EXPECT_EQ(files.Files().count("/home/me/evening"), 0u);
 
-  const TSettings saved = Settings;
-  Settings = TSettings{};
-  ReadSettings(app, "/home/me/evening.ini");
-  EXPECT_EQ(Settings, saved);
+  const TSettings saved = settings;
+  settings = TSettings{};
+  ReadSettings(app, settings, "/home/me/evening.ini");
+  EXPECT_EQ(settings, saved);
 
   ui.answer.reset();
   commands.SaveSettingsAs();
@@ -221,25 +221,64 @@ TEST_F(SettingsFilesTest, SaveAsReplacesAFileOnlyWithConsent) {
   }
 }
 
-TEST_F(SettingsFilesTest, PathLengthCountsCharactersUpToSeventyNine) {
+// A path may be as long as the system allows; only a path with no name at all is refused here.
+TEST_F(SettingsFilesTest, AnyPathButAnEmptyOneIsTaken) {
   struct Case {
     std::string path;
     bool accepted;
   };
   const std::string dir = "/home/me/";
   const Case cases[] = {
-      {dir + std::string(66, 'x') + ".ini", true},             // 79
-      {dir + std::string(67, 'x') + ".ini", false},            // 80
-      {dir + std::string(66, 'x'), true},                      // 79 once ".ini" is added
-      {dir + std::string(67, 'x'), false},                     // 80 once ".ini" is added
-      {dir + "\u00e4" + std::string(65, 'x') + ".ini", true},  // 79 characters, 80 bytes
+      {dir + std::string(66, 'x') + ".ini", true},    // 79 characters
+      {dir + std::string(67, 'x') + ".ini", true},    // 80
+      {dir + std::string(67, 'x'), true},             // 80 once ".ini" is added
+      {dir + std::string(3000, 'x') + ".ini", true},  // longer than any one name on disk
+      {"", false},
   };
   for (const Case& c : cases) {
     files.Files().clear();
+    ui.boxes.shown.clear();
     ui.answer = c.path;
     commands.SaveSettingsAs();
     EXPECT_EQ(!files.Files().empty(), c.accepted) << c.path.size();
+    EXPECT_EQ(ui.boxes.shown.size(), c.accepted ? 0u : 1u) << c.path.size();
   }
+}
+
+// Ordinary nested folders give paths far longer than 80 characters; what is too long is for the
+// system to say, and its refusal is the write's failure.
+TEST(SettingsFilesPosix, ALongNestedPathIsSavedAndOpenedAndTheSystemsLimitIsAWriteFailure) {
+  namespace fs = std::filesystem;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/chirrava-paths-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path nested = fs::path(pattern) / std::string(60, 'a') / std::string(60, 'b');
+  fs::create_directories(nested);
+
+  std::vector<std::string> log;
+  PosixProfileFiles files(pattern + "/config");
+  FakeApp app(files, log);
+  FakeUi ui(files, log);
+  TSettings settings = Scrambled();
+  SettingsFiles commands{app, settings, ui};
+  ui.answer = (nested / "evening").string();
+  ASSERT_GT(ui.answer->size(), 130u);
+  commands.SaveSettingsAs();
+  EXPECT_TRUE(ui.boxes.shown.empty());
+  EXPECT_TRUE(app.boxes.shown.empty());
+  ASSERT_TRUE(fs::exists(nested / "evening.ini"));
+
+  settings = TSettings{};
+  ui.answer = (nested / "evening.ini").string();
+  commands.OpenSettings();
+  EXPECT_EQ(settings, Scrambled());
+  EXPECT_TRUE(ui.boxes.shown.empty());
+
+  ui.answer = (nested / std::string(300, 'c')).string() + ".ini";  // a name past NAME_MAX
+  commands.SaveSettingsAs();
+  ASSERT_EQ(app.boxes.shown.size(), 1u);
+  EXPECT_EQ(app.boxes.shown[0].text, "File write not successful.");
+  fs::remove_all(pattern);
 }
 
 TEST(SettingsFilesNames, DefaultExtensionGoesOnlyOnANameWithoutOne) {

@@ -90,14 +90,12 @@ TSettings Scrambled() {
 
 class SettingsIoTest : public ::testing::Test {
  protected:
-  void SetUp() override { Settings = Scrambled(); }
-  void TearDown() override { Settings = TSettings{}; }
-
   void ReadFile(const std::string& text) {
     files.Files()[kIni] = text;
-    ReadSettings(app, "Chirrava.ini");
+    ReadSettings(app, settings, "Chirrava.ini");
   }
 
+  TSettings settings = Scrambled();
   MemoryProfileFiles files;
   TestApp app{files};
 };
@@ -115,15 +113,15 @@ TEST(DefaultSettings, AreFiftyFiftyCricketAndEverythingElseZero) {
 }
 
 TEST_F(SettingsIoTest, MissingFileGivesEveryDefaultAndStillApplies) {
-  ReadSettings(app, "Chirrava.ini");
-  EXPECT_EQ(Settings, DefaultSettings());
+  ReadSettings(app, settings, "Chirrava.ini");
+  EXPECT_EQ(settings, DefaultSettings());
   EXPECT_EQ(app.applied, 1);
   EXPECT_TRUE(app.boxes.shown.empty());
 }
 
 TEST_F(SettingsIoTest, DefaultsWrittenIntoAnEmptyFolderMakeTheStandardFile) {
-  Settings = DefaultSettings();
-  WriteSettings(app, DefaultSettingsFile);
+  settings = DefaultSettings();
+  WriteSettings(app, settings, DefaultSettingsFile);
   EXPECT_EQ(files.Files(), (std::map<std::string, std::string>{{kIni, kDefaultFile}}));
   EXPECT_TRUE(app.boxes.shown.empty());
   EXPECT_EQ(app.applied, 0);
@@ -143,18 +141,18 @@ class DesktopFlagTest : public SettingsIoTest,
 TEST_P(DesktopFlagTest, LivesInItsOwnSectionAndAnOldFileReadsAsOff) {
   const auto [key, field] = GetParam();
   ReadFile(kSpecifiedLayout);
-  EXPECT_EQ(Settings.*field, 0);
+  EXPECT_EQ(settings.*field, 0);
   std::string lower = key;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   ReadFile("[Desktop]\n" + lower + "=7\n");
-  EXPECT_EQ(Settings.*field, 1);
+  EXPECT_EQ(settings.*field, 1);
   // The other flag of the section is not this one.
-  EXPECT_EQ(Settings.StartWithDesktop + Settings.FadeOutOnTimerStop, 1);
+  EXPECT_EQ(settings.StartWithDesktop + settings.FadeOutOnTimerStop, 1);
   ReadFile("[Setup]\n" + std::string(key) + "=1\n");
-  EXPECT_EQ(Settings.*field, 0) << "only section Desktop counts";
+  EXPECT_EQ(settings.*field, 0) << "only section Desktop counts";
   ReadFile("[Desktop]\n" + lower + "=7\n");
-  WriteSettings(app, "chirrava.ini");
+  WriteSettings(app, settings, "chirrava.ini");
   // Updated in place, as every key is: the file's own spelling of the key stays.
   EXPECT_EQ(files.Files()[kIni].rfind("[Desktop]\n" + lower + "=1\n", 0), 0u)
       << files.Files()[kIni];
@@ -167,14 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return p.param.field == &TSettings::StartWithDesktop ? "Start" : "Fade"; });
 
 TEST_F(SettingsIoTest, EveryFieldRoundTrips) {
-  Settings = Scrambled();
-  Settings.ScreenActive = -1;
-  Settings.TimerData.StartText = "08:30";
-  WriteSettings(app, "x.ini");
-  const TSettings written = Settings;
-  Settings = DefaultSettings();
-  ReadSettings(app, "X.INI");
-  EXPECT_EQ(Settings, written);
+  settings = Scrambled();
+  settings.ScreenActive = -1;
+  settings.TimerData.StartText = "08:30";
+  WriteSettings(app, settings, "x.ini");
+  const TSettings written = settings;
+  settings = DefaultSettings();
+  ReadSettings(app, settings, "X.INI");
+  EXPECT_EQ(settings, written);
 }
 
 TEST_F(SettingsIoTest, VolumeAndTempoOutsideTheirRangeBecomeFifty) {
@@ -189,7 +187,7 @@ TEST_F(SettingsIoTest, VolumeAndTempoOutsideTheirRangeBecomeFifty) {
   for (const char* key : {"Volume", "Tempo"}) {
     for (const auto& c : cases) {
       ReadFile("[Setup]\n"s + key + "=" + c.value + "\n");
-      EXPECT_EQ(std::string(key) == "Volume" ? Settings.Volume : Settings.Tempo, c.expected)
+      EXPECT_EQ(std::string(key) == "Volume" ? settings.Volume : settings.Tempo, c.expected)
           << key << "=" << c.value;
     }
   }
@@ -200,18 +198,18 @@ TEST_F(SettingsIoTest, FlagsBecomeOneButTimerWordsAndSaverActionsStayAsRead) {
       "[Setup]\nPlay On Start-up=7\nMinimize On Start-up=-2\nTrayIcon=300\nOnTop=0\n"
       "[Timer]\nFixed Length CheckBox=7\nRandom CheckBox=-3\nTime CheckBox=2\nTimer Enable=9\n"
       "[ScreenSaver]\nScreenActive=-1\nScreenInactive=5\n");
-  EXPECT_EQ(Settings.PlayOnStartup, 1);
-  EXPECT_EQ(Settings.MinimizeOnStartup, 1);
-  EXPECT_EQ(Settings.TrayIcon, 1);
-  EXPECT_EQ(Settings.OnTop, 0);
-  EXPECT_EQ(Settings.TimerData.FixedLengthOn, 7);
-  EXPECT_EQ(Settings.TimerData.RandomOn, -3);
-  EXPECT_EQ(Settings.TimerData.FixedTimeOn, 2);
-  EXPECT_EQ(Settings.TimerData.Enable, 9);
-  EXPECT_EQ(Settings.ScreenActive, -1);
-  EXPECT_EQ(Settings.ScreenInactive, 5);
+  EXPECT_EQ(settings.PlayOnStartup, 1);
+  EXPECT_EQ(settings.MinimizeOnStartup, 1);
+  EXPECT_EQ(settings.TrayIcon, 1);
+  EXPECT_EQ(settings.OnTop, 0);
+  EXPECT_EQ(settings.TimerData.FixedLengthOn, 7);
+  EXPECT_EQ(settings.TimerData.RandomOn, -3);
+  EXPECT_EQ(settings.TimerData.FixedTimeOn, 2);
+  EXPECT_EQ(settings.TimerData.Enable, 9);
+  EXPECT_EQ(settings.ScreenActive, -1);
+  EXPECT_EQ(settings.ScreenInactive, 5);
 
-  WriteSettings(app, "chirrava.ini");
+  WriteSettings(app, settings, "chirrava.ini");
   const std::string& text = files.Files()[kIni];
   for (const char* line :
        {"\nPlay On Start-up=1\n", "\nMinimize On Start-up=1\n", "\nTrayIcon=1\n",
@@ -219,22 +217,26 @@ TEST_F(SettingsIoTest, FlagsBecomeOneButTimerWordsAndSaverActionsStayAsRead) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
-TEST_F(SettingsIoTest, TextsAreCutToTheirFields) {
+// The timer's texts are cut to their fields. A sound's name is not: cut, it would name another
+// sound (here the one of its first 39 characters), so it is kept whole for loading to refuse.
+TEST_F(SettingsIoTest, TimerTextsAreCutToTheirFieldsButSoundNamesNever) {
   const std::string sound45 = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHI";
   ASSERT_EQ(sound45.size(), 45u);
+  ReadFile("[Setup]\nSound=" + sound45.substr(0, 39) + "\n");
+  EXPECT_EQ(settings.Sound, sound45.substr(0, 39));
   ReadFile("[Setup]\nSound=" + sound45 +
            "\n[Timer]\nFixed Length=1234567890\nRandom Play= 12 \nTime Start=08:00:00:00\n");
-  EXPECT_EQ(Settings.Sound, sound45.substr(0, 39));
-  EXPECT_EQ(Settings.TimerData.FixedMinutes, "123456789");
-  EXPECT_EQ(Settings.TimerData.PlayMinutes, "12");
-  EXPECT_EQ(Settings.TimerData.StartText, "08:00:00:");
-  EXPECT_EQ(Settings.TimerData.SleepMinutes, "");
+  EXPECT_EQ(settings.Sound, sound45);
+  EXPECT_EQ(settings.TimerData.FixedMinutes, "123456789");
+  EXPECT_EQ(settings.TimerData.PlayMinutes, "12");
+  EXPECT_EQ(settings.TimerData.StartText, "08:00:00:");
+  EXPECT_EQ(settings.TimerData.SleepMinutes, "");
 }
 
 TEST_F(SettingsIoTest, FileWithoutVersionReadsAndGetsItOnTheNextWrite) {
   ReadFile("[Setup]\nVolume=30\n");
-  EXPECT_EQ(Settings.Volume, 30);
-  WriteSettings(app, "chirrava.ini");
+  EXPECT_EQ(settings.Volume, 30);
+  WriteSettings(app, settings, "chirrava.ini");
   // The version is written first, so its new section follows the file's last one.
   const std::string setup =
       "[Setup]\nVolume=30\nTempo=50\nSound=cricket\nPlay On Start-up=0\n"
@@ -258,8 +260,8 @@ TEST_F(SettingsIoTest, WritingUpdatesInPlaceAndKeepsEverythingForeign) {
       "[ScreenSaver]\r\n"
       "ScreenActive=1\r\n";
   ReadFile(before);
-  Settings.Volume = 20;
-  WriteSettings(app, "chirrava.ini");
+  settings.Volume = 20;
+  WriteSettings(app, settings, "chirrava.ini");
   EXPECT_EQ(files.Files()[kIni],
             "; my settings\r\n"
             "[setup]\r\n"
@@ -311,18 +313,18 @@ TEST_F(SettingsIoTest, WriteFailuresWarnOnceAndWriteTheFileOnceOrNotAtAll) {
     MemoryProfileFiles f;
     TestApp a(f);
     if (std::string(c.what) == "read-only file") f.Files()[kIni] = "[Setup]\nVolume=1\n";
-    Settings = Scrambled();
-    c.prepare(f, Settings);
-    const TSettings before = Settings;
+    settings = Scrambled();
+    c.prepare(f, settings);
+    const TSettings before = settings;
     const auto filesBefore = f.Files();
-    WriteSettings(a, "chirrava.ini");
+    WriteSettings(a, settings, "chirrava.ini");
 
     EXPECT_EQ(f.WriteAttempts(), 1) << c.what;  // all 19 keys in one document
     ASSERT_EQ(a.boxes.shown.size(), 1u) << c.what;
     EXPECT_EQ(a.boxes.shown[0].text, "File write not successful.");
     EXPECT_EQ(a.boxes.shown[0].caption, "File Error");
     EXPECT_EQ(a.boxes.shown[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(Settings, before) << c.what;
+    EXPECT_EQ(settings, before) << c.what;
     if (std::string(c.what) == "one key cannot be stored") {
       const std::string& text = f.Files()[kIni];
       EXPECT_EQ(text.find("Time Start"), std::string::npos);
@@ -350,19 +352,18 @@ TEST_F(SettingsIoTest, GarbageFilesReadAsDefaultsAroundWhatTheyHold) {
       {"binary", binary, 50, "cricket"},
       {"NUL bytes around a good section", "\0\xff\n[Setup]\nVolume=30\n\0\0"s, 30, "cricket"},
       {"binary then a good section", binary + "\n[Setup]\nVolume=31\n", 31, "cricket"},
-      {"a megabyte-long line", "[Setup]\nSound=" + longSound + "\nVolume=32\n", 32,
-       longSound.substr(0, 39)},
+      {"a megabyte-long line", "[Setup]\nSound=" + longSound + "\nVolume=32\n", 32, longSound},
       {"broken header", "[Setup\nVolume=33\n", 50, "cricket"},
       {"only equals signs", "=====\n[Setup]\n=\n==\n", 50, "cricket"},
       {"NUL inside the value", "[Setup]\nSound=ra\0in\n"s, 50, "ra"},
   };
   for (const auto& c : cases) {
-    Settings = Scrambled();
+    settings = Scrambled();
     ReadFile(c.text);
-    EXPECT_EQ(Settings.Volume, c.volume) << c.what;
-    EXPECT_EQ(Settings.Sound, c.sound) << c.what;
-    EXPECT_EQ(Settings.Tempo, 50) << c.what;
-    EXPECT_EQ(Settings.TimerData, TimerSettings{}) << c.what;
+    EXPECT_EQ(settings.Volume, c.volume) << c.what;
+    EXPECT_EQ(settings.Sound, c.sound) << c.what;
+    EXPECT_EQ(settings.Tempo, 50) << c.what;
+    EXPECT_EQ(settings.TimerData, TimerSettings{}) << c.what;
   }
 }
 
@@ -380,15 +381,14 @@ TEST(SettingsIoPosix, ReadOnlyFileWarnsOnceAndStaysByteIdentical) {
 
   PosixProfileFiles files(dir.string());
   TestApp app(files);
-  Settings = DefaultSettings();
-  WriteSettings(app, "CHIRRAVA.INI");
+  const TSettings settings = DefaultSettings();
+  WriteSettings(app, settings, "CHIRRAVA.INI");
 
   EXPECT_EQ(app.boxes.shown.size(), 1u);
   std::ostringstream after;
   after << std::ifstream(file, std::ios::binary).rdbuf();
   EXPECT_EQ(after.str(), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  Settings = TSettings{};
   fs::remove_all(dir);
 }
 

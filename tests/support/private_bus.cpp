@@ -40,8 +40,13 @@ PrivateSessionBus::PrivateSessionBus() {
   address_ = line;
 }
 
+void PrivateSessionBus::Freeze(bool frozen) {
+  if (pid_ > 0) ::kill(pid_, frozen ? SIGSTOP : SIGCONT);
+}
+
 PrivateSessionBus::~PrivateSessionBus() {
   if (pid_ <= 0) return;
+  ::kill(pid_, SIGCONT);
   ::kill(pid_, SIGTERM);
   int status = 0;
   ::waitpid(pid_, &status, 0);

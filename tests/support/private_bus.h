@@ -15,6 +15,9 @@ class PrivateSessionBus {
   // Empty when the daemon could not be started (then why says why).
   const std::string& Address() const { return address_; }
   const std::string& Why() const { return why_; }
+  // Stops the daemon (SIGSTOP) or lets it go on (SIGCONT): a stopped bus keeps its
+  // connections and accepts new ones, and never answers. A frozen bus is let go at the end.
+  void Freeze(bool frozen);
 
  private:
   std::string address_;

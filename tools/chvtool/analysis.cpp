@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 
-
 namespace chv::tool {
 
 namespace {
@@ -251,9 +250,8 @@ std::vector<std::string> SampleWarnings(const ChvFile& file) {
     if (f.wBitsPerSample == 8 && f.nChannels == 1)
       values = " (" + (first ? "first byte " + Hex8(s, 0) : "") + (first && end ? ", " : "") +
                (end ? "last played byte " + Hex8(s, s.size() - 2) : "") + ")";
-    warnings.push_back("sample " + std::to_string(k) + " " + where +
-                       " away from the midpoint" + values +
-                       ": played whole, it steps from or into silence with a click");
+    warnings.push_back("sample " + std::to_string(k) + " " + where + " away from the midpoint" +
+                       values + ": played whole, it steps from or into silence with a click");
   }
   return warnings;
 }

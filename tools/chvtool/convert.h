@@ -39,6 +39,15 @@ synth::Signal PcmToSignal(const Pcm& in, const PcmFormat& out);
 // Whether `in` reduced to `out` holds finer steps than `out` can, and so wants dither.
 bool ConversionDithers(const Pcm& in, const PcmFormat& out);
 
+// Turns the phase of every frequency of `s` by `degrees` (the Hilbert transform's rotation):
+// the spectrum, and so the sound of a steady texture, stays as it is, but the shape of the
+// waveform, and so where and how it crosses the midpoint, changes.
+void RotatePhase(std::vector<double>& s, double degrees);
+
+// Puts every midpoint crossing of 8-bit unsigned data on a midpoint byte, so that excerpts
+// cut at crossings join without a jump (the byte nearer the midpoint is moved).
+void PutCrossingsOnTheMidpoint(std::vector<uint8_t>& d);
+
 // Changes the sample rate of one channel of audio: windowed-sinc interpolation with a cut-off
 // just below the lower of the two Nyquist frequencies.
 std::vector<double> Resample(const std::vector<double>& in, double fromRate, double toRate);

@@ -41,8 +41,21 @@ double SampleLoudness(const synth::Signal& s, uint32_t rate) {
   return std::isfinite(lufs) ? std::max(lufs, -70.0) : -70.0;
 }
 
-void NormaliseLoudness(synth::Signal& s, uint32_t rate, double lufs, double ceilingDb) {
+void LimitTruePeak(synth::Signal& s, uint32_t rate, double ceilingDb) {
   const auto reach = static_cast<size_t>(0.003 * rate) + 1;
+  // The true peak can lie above the sample peak; limit the samples by the excess. (A peak
+  // that cannot be measured, NaN, stops the limiting rather than scaling by it.)
+  double ceiling = std::pow(10.0, ceilingDb / 20.0);
+  for (int t = 0; t < 4; ++t) {
+    const double over = truepeak::TruePeakAt48kDb(s, rate) - ceilingDb;
+    if (!(over > 0)) break;
+    // The samples' own peak, lowered by the excess (and never raised again).
+    ceiling = std::min(ceiling, synth::PeakOf(s) * std::pow(10.0, -(over + 0.05) / 20.0));
+    synth::LimitPeaks(s, ceiling, reach);
+  }
+}
+
+void NormaliseLoudness(synth::Signal& s, uint32_t rate, double lufs, double ceilingDb) {
   // A peaky sample (a tick, a rasp) loses much of each pass's gain to the limiter, and
   // comes to its loudness only over many passes.
   for (int pass = 0; pass < 16; ++pass) {
@@ -50,16 +63,7 @@ void NormaliseLoudness(synth::Signal& s, uint32_t rate, double lufs, double ceil
     if (now <= -70) return;  // silence stays silent
     const double g = std::pow(10.0, (lufs - now) / 20.0);
     for (double& v : s) v *= g;
-    // The true peak can lie above the sample peak; limit the samples by the excess. (A peak
-    // that cannot be measured, NaN, stops the limiting rather than scaling by it.)
-    double ceiling = std::pow(10.0, ceilingDb / 20.0);
-    for (int t = 0; t < 4; ++t) {
-      const double over = truepeak::TruePeakAt48kDb(s, rate) - ceilingDb;
-      if (!(over > 0)) break;
-      // The samples' own peak, lowered by the excess (and never raised again).
-      ceiling = std::min(ceiling, synth::PeakOf(s) * std::pow(10.0, -(over + 0.05) / 20.0));
-      synth::LimitPeaks(s, ceiling, reach);
-    }
+    LimitTruePeak(s, rate, ceilingDb);
     if (std::fabs(SampleLoudness(s, rate) - lufs) < 0.1) return;
   }
 }

@@ -15,5 +15,8 @@ double SampleLoudness(const synth::Signal& s, uint32_t rate);
 // smooth gain takes back only the highest peaks, and the level is made up again. Silence is
 // left as it is.
 void NormaliseLoudness(synth::Signal& s, uint32_t rate, double lufs, double ceilingDb);
+// Takes the true peak of `s` down to `ceilingDb` where it lies above, with the limiter's smooth
+// gain; the rest of the signal keeps its level.
+void LimitTruePeak(synth::Signal& s, uint32_t rate, double ceilingDb);
 
 }  // namespace chv::tool

@@ -60,6 +60,9 @@ struct SampleRecipe {
   std::optional<double> peak;
   std::optional<double> loudness;
   std::optional<double> fadeMs;
+  std::optional<double> gainDb;    // a recording's level changed by this much (dB)
+  std::optional<double> limitDb;   // a recording's true peak held at or below this (dBTP)
+  std::optional<double> phaseDeg;  // a recording's phase turned by this much
   bool cleanCrossings = false;
   std::optional<int64_t> frames;
   double fromMs = 0;
@@ -86,8 +89,8 @@ struct FormatRecipe {
 
 class Builder {
  public:
-  Builder(std::string file, std::string baseDir, Diagnostics& diags)
-      : file_(std::move(file)), baseDir_(std::move(baseDir)), diags_(diags) {}
+  Builder(std::string file, std::string baseDir, Diagnostics& diags, const AudioReader& reader)
+      : file_(std::move(file)), baseDir_(std::move(baseDir)), diags_(diags), reader_(reader) {}
 
   bool Run(std::string_view text, BuiltSound& out);
 
@@ -118,6 +121,7 @@ class Builder {
   std::string file_;
   std::string baseDir_;
   Diagnostics& diags_;
+  const AudioReader& reader_;
   FormatRecipe format_;
   bool haveFormat_ = false;
   std::vector<SampleRecipe> samples_;
@@ -337,6 +341,12 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
       s.loudness = Number(node, "loudness", -60, -1);
     } else if (k == "fadeMs") {
       s.fadeMs = Number(node, "fadeMs", 0, 1000);
+    } else if (k == "gain" && !t.contains("generator")) {
+      s.gainDb = Number(node, "gain", -60, 40);
+    } else if (k == "limit" && !t.contains("generator")) {
+      s.limitDb = Number(node, "limit", -40, 0);
+    } else if (k == "phase" && !t.contains("generator")) {
+      s.phaseDeg = Number(node, "phase", -360, 360);
     } else if (k == "cleanCrossings") {
       if (const auto* b = node.as_boolean())
         s.cleanCrossings = b->get();
@@ -372,7 +382,7 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
       Error(At(key.source()),
             "unknown sample field " + Quote(k) +
                 " (fields: name, wav or generator and its parameters, seed, peak, loudness, "
-                "fadeMs, cleanCrossings, frames, fromMs, lengthMs, dither)");
+                "fadeMs, cleanCrossings, frames, fromMs, lengthMs, dither, gain, limit, phase)");
     }
   }
   // Layers without a seed of their own get one from the sample's, whatever the key order.
@@ -383,8 +393,9 @@ void Builder::ReadSample(const toml::table& t, size_t index) {
     Error(s.where, what + " needs either wav = \"FILE.wav\" or generator = \"NAME\"");
   if (hasWav && (t.contains("loudness") || t.contains("fadeMs") || t.contains("cleanCrossings")) &&
       haveFormat_ && format_.channels != 1)
-    Error(s.where, what + ": loudness, fadeMs and cleanCrossings shape a recording in a mono "
-                          "format only");
+    Error(s.where, what +
+                       ": loudness, fadeMs and cleanCrossings shape a recording in a mono "
+                       "format only");
   if (hasGen && (t.contains("fromMs") || t.contains("lengthMs")))
     Error(s.where,
           what + ": fromMs and lengthMs cut WAV files; a generator's length is its ms or frames");
@@ -524,23 +535,6 @@ void FadeTail(std::vector<uint8_t>& bytes, const PcmFormat& f) {
   }
 }
 
-// Excerpts and grains are cut where the data cross the midpoint. Where a crossing falls
-// between two bytes, an excerpt's end (set to the midpoint) and the next one's start meet with
-// a jump of phase; once every crossing has a byte exactly on the midpoint, an excerpt ends on
-// it and the next starts just after one, so a tone runs on through the cut. The byte nearer
-// the midpoint is the one moved.
-void PutCrossingsOnTheMidpoint(std::vector<uint8_t>& d) {
-  for (size_t i = 1; i + 1 < d.size(); ++i) {
-    const bool up = d[i - 1] < 0x80 && d[i] > 0x80;
-    const bool down = d[i - 1] > 0x80 && d[i] < 0x80;
-    if (!up && !down) continue;
-    const int before = std::abs(d[i - 1] - 0x80), after = std::abs(d[i] - 0x80);
-    // Moving the earlier byte must not undo the crossing before it.
-    const bool earlier = before < after && i >= 2 && d[i - 2] != 0x80;
-    d[earlier ? i - 1 : i] = 0x80;
-  }
-}
-
 // Dither must not move the first frame or the last two (the player leaves the very last byte
 // out) off the midpoint of a sample that fades in and out.
 void PutEdgesOnTheMidpoint(std::vector<uint8_t>& bytes, const PcmFormat& f, size_t frames) {
@@ -556,13 +550,26 @@ void PutEdgesOnTheMidpoint(std::vector<uint8_t>& bytes, const PcmFormat& f, size
 // it is given no gain and no dither.
 std::vector<uint8_t> ShapeRecording(const Pcm& in, const PcmFormat& f, const SampleRecipe& s) {
   synth::Signal sig = PcmToSignal(in, f);
+  if (s.gainDb) {
+    const double g = std::pow(10.0, *s.gainDb / 20.0);
+    for (double& v : sig) v *= g;
+  }
+  if (s.phaseDeg) RotatePhase(sig, *s.phaseDeg);
+  // PcmToSignal's 1.0 is the highest 8- or 16-bit step, just under a recording's full scale:
+  // the ceiling is in terms of the latter.
+  const double step = f.bits == 8 ? 128.0 / 127.0 : 32768.0 / 32767.0;
   if (s.loudness)
     NormaliseLoudness(sig, f.rate, *s.loudness,
-                      s.peak ? 20 * std::log10(*s.peak) : kLoudnessCeilingDb);
+                      s.limitDb ? *s.limitDb
+                      : s.peak  ? 20 * std::log10(*s.peak)
+                                : kLoudnessCeilingDb);
+  else if (s.limitDb)
+    LimitTruePeak(sig, f.rate, *s.limitDb + 20 * std::log10(step));
   const auto fade = static_cast<size_t>(s.fadeMs.value_or(0) * f.rate / 1000.0);
   synth::FadeEdges(sig, fade);
   // A gain leaves values between the steps, as a conversion that loses bits does.
-  const bool dither = s.dither || s.loudness || ConversionDithers(in, f);
+  const bool dither =
+      s.dither || s.loudness || s.gainDb || s.phaseDeg || s.limitDb || ConversionDithers(in, f);
   synth::Rng rng(s.seed);
   std::vector<uint8_t> bytes =
       f.bits == 8 ? synth::ToPcm8(sig, dither, &rng) : synth::ToPcm16(sig, dither, &rng);
@@ -626,7 +633,8 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
     Pcm part;
     std::string error;
     const std::string path = JoinPath(baseDir_, s.wav);
-    if (!ReadAudioFile(path, part, error, window)) {
+    if (!(reader_ ? reader_(path, part, error, window)
+                  : ReadAudioFile(path, part, error, window))) {
       Error(s.where, what + ": cannot read " + Quote(s.wav) + ": " + error);
       return false;
     }
@@ -638,7 +646,8 @@ bool Builder::MakeSample(const SampleRecipe& s, size_t index, std::vector<uint8_
       for (int32_t& v : part.samples) v = static_cast<int32_t>(std::lround(v * g));
       part.bits = 0;  // no longer whole steps of the file's resolution
     }
-    bytes = f.channels == 1 && (s.loudness || s.fadeMs || s.cleanCrossings)
+    bytes = f.channels == 1 && (s.loudness || s.fadeMs || s.cleanCrossings || s.gainDb ||
+                                s.limitDb || s.phaseDeg)
                 ? ShapeRecording(part, f, s)
                 : ConvertPcm(part, f, s.seed);
     if (wantFrames == 0 && s.trailing.empty()) {
@@ -782,8 +791,8 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 bool BuildRecipeText(std::string_view text, const std::string& name, const std::string& baseDir,
-                     BuiltSound& out, Diagnostics& diags) {
-  Builder b(name, baseDir, diags);
+                     BuiltSound& out, Diagnostics& diags, const AudioReader& reader) {
+  Builder b(name, baseDir, diags, reader);
   return b.Run(text, out);
 }
 
@@ -795,7 +804,7 @@ bool BuildRecipeFile(const std::string& path, BuiltSound& out, Diagnostics& diag
     return false;
   }
   const std::string text(bytes.begin(), bytes.end());
-  return BuildRecipeText(text, path, DirectoryOf(path), out, diags);
+  return BuildRecipeText(text, path, DirectoryOf(path), out, diags, {});
 }
 
 }  // namespace chv::tool

@@ -4,12 +4,14 @@
 // to fifteen [[rule]] tables whose keys are the rule fields by name (nextA, pctA, ...,
 // grainLen). Rules may carry a label, and nextA/nextB/nextC may name a rule by its label;
 // sampleNo may name a sample by its name. Building a recipe gives the bytes of a .chv file.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/chv_file.h"
 #include "tools/chvtool/diagnostics.h"
+#include "tools/chvtool/wav_io.h"
 
 namespace chv::tool {
 
@@ -24,8 +26,14 @@ struct BuiltSound {
 // go to diags, each with its file and line; false when any of them is an error.
 bool BuildRecipeFile(const std::string& path, BuiltSound& out, Diagnostics& diags);
 
-// The same from text: `name` is used in messages, `baseDir` for WAV paths.
+// How the samples' audio files are read: ReadAudioFile, or something that gives the same
+// frames (the importer builds a recipe several times and keeps what it read the first time).
+using AudioReader = std::function<bool(const std::string& path, Pcm& out, std::string& error,
+                                       const WindowChooser& chooseWindow)>;
+
+// The same from text: `name` is used in messages, `baseDir` for WAV paths; `reader` (when set)
+// reads the samples' files instead of ReadAudioFile.
 bool BuildRecipeText(std::string_view text, const std::string& name, const std::string& baseDir,
-                     BuiltSound& out, Diagnostics& diags);
+                     BuiltSound& out, Diagnostics& diags, const AudioReader& reader = {});
 
 }  // namespace chv::tool

@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tools/chvtool/convert.h"
 
@@ -29,6 +30,14 @@ using WindowChooser = std::function<FrameWindow(uint32_t rate, size_t frames)>;
 // when the file cannot be read or its rate is outside kMinFileRate..kMaxFileRate.
 bool ReadAudioFile(const std::string& path, Pcm& out, std::string& error,
                    const WindowChooser& chooseWindow = {});
+
+// The rate and length in frames of an audio file (as ReadAudioFile's chooser is told them).
+bool ReadAudioLength(const std::string& path, uint32_t& rate, size_t& frames, std::string& error);
+
+// Reads several windows of a file in one pass: for each, the frames ReadAudioFile reads for
+// it (a window past the end holds what there is).
+bool ReadAudioWindows(const std::string& path, std::vector<FrameWindow> windows,
+                      std::vector<Pcm>& out, std::string& error);
 
 // Writes whole frames of PCM bytes in `format` (8-bit unsigned or 16-bit little-endian) as a
 // WAV file whose data are exactly those bytes.

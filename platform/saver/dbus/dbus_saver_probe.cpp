@@ -1,6 +1,5 @@
 #include "platform/saver/dbus/dbus_saver_probe.h"
 
-#include <sys/stat.h>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -9,9 +8,10 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
-#include <cstdlib>
+#include <chrono>
 #include <mutex>
 
+#include "platform/bus/session_bus.h"
 #include "platform/saver/dbus/dbus_saver_worker.h"
 
 namespace chv {
@@ -27,6 +27,9 @@ struct DbusSaverProbe::Shared {
 namespace {
 
 constexpr int kCallTimeoutMs = 5000;
+// How long the bus may take to answer before the probe connects; a bus that does not answer
+// by then is not connected to in this run.
+constexpr std::chrono::milliseconds kConnectTimeout{2000};
 
 struct ServiceName {
   const char* service;
@@ -42,17 +45,6 @@ constexpr ServiceName kServices[] = {
     {"org.xfce.ScreenSaver", "/org/xfce/ScreenSaver", "org.xfce.ScreenSaver"},
     {"org.cinnamon.ScreenSaver", "/org/cinnamon/ScreenSaver", "org.cinnamon.ScreenSaver"},
 };
-
-std::string SessionBusAddress() {
-  if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return a;
-  // Without the variable, only the usual socket: never a bus started on demand.
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-    const std::string path = std::string(runtime) + "/bus";
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return "unix:path=" + path;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -130,6 +122,9 @@ DbusSaverWorker::~DbusSaverWorker() {
 }
 
 void DbusSaverWorker::Begin() {
+  // Qt's connect waits for the bus without a timeout, on the thread that sets up every D-Bus
+  // connection of the process: never to a bus that has not just answered.
+  if (!BusAnswers(address_.toStdString(), kConnectTimeout)) return;
   connectionName_ = QStringLiteral("chirrava-saver-%1").arg(reinterpret_cast<quintptr>(this));
   QDBusConnection bus = QDBusConnection::connectToBus(address_, connectionName_);
   if (!bus.isConnected()) return;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <set>
@@ -18,13 +20,17 @@
 #include "desktop/kit/dialog_units.h"
 #include "desktop/session/tray_icon.h"
 #include "tests/desktop/box_watcher.h"
+#include "tests/desktop/counting_profile_files.h"
+#include "tests/desktop/event_loop.h"
 #include "desktop/windows/main_window.h"
 #include "desktop/app/application.h"
+#include "desktop/app/settings_keeper.h"
 #include "desktop/panel/main_panel.h"
 #include "desktop/panel/latching_button.h"
 #include "desktop/panel/v_slider.h"
 #include "platform/wave/offline/offline_wave_out.h"
 #include "settings/settings.h"
+#include "tests/desktop/palettes.h"
 
 namespace chv::test {
 namespace {
@@ -38,15 +44,15 @@ class NoSaver final : public SaverProbe {
 // shipped sounds as its sounds, and the offline device as its output.
 class FrameTest : public ::testing::Test {
  protected:
-  FrameTest() { Settings = TSettings{}; }
   void Start(const std::string& ini = {},
              std::vector<std::string> sounds = {CHIRRAVA_FIXTURES_DIR, CHIRRAVA_SOUNDS_BUILD_DIR}) {
     if (!ini.empty()) {
       std::ofstream out(dir.filePath(QStringLiteral("chirrava.ini")).toStdString());
       out << ini;
     }
-    app = std::make_unique<Susurra>(std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
-                                    std::move(sounds), device, saver);
+    app = std::make_unique<Susurra>(
+        settings, std::make_unique<CountingProfileFiles>(dir.path().toStdString(), writes),
+        std::move(sounds), device, saver);
     app->Start();
     frame = app->MainWindow();
     panel = frame->Panel();
@@ -59,6 +65,8 @@ class FrameTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  TSettings settings;          // the program's record
+  std::atomic<int> writes{0};  // replacements of a settings file
   BoxWatcher boxes;
   QTemporaryDir dir;
   OfflineWaveOut device;
@@ -75,7 +83,7 @@ TEST_F(FrameTest, CtrlTTogglesTheIndicatorAndTheCheckMark) {
   QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
   EXPECT_EQ(gadget->text(), QStringLiteral("Tmr"));
   EXPECT_TRUE(item->isChecked());
-  EXPECT_EQ(Settings.TimerData.Enable, 1);
+  EXPECT_EQ(settings.TimerData.Enable, 1);
   // In help mode too: the accelerator is not a menu command.
   QTest::keyClick(frame, Qt::Key_F1, Qt::ShiftModifier);
   ASSERT_TRUE(app->Help().HelpMode);
@@ -85,12 +93,32 @@ TEST_F(FrameTest, CtrlTTogglesTheIndicatorAndTheCheckMark) {
   EXPECT_TRUE(app->Help().HelpMode);
 }
 
+// "Tmr" stands out on its box by 4.5:1 in every palette, and the box looks recessed: shaded
+// above, lit below, also where a dark scheme's palette swaps Light and Dark.
+TEST_F(FrameTest, TheTimerBoxReadsAndLooksRecessedInEveryPalette) {
+  settings.TimerData.Enable = 1;
+  frame->ApplyTimerSettings();
+  QLabel* gadget = frame->TimerGadget();
+  for (const TestPalette& t : TestPalettes()) {
+    SCOPED_TRACE(t.name);
+    frame->setPalette(t.palette);
+    const QImage img = gadget->grab().toImage();
+    const QRect inside = img.rect().adjusted(1, 1, -1, -1);
+    EXPECT_GE(InkContrast(img, inside, MostCommon(img, inside)), 4.5);
+    const int w = img.width(), h = img.height();
+    EXPECT_LT(Wcag(img.pixelColor(w / 2, 0), Qt::black),
+              Wcag(img.pixelColor(w / 2, h - 1), Qt::black));
+    EXPECT_LT(Wcag(img.pixelColor(0, h / 2), Qt::black),
+              Wcag(img.pixelColor(w - 1, h / 2), Qt::black));
+  }
+}
+
 TEST_F(FrameTest, ANonZeroTimerSwitchCountsAsOnAndOneToggleTurnsItOff) {
-  Settings.TimerData.Enable = 5;
+  settings.TimerData.Enable = 5;
   frame->ApplyTimerSettings();
   EXPECT_EQ(frame->TimerGadget()->text(), QStringLiteral("Tmr"));
   QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
-  EXPECT_EQ(Settings.TimerData.Enable, 0);
+  EXPECT_EQ(settings.TimerData.Enable, 0);
 }
 
 TEST_F(FrameTest, HelpModeOpensTheTopicOfTheNextMenuCommandInsteadOfRunningIt) {
@@ -121,8 +149,8 @@ TEST_F(FrameTest, EveryMenuItemHasItsTextAndHint) {
 }
 
 TEST_F(FrameTest, ClosingWritesEveryKeyWithItsCurrentValue) {
-  Settings.Volume = 33;
-  Settings.TimerData.StopText = "7:05";
+  settings.Volume = 33;
+  settings.TimerData.StopText = "7:05";
   ASSERT_TRUE(frame->close());
   const std::string ini = Ini();
   std::set<std::string> keys;
@@ -132,6 +160,45 @@ TEST_F(FrameTest, ClosingWritesEveryKeyWithItsCurrentValue) {
   EXPECT_EQ(keys.size(), 21u) << ini;
   EXPECT_NE(ini.find("Volume=33"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Time Stop=7:05"), std::string::npos) << ini;
+}
+
+// While the program runs, a change is saved once its delay has passed, without a close;
+// closing writes once more.
+TEST_F(FrameTest, AChangeIsSavedWhileTheProgramRunsAndClosingStillWrites) {
+  app->Keeper().SetDelay(std::chrono::milliseconds(10));
+  QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);
+  ASSERT_EQ(settings.Volume, 51);
+  ASSERT_TRUE(RunUntil([this] { return writes > 0; }));
+  app->Keeper().WaitIdle();
+  EXPECT_EQ(writes, 1);
+  EXPECT_NE(Ini().find("\nVolume=51\n"), std::string::npos) << Ini();
+  ASSERT_TRUE(frame->close());
+  EXPECT_EQ(writes, 2);
+}
+
+// A stop saves what waits for its delay at once; a change left waiting is what closing writes.
+TEST_F(FrameTest, StoppingTheSoundSavesAtOnceAndClosingWritesWhatIsLeft) {
+  app->Keeper().SetDelay(std::chrono::hours(1));
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  ASSERT_TRUE(device.IsOpen());
+  QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);  // restarts the sound: no stop to the ear
+  RunUntilIdle();
+  EXPECT_TRUE(app->Keeper().Due());
+  app->Keeper().WaitIdle();
+  EXPECT_EQ(writes, 0);
+  QTest::mouseClick(panel->StopButton, Qt::LeftButton);
+  RunUntilIdle();
+  app->Keeper().WaitIdle();
+  EXPECT_EQ(writes, 1);
+  EXPECT_NE(Ini().find("\nVolume=51\n"), std::string::npos) << Ini();
+
+  QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+  RunUntilIdle();
+  EXPECT_TRUE(app->Keeper().Due());
+  ASSERT_TRUE(frame->close());
+  app->Keeper().WaitIdle();
+  EXPECT_EQ(writes, 2);
+  EXPECT_NE(Ini().find("\nTimer Enable=1\n"), std::string::npos) << Ini();
 }
 
 TEST_F(FrameTest, ThePanelIsLaidOutInDialogUnits) {
@@ -199,15 +266,72 @@ TEST_F(StartupFrameTest, SettingsFileSelectsTheSoundAndPlaysAtStartUp) {
   EXPECT_EQ(panel->VolumeText->text(), QStringLiteral(" "));
   QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);
   EXPECT_EQ(panel->VolumeText->text(), QStringLiteral("31"));
-  EXPECT_EQ(Settings.Volume, 31);
+  EXPECT_EQ(settings.Volume, 31);
   EXPECT_TRUE(device.IsOpen());  // the end of scroll restarted it
 }
 
 TEST_F(StartupFrameTest, GarbageSettingsGiveTheDefaults) {
   Start(std::string("\x01\xff[[[\nVolume==\n", 16));
-  EXPECT_EQ(Settings.Volume, 50);
-  EXPECT_EQ(Settings.Sound, "cricket");
+  EXPECT_EQ(settings.Volume, 50);
+  EXPECT_EQ(settings.Sound, "cricket");
   EXPECT_FALSE(device.IsOpen());
+}
+
+// Start-up reads the name that closing writes: with another spelling of the file beside it,
+// the change made is the one the next start finds.
+TEST_F(StartupFrameTest, StartUpReadsTheFileThatClosingWrites) {
+  std::ofstream(dir.filePath(QStringLiteral("Chirrava.ini")).toStdString())
+      << "[Setup]\nVolume=99\n";
+  Start("[Setup]\nVolume=11\n");
+  EXPECT_EQ(settings.Volume, 11);
+  QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);
+  ASSERT_EQ(settings.Volume, 12);
+  ASSERT_TRUE(frame->close());
+  app.reset();
+  settings = TSettings{};
+  Start();
+  EXPECT_EQ(settings.Volume, 12);
+}
+
+// Sound names longer than the field of Sound: a sound of the first 39 characters of such a name
+// is listed beside it, so a cut name would play that other sound.
+class LongSoundNameTest : public StartupFrameTest {
+ protected:
+  void StartWith(const std::string& ini) {
+    for (const std::string& name : {kShort, kLong})
+      std::filesystem::copy_file(CHIRRAVA_FIXTURES_DIR "/chirp.chv",
+                                 dir.filePath(QString::fromStdString(name + ".chv")).toStdString());
+    Start(ini, {dir.path().toStdString(), CHIRRAVA_FIXTURES_DIR});
+  }
+  bool RefusalShown() const {
+    for (const std::string& box : boxes.shown)
+      if (box.find(kLong + ".chv: a sound name has at most 39 characters") != std::string::npos)
+        return true;
+    return false;
+  }
+  const std::string kShort = std::string(39, 'n');
+  const std::string kLong = std::string(45, 'n');
+};
+
+TEST_F(LongSoundNameTest, OneFromTheSettingsFileIsRefusedWithTheReasonAndKept) {
+  StartWith("[Setup]\nSound=" + kLong + "\n");
+  EXPECT_TRUE(RefusalShown());
+  EXPECT_EQ(panel->SelectedSound(), "") << "nothing is loaded";
+  EXPECT_FALSE(panel->Engine().Engine().Loaded());
+  ASSERT_TRUE(frame->close());
+  EXPECT_NE(Ini().find("\nSound=" + kLong + "\n"), std::string::npos) << Ini();
+}
+
+TEST_F(LongSoundNameTest, OneChosenInTheListIsRefusedWithTheReasonAndNotStored) {
+  StartWith("[Setup]\nSound=chirp\n");
+  ASSERT_EQ(panel->SelectedSound(), "chirp");
+  ASSERT_FALSE(RefusalShown());
+  panel->SoundList->setCurrentIndex(panel->SoundList->findText(QString::fromStdString(kLong)));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(RefusalShown());
+  EXPECT_EQ(settings.Sound, "chirp");
+  ASSERT_TRUE(frame->close());
+  EXPECT_NE(Ini().find("\nSound=chirp\n"), std::string::npos) << Ini();
 }
 
 struct MnemonicCase {
@@ -288,7 +412,7 @@ TEST_F(FrameTest, EveryHintAndMessageFitsTheStatusBar) {
   QStatusBar* bar = frame->statusBar();
   auto* gadget = frame->findChild<QLabel*>(QStringLiteral("TimerGadget"));
   ASSERT_NE(gadget, nullptr);
-  Settings.TimerData.Enable = 1;
+  settings.TimerData.Enable = 1;
   frame->ApplyTimerSettings();
   ASSERT_TRUE(gadget->isVisible());
   const QFontMetrics fm(bar->font());
@@ -305,12 +429,12 @@ TEST_F(FrameTest, EveryHintAndMessageFitsTheStatusBar) {
 }
 
 TEST_F(FrameTest, OnTopFollowsTheSettingEachTimeTheTimerSettingsApply) {
-  Settings.OnTop = 1;
+  settings.OnTop = 1;
   frame->ApplyTimerSettings();
   EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(frame->isVisible());  // changing the hint does not hide the window
   EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-  Settings.OnTop = 0;
+  settings.OnTop = 0;
   frame->ApplyTimerSettings();
   EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
@@ -329,9 +453,30 @@ TEST_F(StartupFrameTest, AReadOnlySettingsFileGivesOneFileErrorAtClose) {
   Start("[Setup]\nVolume=20\n");
   QFile::setPermissions(dir.filePath(QStringLiteral("chirrava.ini")),
                         QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-  EXPECT_EQ(Settings.Volume, 20);
+  EXPECT_EQ(settings.Volume, 20);
   const size_t before = boxes.shown.size();
   EXPECT_TRUE(frame->close());  // the program still closes
+  ASSERT_EQ(boxes.shown.size(), before + 1);
+  EXPECT_NE(boxes.shown.back().find("File Error"), std::string::npos) << boxes.shown.back();
+  EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");
+}
+
+// A save while the program runs that fails says nothing; closing says it, once.
+TEST_F(StartupFrameTest, AFailedSaveWhileRunningIsSilentAndClosingReportsIt) {
+  Start("[Setup]\nVolume=20\n");
+  QFile::setPermissions(dir.filePath(QStringLiteral("chirrava.ini")),
+                        QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  app->Keeper().SetDelay(std::chrono::hours(1));
+  const size_t before = boxes.shown.size();
+  QTest::keyClick(panel->VolumeSlider, Qt::Key_Up);
+  RunUntilIdle();
+  ASSERT_TRUE(app->Keeper().Due());
+  app->Keeper().SetDelay(std::chrono::milliseconds(10));
+  ASSERT_TRUE(RunUntil([this] { return !app->Keeper().Due(); }));  // the delay has passed
+  app->Keeper().WaitIdle();
+  RunUntilIdle();
+  EXPECT_EQ(boxes.shown.size(), before);
+  EXPECT_TRUE(frame->close());
   ASSERT_EQ(boxes.shown.size(), before + 1);
   EXPECT_NE(boxes.shown.back().find("File Error"), std::string::npos) << boxes.shown.back();
   EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");
@@ -380,6 +525,52 @@ TEST_F(StartupFrameTest, AStopSignalsCloseReportsAFailedWriteOnStandardErrorInst
     EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");
     app.reset();
   }
+}
+
+// A stop signal while a box of the start-up is open (the saved sound cannot be opened, before
+// the window shows): the box goes at once, the settings are written, and the start-up ends
+// there: no window, and no main loop to run.
+TEST(StartupStopTest, AStopSignalWhileAStartUpBoxIsOpenEndsTheStartUp) {
+  TSettings settings;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  std::ofstream(dir.filePath(QStringLiteral("chirrava.ini")).toStdString())
+      << "[Setup]\nSound=missing\nPlay On Start-up=1\n";
+  OfflineWaveOut device;
+  NoSaver saver;
+  Susurra app(settings, std::make_unique<PosixProfileFiles>(dir.path().toStdString()),
+              {CHIRRAVA_FIXTURES_DIR, CHIRRAVA_SOUNDS_BUILD_DIR}, device, saver);
+  std::vector<std::string> seen;
+  bool signalled = false;
+  QTimer stop;
+  stop.setInterval(0);
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      if (signalled) {  // it outlived the signal: the user would have to answer it
+        seen.push_back("still open");
+        box->accept();
+        return;
+      }
+      seen.push_back(box->windowTitle().toStdString());
+      signalled = true;
+      app.CloseForStopSignal();
+    }
+  });
+  stop.start();
+  testing::internal::CaptureStderr();
+  const bool started = app.Start();
+  testing::internal::GetCapturedStderr();
+  stop.stop();
+  EXPECT_FALSE(started);
+  EXPECT_EQ(seen, std::vector<std::string>{"Chirrava initdat"}) << "one box, closed by the signal";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(app.MainWindow()->isVisible());
+  std::ifstream in(dir.filePath(QStringLiteral("chirrava.ini")).toStdString());
+  std::stringstream ini;
+  ini << in.rdbuf();
+  EXPECT_NE(ini.str().find("Volume=50"), std::string::npos)
+      << "the settings were written: " << ini.str();
+  EXPECT_FALSE(device.IsOpen());
 }
 
 TEST_F(FrameTest, ComingForwardRestoresAMinimisedWindow) {

@@ -1,4 +1,5 @@
-// The latching buttons under the mouse and the keyboard.
+// The latching buttons under the mouse and the keyboard, and as they read under light, dark and
+// high-contrast palettes.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,6 +10,7 @@
 
 #include "desktop/panel/latching_button.h"
 #include "desktop/resources/bitmaps.h"
+#include "tests/desktop/palettes.h"
 
 namespace chv::test {
 namespace {
@@ -17,10 +19,10 @@ class ODButtonTest : public ::testing::Test {
  protected:
   ODButtonTest() {
     parent.resize(200, 60);
-    play = new TODButton(&parent, 105, kBitmapPlay, kBitmapPlayLatched, "Play", &pressed, 105,
-                         106, 0);
-    stop = new TODButton(&parent, 106, kBitmapStop, kBitmapStopLatched, "Stop", &pressed, 105,
-                         106, 0);
+    play =
+        new TODButton(&parent, 105, kBitmapPlay, kBitmapPlayLatched, "Play", &pressed, 105, 106, 0);
+    stop =
+        new TODButton(&parent, 106, kBitmapStop, kBitmapStopLatched, "Stop", &pressed, 105, 106, 0);
     play->setGeometry(10, 10, 60, 24);
     stop->setGeometry(80, 10, 60, 24);
     parent.show();
@@ -79,11 +81,11 @@ QImage Draw(TODButton* button, int scale) {
 // At 200% the two-pixel 3-D edge is the 100% edge with every pixel doubled, on all four sides:
 // no side thinner than another, and no seam of face colour inside the right and bottom edges.
 TEST_F(ODButtonTest, TheEdgeAtTwiceTheScaleIsTheEdgeDoubled) {
-  for (int16_t latched : {105, 106}) {
+  for (int16_t latched : {int16_t{105}, int16_t{106}}) {
     pressed = latched;
     for (TODButton* button : {play, stop}) {
-      SCOPED_TRACE(testing::Message() << (button == play ? "Play" : "Stop") << " with "
-                                      << latched << " latched");
+      SCOPED_TRACE(testing::Message()
+                   << (button == play ? "Play" : "Stop") << " with " << latched << " latched");
       const QImage one = Draw(button, 1);
       const QImage two = Draw(button, 2);
       const int w = one.width(), h = one.height();
@@ -105,6 +107,44 @@ TEST_F(ODButtonTest, TheEdgeAtTwiceTheScaleIsTheEdgeDoubled) {
     }
   }
 }
+
+class ODButtonColours : public ODButtonTest, public ::testing::WithParamInterface<TestPalette> {};
+
+// What the buttons draw under each palette, measured on the pixels: the face is the palette's
+// button colour, the caption stands out against it by 4.5:1 and the glyph by 3:1, the raised
+// button is lit above and shaded below and the latched one the other way round, and the latch
+// changes enough of the button by 3:1 to be seen.
+TEST_P(ODButtonColours, CaptionAndGlyphReadOnTheFaceAndTheLatchShows) {
+  const QPalette& palette = GetParam().palette;
+  parent.setPalette(palette);
+  for (TODButton* button : {play, stop}) {
+    TODButton* other = button == play ? stop : play;
+    QImage look[2];
+    for (bool latched : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << (button == play ? "Play" : "Stop") << (latched ? " latched" : " raised"));
+      pressed = latched ? button->Id() : other->Id();
+      const QImage img = button->grab().toImage();
+      look[latched] = img;
+      const int w = img.width(), h = img.height();
+      const QColor face = MostCommon(img, QRect(3, 3, w - 6, h - 6));
+      EXPECT_EQ(face, palette.color(QPalette::Button));
+      EXPECT_GE(InkContrast(img, QRect(17, 3, w - 20, h - 6), face), 4.5) << "caption";
+      EXPECT_GE(InkContrast(img, QRect(3, 3, 13, h - 6), face), 3.0) << "glyph";
+      const double top = Wcag(img.pixelColor(w / 2, 0), Qt::black);
+      const double bottom = Wcag(img.pixelColor(w / 2, h - 1), Qt::black);
+      if (latched)
+        EXPECT_LT(top, bottom) << "sunken: shaded above";
+      else
+        EXPECT_GT(top, bottom) << "raised: lit above";
+    }
+    EXPECT_GE(PixelsChangedBy(look[0], look[1], 3.0), look[0].width())
+        << (button == play ? "Play" : "Stop");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, ODButtonColours, ::testing::ValuesIn(TestPalettes()),
+                         PaletteTestName);
 
 }  // namespace
 }  // namespace chv::test

@@ -68,12 +68,9 @@ TSettings Sample() {
 
 class OptionsSheetTest : public ::testing::Test {
  protected:
-  void SetUp() override { Settings = Sample(); }
-  void TearDown() override { Settings = TSettings{}; }
-
   // The sheet on screen and active, as the command leaves it.
   OptionsSheet& Open() {
-    sheet = std::make_unique<OptionsSheet>(host, nullptr);
+    sheet = std::make_unique<OptionsSheet>(host, settings, nullptr);
     host.sheet = sheet.get();
     sheet->show();
     sheet->activateWindow();
@@ -94,6 +91,7 @@ class OptionsSheetTest : public ::testing::Test {
     QTest::keyClicks(edit, text);
   }
 
+  TSettings settings = Sample();
   FakeHost host;
   std::unique_ptr<OptionsSheet> sheet;
 };
@@ -119,16 +117,16 @@ TEST_F(OptionsSheetTest, AlwaysOnTopTakesEffectOnOkBeforeTheSheetCloses) {
   Click(onTop);
   EXPECT_TRUE(host.log.empty()) << "nothing before OK";
   ClickOk();
-  EXPECT_EQ(Settings.OnTop, 1);
+  EXPECT_EQ(settings.OnTop, 1);
   EXPECT_EQ(host.log, (std::vector<std::string>{"tray", "topmost while open"}));
   EXPECT_EQ(sheet->result(), QDialog::Accepted);
   EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(OptionsSheetTest, GeneralOptionsTravelBothWaysAndTheHiddenTrayBoxKeepsItsValue) {
-  Settings.PlayOnStartup = 1;
-  Settings.TrayIcon = 1;
-  Settings.OnTop = 1;
+  settings.PlayOnStartup = 1;
+  settings.TrayIcon = 1;
+  settings.OnTop = 1;
   Open();
   TSetApp* page = sheet->General();
   EXPECT_TRUE(page->CheckBox(302)->isChecked());
@@ -138,10 +136,10 @@ TEST_F(OptionsSheetTest, GeneralOptionsTravelBothWaysAndTheHiddenTrayBoxKeepsIts
   Click(page->CheckBox(302));
   Click(page->CheckBox(300));
   ClickOk();
-  EXPECT_EQ(Settings.PlayOnStartup, 0);
-  EXPECT_EQ(Settings.MinimizeOnStartup, 1);
-  EXPECT_EQ(Settings.TrayIcon, 1);
-  EXPECT_EQ(Settings.OnTop, 1);
+  EXPECT_EQ(settings.PlayOnStartup, 0);
+  EXPECT_EQ(settings.MinimizeOnStartup, 1);
+  EXPECT_EQ(settings.TrayIcon, 1);
+  EXPECT_EQ(settings.OnTop, 1);
   EXPECT_EQ(host.log, std::vector<std::string>{"tray"}) << "OnTop unchanged: no z-order change";
 
   host.tray = true;
@@ -149,7 +147,7 @@ TEST_F(OptionsSheetTest, GeneralOptionsTravelBothWaysAndTheHiddenTrayBoxKeepsIts
   EXPECT_TRUE(sheet->General()->CheckBox(307)->isVisible());
   Click(sheet->General()->CheckBox(307));
   ClickOk();
-  EXPECT_EQ(Settings.TrayIcon, 0);
+  EXPECT_EQ(settings.TrayIcon, 0);
 }
 
 TEST_F(OptionsSheetTest, FadeOutBoxIsStoredOnOkOnlyAndReachedByItsMnemonic) {
@@ -167,12 +165,12 @@ TEST_F(OptionsSheetTest, FadeOutBoxIsStoredOnOkOnlyAndReachedByItsMnemonic) {
 
   Click(fade);
   ClickCancel();
-  EXPECT_EQ(Settings.FadeOutOnTimerStop, 0) << "Cancel keeps the old value";
+  EXPECT_EQ(settings.FadeOutOnTimerStop, 0) << "Cancel keeps the old value";
 
   Open();
   Click(sheet->General()->CheckBox(310));
   ClickOk();
-  EXPECT_EQ(Settings.FadeOutOnTimerStop, 1);
+  EXPECT_EQ(settings.FadeOutOnTimerStop, 1);
 
   Open();
   fade = sheet->General()->CheckBox(310);
@@ -180,7 +178,7 @@ TEST_F(OptionsSheetTest, FadeOutBoxIsStoredOnOkOnlyAndReachedByItsMnemonic) {
   QTest::keyClick(sheet.get(), Qt::Key_F, Qt::AltModifier);
   EXPECT_TRUE(WaitFor([&] { return !fade->isChecked(); }));
   ClickOk();
-  EXPECT_EQ(Settings.FadeOutOnTimerStop, 0);
+  EXPECT_EQ(settings.FadeOutOnTimerStop, 0);
 }
 
 TEST_F(OptionsSheetTest, MnemonicsReachTheirControls) {
@@ -225,7 +223,7 @@ TEST_F(OptionsSheetTest, TimerEditsAdmitOnlyTheirCharactersAndNine) {
 }
 
 TEST_F(OptionsSheetTest, TimerPageRefuses10000AndCancelKeepsTheOldBlock) {
-  const TSettings before = Settings;
+  const TSettings before = settings;
   Open();
   Click(sheet->General()->CheckBox(308));  // a change on another page, not to be stored
   ShowPage(1);
@@ -242,11 +240,11 @@ TEST_F(OptionsSheetTest, TimerPageRefuses10000AndCancelKeepsTheOldBlock) {
   EXPECT_TRUE(sheet->isVisible());
   EXPECT_EQ(sheet->Tabs()->currentWidget(), page);
   EXPECT_EQ(QApplication::focusWidget(), page->Edit(174));
-  EXPECT_EQ(Settings, before);
+  EXPECT_EQ(settings, before);
 
   ClickCancel();
   EXPECT_EQ(sheet->result(), QDialog::Rejected);
-  EXPECT_EQ(Settings, before);
+  EXPECT_EQ(settings, before);
   EXPECT_TRUE(host.log.empty());
 }
 
@@ -262,19 +260,19 @@ TEST_F(OptionsSheetTest, TimerOkStoresChecksAsZeroOrOneAndTextsAsTyped) {
   Click(page->CheckBox(188));
   ClickOk();
   EXPECT_EQ(sheet->result(), QDialog::Accepted);
-  EXPECT_EQ(Settings.TimerData, (TimerSettings{1, 0, 1, "", "+45", "12", "7:30 am", "25:99", 0}));
+  EXPECT_EQ(settings.TimerData, (TimerSettings{1, 0, 1, "", "+45", "12", "7:30 am", "25:99", 0}));
 }
 
 TEST_F(OptionsSheetTest, APageNeverShownChangesNothing) {
-  Settings.TimerData.FixedLengthOn = 7;
-  Settings.TimerData.FixedMinutes = "abc";  // would be refused, were the page asked
-  Settings.ScreenActive = 5;
-  const TSettings before = Settings;
+  settings.TimerData.FixedLengthOn = 7;
+  settings.TimerData.FixedMinutes = "abc";  // would be refused, were the page asked
+  settings.ScreenActive = 5;
+  const TSettings before = settings;
   Open();
   ClickOk();
   EXPECT_EQ(sheet->result(), QDialog::Accepted);
   EXPECT_TRUE(host.boxes.shown.empty());
-  EXPECT_EQ(Settings, before);
+  EXPECT_EQ(settings, before);
 }
 
 TEST_F(OptionsSheetTest, ScreenSaverPageRoundTrips) {
@@ -294,8 +292,8 @@ TEST_F(OptionsSheetTest, ScreenSaverPageRoundTrips) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.active << " " << c.inactive);
-    Settings.ScreenActive = c.active;
-    Settings.ScreenInactive = c.inactive;
+    settings.ScreenActive = c.active;
+    settings.ScreenInactive = c.inactive;
     Open();
     ShowPage(2);
     for (int id : {401, 402, 403, 405, 406, 407}) {
@@ -304,8 +302,8 @@ TEST_F(OptionsSheetTest, ScreenSaverPageRoundTrips) {
     }
     if (c.click != 0) Click(sheet->Saver()->Radio(c.click));
     ClickOk();
-    EXPECT_EQ(Settings.ScreenActive, c.activeAfter);
-    EXPECT_EQ(Settings.ScreenInactive, c.inactiveAfter);
+    EXPECT_EQ(settings.ScreenActive, c.activeAfter);
+    EXPECT_EQ(settings.ScreenInactive, c.inactiveAfter);
   }
 }
 
@@ -319,13 +317,13 @@ TEST_F(OptionsSheetTest, TheCommandStopsTheSoundAndRebuildsTheTimerWhicheverWayI
       Click(open->General()->CheckBox(302));
       Click(open->Buttons()->button(button));
     });
-    CmPreferences(host, nullptr);
+    CmPreferences(host, settings, nullptr);
     EXPECT_EQ(host.log.front(), "stop");
     EXPECT_EQ(host.log[1], "sheet open");
     EXPECT_EQ(host.log.back(), "apply timer");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
-  EXPECT_EQ(Settings.PlayOnStartup, 1) << "changed by OK, not by Cancel";
+  EXPECT_EQ(settings.PlayOnStartup, 1) << "changed by OK, not by Cancel";
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
-#include <atomic>
-#include <thread>
 
 #include "desktop/session/mpris_service.h"
 #include "desktop/panel/v_slider.h"
@@ -155,7 +153,7 @@ TEST_F(MprisTest, VolumeIsTheVolumeSettingAndSettingItActsAsTheSliderDoes) {
                                                     QStringLiteral("Set"));
   set << kPlayer << QStringLiteral("Volume") << QVariant::fromValue(QDBusVariant(0.25));
   ASSERT_EQ(Call(set).type(), QDBusMessage::ReplyMessage);
-  EXPECT_EQ(Settings.Volume, 25);
+  EXPECT_EQ(settings.Volume, 25);
   EXPECT_EQ(frame->Panel()->VolumeSlider->value(), 75) << "the thumb moved";
   EXPECT_EQ(frame->Panel()->VolumeText->text(), QStringLiteral("25"));
   // The slider's end of scroll: a playing sound restarts at the new volume.
@@ -177,25 +175,6 @@ TEST_F(MprisTest, TheApplicationInterfaceRaisesAndQuits) {
   EXPECT_TRUE(closed);
   EXPECT_FALSE(Playing());
   EXPECT_NE(Ini().find("Volume=40"), std::string::npos) << "the normal shutdown wrote settings";
-}
-
-TEST_F(MprisTest, ALaterCopyTogglesTheFirstThroughTheBus) {
-  QDBusConnection later = QDBusConnection::connectToBus(QString::fromStdString(bus.Address()),
-                                                        QStringLiteral("mpris-test-later"));
-  // The later copy waits for its answer, which this thread gives as the first copy: the call
-  // runs on a helper thread while this one handles events until it returns.
-  std::atomic<bool> done = false;
-  bool answered = false;
-  std::thread t([&] {
-    answered = MprisService::AskRunningCopy(later, QStringLiteral("PlayPause"));
-    done = true;
-  });
-  while (!done) QCoreApplication::processEvents();
-  t.join();
-  QCoreApplication::processEvents();
-  QDBusConnection::disconnectFromBus(QStringLiteral("mpris-test-later"));
-  EXPECT_TRUE(answered);
-  EXPECT_TRUE(Playing());
 }
 
 }  // namespace

@@ -151,14 +151,14 @@ TEST_F(DesktopTest, TheGeneralPagesTrayBoxIsOfferedAndTurnsTheIconOnAndOff) {
   WriteIni("[Setup]\nSound=rain\n");
   Start();
   for (const bool on : {true, false}) {
-    OptionsSheet sheet(app->Preferences(), frame);
+    OptionsSheet sheet(app->Preferences(), settings, frame);
     sheet.show();
     QCheckBox* box = sheet.General()->CheckBox(307);
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(box->isChecked(), !on);
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::mouseClick(sheet.Buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    EXPECT_EQ(Settings.TrayIcon, on ? 1 : 0);
+    EXPECT_EQ(settings.TrayIcon, on ? 1 : 0);
     EXPECT_EQ(Tray().Shown(), on) << "the icon follows the page's OK at once";
   }
 }
@@ -170,7 +170,7 @@ TEST_F(DesktopTest, StartWithTheDesktopWritesAndRemovesTheAutostartEntry) {
   WriteIni("[Setup]\nSound=rain\n");
   Start();
   auto setBox = [&](bool on) {
-    OptionsSheet sheet(app->Preferences(), frame);
+    OptionsSheet sheet(app->Preferences(), settings, frame);
     sheet.show();
     QCheckBox* box = sheet.General()->CheckBox(309);
     EXPECT_EQ(box->text(), QStringLiteral("&Start with the desktop"));
@@ -178,10 +178,10 @@ TEST_F(DesktopTest, StartWithTheDesktopWritesAndRemovesTheAutostartEntry) {
     QTest::mouseClick(sheet.Buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
   };
   setBox(true);
-  EXPECT_EQ(Settings.StartWithDesktop, 1);
+  EXPECT_EQ(settings.StartWithDesktop, 1);
   EXPECT_TRUE(std::filesystem::exists(entry));
   setBox(false);
-  EXPECT_EQ(Settings.StartWithDesktop, 0);
+  EXPECT_EQ(settings.StartWithDesktop, 0);
   EXPECT_FALSE(std::filesystem::exists(entry));
 
   // Where the entry cannot be written, the user is told and the setting stays off.
@@ -190,7 +190,7 @@ TEST_F(DesktopTest, StartWithTheDesktopWritesAndRemovesTheAutostartEntry) {
   setBox(true);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].rfind("Start with the desktop: ", 0), 0u) << boxes.shown[0];
-  EXPECT_EQ(Settings.StartWithDesktop, 0);
+  EXPECT_EQ(settings.StartWithDesktop, 0);
   frame->close();
   QCoreApplication::processEvents();
   EXPECT_NE(Ini().find("[Desktop]\nStart With Desktop=0\n"), std::string::npos) << Ini();
@@ -201,10 +201,10 @@ TEST_F(DesktopTest, UpdateTrayIconFollowsTheSetting) {
   WriteIni("[Setup]\nSound=rain\n");
   Start();
   EXPECT_FALSE(Tray().Shown());
-  Settings.TrayIcon = 1;
+  settings.TrayIcon = 1;
   frame->UpdateTrayIcon();
   EXPECT_TRUE(Tray().Shown());
-  Settings.TrayIcon = 0;
+  settings.TrayIcon = 0;
   frame->UpdateTrayIcon();
   EXPECT_FALSE(Tray().Shown());
 }

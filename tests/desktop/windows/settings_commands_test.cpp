@@ -64,7 +64,6 @@ const std::string kDefaultsWithVolume30 =
 class SettingsCommandsTest : public ::testing::Test {
  protected:
   SettingsCommandsTest() {
-    Settings = TSettings{};
     QDir(config.path()).mkpath(QStringLiteral("config"));
     QDir(sounds.path()).mkpath(QStringLiteral("s"));
     for (const char* name : {"cricket", "rain"})
@@ -76,6 +75,7 @@ class SettingsCommandsTest : public ::testing::Test {
               "[Setup]\nVolume=80\nTempo=20\nSound=rain\nOnTop=0\n"
               "[Timer]\nTimer Enable=1\nFixed Length=45\n[ScreenSaver]\nScreenActive=-1\n");
     app = std::make_unique<Susurra>(
+        settings,
         std::make_unique<PosixProfileFiles>(
             config.filePath(QStringLiteral("config")).toStdString()),
         std::vector<std::string>{sounds.filePath(QStringLiteral("s")).toStdString()}, device,
@@ -84,10 +84,7 @@ class SettingsCommandsTest : public ::testing::Test {
     frame = app->MainWindow();
     QCoreApplication::processEvents();
   }
-  ~SettingsCommandsTest() override {
-    app.reset();
-    Settings = TSettings{};
-  }
+  ~SettingsCommandsTest() override { app.reset(); }
 
   QString Ini() const { return config.filePath(QStringLiteral("config/chirrava.ini")); }
   QString Elsewhere(const char* name) const { return config.filePath(QString::fromUtf8(name)); }
@@ -127,6 +124,7 @@ class SettingsCommandsTest : public ::testing::Test {
     };
   }
 
+  TSettings settings;  // the program's record
   QTemporaryDir config;
   QTemporaryDir sounds;
   OfflineWaveOut device;
@@ -149,7 +147,7 @@ TEST_F(SettingsCommandsTest, OpenSettingsAppliesTheFileAtOnceAndClosingWritesThe
 
   TSettings expected = DefaultSettings();
   expected.Volume = 30;
-  EXPECT_EQ(Settings, expected);
+  EXPECT_EQ(settings, expected);
   EXPECT_EQ(frame->Panel()->VolumeSlider->value(), 70);  // 0 is at the top
   EXPECT_EQ(frame->Panel()->TempoSlider->value(), 50);
   EXPECT_EQ(frame->Panel()->SoundList->currentText(), QStringLiteral("cricket"));
@@ -164,18 +162,18 @@ TEST_F(SettingsCommandsTest, OpenSettingsAppliesTheFileAtOnceAndClosingWritesThe
 }
 
 TEST_F(SettingsCommandsTest, CancelledDialogsChangeNothingOnDiskOrInMemory) {
-  const TSettings before = Settings;
+  const TSettings before = settings;
   const std::string ini = ReadText(Ini());
   Run<QFileDialog>(CM_FILEOPEN, Choose({}));
   Run<QFileDialog>(CM_FILESAVEAS, Choose({}));
-  EXPECT_EQ(Settings, before);
+  EXPECT_EQ(settings, before);
   EXPECT_EQ(ReadText(Ini()), ini);
   EXPECT_EQ(QDir(config.path()).entryList(QDir::Files), QStringList{});
 }
 
 TEST_F(SettingsCommandsTest, SaveSettingsAsANewNameWithoutExtensionCreatesNameDotIni) {
-  Settings = DefaultSettings();
-  Settings.Volume = 30;
+  settings = DefaultSettings();
+  settings.Volume = 30;
   Run<QFileDialog>(CM_FILESAVEAS, [&](QFileDialog* d) {
     EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
     Choose(Elsewhere("evening"))(d);
@@ -191,7 +189,7 @@ TEST_F(SettingsCommandsTest, SaveSettingsAsANewNameWithoutExtensionCreatesNameDo
 }
 
 TEST_F(SettingsCommandsTest, SaveSettingsWritesTheProgramsOwnFileWithoutADialog) {
-  Settings.Volume = 30;
+  settings.Volume = 30;
   frame->MenuAction(CM_FILESAVE)->trigger();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_NE(ReadText(Ini()).find("Volume=30\n"), std::string::npos);
@@ -205,7 +203,7 @@ TEST_F(SettingsCommandsTest, PreferencesRebuildTheTimerSettingsWhicheverWayTheSh
   // The sheet's Enable Timer box is ticked off; only OK stores that, but either way the frame
   // shows what the settings hold once the sheet has closed.
   for (const Case& c : {Case{QDialogButtonBox::Ok, "   "}, Case{QDialogButtonBox::Cancel, "Tmr"}}) {
-    Settings.TimerData.Enable = 1;
+    settings.TimerData.Enable = 1;
     frame->TimerGadget()->setText(QStringLiteral("???"));
     Run<OptionsSheet>(CM_PREFERENCES, [&](OptionsSheet* sheet) {
       EXPECT_EQ(sheet->parentWidget(), frame);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The command line of chvtool: exit codes, messages on the right stream, and the files it
-# writes. Usage: chvtool_cli_test.sh CHVTOOL SOUNDS_DIR FIXTURES_DIR
+# writes. Usage: chvtool_cli_test.sh CHVTOOL SOUNDS_DIR FIXTURES_DIR MAKE_TEST_RECORDINGS
 set -euo pipefail
-tool=$1 sounds=$2 fixtures=$3
+tool=$1 sounds=$2 fixtures=$3 recordings=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -114,4 +114,48 @@ fi
 set +e
 "$tool" frobnicate > /dev/null 2>&1; [[ $? -eq 2 ]] || fail "unknown command did not exit 2"
 set -e
+# import: a recording becomes a sound that checks clean, and the recipe written beside it (its
+# path to the recording relative to the recipe's folder) builds the same sound again.
+mkdir -p "$work/rec" "$work/mine"
+"$recordings" "$work/rec" 8 > /dev/null
+"$tool" import "$work/rec/calls.ogg" -o "$work/calls.chv" --recipe "$work/mine/calls.toml" \
+  > "$work/out" || fail "import of calls.ogg exited $?"
+grep -q "calls.chv: events, " "$work/out" || fail "import said: $(cat "$work/out")"
+grep -q '^wav = "../rec/calls.ogg"$' "$work/mine/calls.toml" || fail "the recipe names the recording: $(grep wav "$work/mine/calls.toml" | head -1)"
+"$tool" check "$work/calls.chv" > "$work/out" || fail "check of the import exited $?"
+[[ ! -s $work/out ]] || fail "check of the import printed: $(cat "$work/out")"
+(cd / && "$tool" build "$work/mine/calls.toml" -o "$work/rebuilt.chv") || fail "the recipe did not build"
+cmp "$work/calls.chv" "$work/rebuilt.chv" || fail "the recipe built another sound"
+"$tool" import "$work/rec/drone.wav" --kind texture -o "$work/drone.chv" > "$work/out"
+grep -q "drone.chv: texture, " "$work/out" || fail "import --kind texture said: $(cat "$work/out")"
+
+# neither the sound nor the recipe is replaced without --force; with it, both are.
+cp "$work/calls.chv" "$work/calls.chv.old"
+cp "$work/mine/calls.toml" "$work/calls.toml.old"
+if "$tool" import "$work/rec/calls.ogg" -o "$work/calls.chv" --recipe "$work/mine/calls.toml" \
+  2> "$work/err"; then fail "import replaced its outputs"; fi
+grep -q "calls.chv: error: exists; not overwritten" "$work/err" || fail "import said: $(cat "$work/err")"
+grep -q "calls.toml: error: exists; not overwritten" "$work/err" || fail "import said: $(cat "$work/err")"
+cmp "$work/calls.chv" "$work/calls.chv.old" && cmp "$work/mine/calls.toml" "$work/calls.toml.old" ||
+  fail "a refused import changed a file"
+if "$tool" import "$work/rec/calls.ogg" -o "$work/rec/calls.ogg" --force 2> "$work/err"; then
+  fail "import replaced its recording"
+fi
+"$tool" import "$work/rec/calls.ogg" -o "$work/calls.chv" --recipe "$work/mine/calls.toml" \
+  --force > /dev/null || fail "import --force refused"
+
+# a file that is no recording: exit 2, the file and the reason, and nothing written.
+printf 'not audio\n' > "$work/notes.wav"
+set +e
+"$tool" import "$work/notes.wav" -o "$work/notes.chv" --recipe "$work/notes.toml" 2> "$work/err"
+rc=$?
+set -e
+[[ $rc -eq 2 ]] || fail "import of a text file exited $rc"
+grep -q "notes.wav: error: is not audio that can be read" "$work/err" || fail "import said: $(cat "$work/err")"
+[[ ! -e $work/notes.chv && ! -e $work/notes.toml ]] || fail "a refused import left a file"
+set +e
+"$tool" import "$work/rec/calls.ogg" -o "$work/x.chv" --kind birds > /dev/null 2>&1; rc=$?
+set -e
+[[ $rc -eq 2 ]] || fail "import --kind birds exited $rc"
+
 echo "chvtool command line: ok"

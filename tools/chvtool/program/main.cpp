@@ -1,4 +1,6 @@
 // chvtool: makes sounds from recipes and looks into sound files.
+//   chvtool import RECORDING -o NAME.chv [--kind texture|events] [--recipe NAME.toml]
+//                                             make a sound of a recording
 //   chvtool build RECIPE.toml -o NAME.chv     build a sound
 //   chvtool dump NAME.chv [-d DIR]            write its recipe and samples (as WAV) back
 //   (build, dump and graph -o replace an existing file only with --force)
@@ -9,10 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "chirrava_version.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/sound_files.h"
 #include "platform/process/file_size_signal.h"
@@ -20,6 +24,7 @@
 #include "tools/chvtool/dump.h"
 #include "tools/chvtool/graph.h"
 #include "tools/chvtool/recipe.h"
+#include "tools/importer/importer.h"
 #include "tools/synth/generators.h"
 
 namespace chv::tool {
@@ -28,16 +33,21 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitBadRecording = 2;  // import: the recording cannot be made into a sound
 
 constexpr const char* kUsage =
     "usage:\n"
+    "  chvtool import RECORDING -o NAME.chv [--kind texture|events] [--recipe NAME.toml]\n"
+    "                                          make a sound of a recording (WAV, FLAC, Ogg,\n"
+    "                                          Opus, MP3), and its recipe when asked\n"
     "  chvtool build RECIPE.toml -o NAME.chv   build a sound from a recipe\n"
     "  chvtool dump NAME.chv [-d DIR]          write its recipe and samples (WAV) into DIR\n"
     "  chvtool check NAME.chv                  list every problem; exit 1 when there is one\n"
     "  chvtool graph NAME.chv|RECIPE.toml [-o OUT.dot]\n"
     "                                          the rule chain as a Graphviz graph\n"
     "  chvtool generators                      the sample generators and their parameters\n"
-    "An existing file is never replaced unless --force is given.\n";
+    "An existing file is never replaced unless --force is given.\n"
+    "chvtool --help shows this text, chvtool --version the version and the licence.\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "chvtool: %s\n%s", problem, kUsage);
@@ -66,11 +76,14 @@ bool WriteBytes(const std::string& path, const void* data, size_t size, std::str
   return out.Commit(error);
 }
 
-// Arguments after the command: one input and at most one option with a value.
+// Arguments after the command: one input and at most one option with a value (import also
+// takes --kind and --recipe).
 struct Args {
   std::string input;
   std::string option;  // the value of -o or -d
   bool force = false;  // existing files may be replaced
+  std::string kind;    // import --kind
+  std::string recipe;  // import --recipe
 };
 
 // Whether the files a command is about to write may be written: none of them may exist (or
@@ -97,6 +110,12 @@ bool ParseArgs(int argc, char** argv, const char* flag, Args& out, std::string& 
     const std::string a = argv[i];
     if (a == "--force") {
       out.force = true;
+    } else if (std::strcmp(argv[1], "import") == 0 && (a == "--kind" || a == "--recipe")) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      (a == "--kind" ? out.kind : out.recipe) = argv[++i];
     } else if (flag && a == flag) {
       if (i + 1 >= argc) {
         error = std::string(flag) + " needs a value";
@@ -220,6 +239,87 @@ int Graph(const Args& a) {
   return kExitOk;
 }
 
+// How the recipe at `recipe` names the recording: relative to the recipe's folder when both
+// can be resolved, else absolute.
+std::string RecordingRef(const std::string& recording, const std::string& recipe) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path rec = fs::absolute(recording, ec);
+  if (ec) return recording;
+  const fs::path dir = fs::absolute(recipe, ec).parent_path();
+  if (ec) return rec.string();
+  const fs::path rel = fs::proximate(rec, dir, ec);
+  return ec ? rec.string() : rel.string();
+}
+
+std::string Folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool WriteTwo(const std::string& soundPath, const std::vector<uint8_t>& sound,
+              const std::string& recipePath, const std::string& recipe, std::string& error) {
+  ReplacementFile a, b;
+  if (!a.Open(soundPath, error)) return false;
+  if (std::fwrite(sound.data(), 1, sound.size(), a.Stream()) != sound.size()) {
+    error = soundPath + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!recipePath.empty()) {
+    if (!b.Open(recipePath, error)) return false;
+    if (std::fwrite(recipe.data(), 1, recipe.size(), b.Stream()) != recipe.size()) {
+      error = recipePath + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  // Both are complete before either replaces anything.
+  if (!a.Commit(error)) return false;
+  return recipePath.empty() || b.Commit(error);
+}
+
+int Import(const Args& a) {
+  if (a.option.empty()) return Usage("import needs -o NAME.chv");
+  importer::BuildOptions options;
+  if (!a.kind.empty()) {
+    options.kind = importer::KindFromName(a.kind);
+    if (!options.kind) return Usage(("--kind is texture or events, not " + a.kind).c_str());
+  }
+  std::vector<std::string> outputs{a.option};
+  if (!a.recipe.empty()) outputs.push_back(a.recipe);
+  if (!a.recipe.empty() && a.recipe == a.option) return Usage("-o and --recipe name one file");
+  // The recording is what the recipe reads: never replaced, not even with --force.
+  for (const std::string& path : outputs)
+    if (SameFile(path, a.input)) {
+      std::fprintf(stderr, "%s: error: is the recording; not overwritten\n", path.c_str());
+      return kExitFailed;
+    }
+  if (!MayWrite(a, outputs)) return kExitFailed;
+  const std::string recipePlace = a.recipe.empty() ? a.option : a.recipe;
+  options.recordingRef = RecordingRef(a.input, recipePlace);
+  options.recipeDir = Folder(recipePlace);
+  options.name = Stem(a.option);
+  importer::Result result;
+  importer::Failure failure;
+  if (!importer::Import(a.input, options, {}, result, failure)) {
+    std::fprintf(stderr, "%s: error: %s\n", a.input.c_str(), failure.reason.c_str());
+    return failure.badInput ? kExitBadRecording : kExitFailed;
+  }
+  for (const std::string& w : result.warnings)
+    std::fprintf(stderr, "%s: warning: %s\n", a.input.c_str(), w.c_str());
+  std::string error;
+  if (!MayWrite(a, outputs) || !WriteTwo(a.option, result.sound, a.recipe, result.recipe, error)) {
+    if (!error.empty()) std::fprintf(stderr, "error: cannot write %s\n", error.c_str());
+    return kExitFailed;
+  }
+  std::printf("%s: %s, %zu samples at %u Hz; %.1f LUFS at Volume 50, %.1f dBTP at 127",
+              a.option.c_str(), importer::KindName(result.made.kind), result.made.samples,
+              result.made.rate, result.made.loudness, result.made.truePeak);
+  if (result.made.kind == importer::Kind::Events)
+    std::printf("; %.0f calls a minute", result.made.callsPerMinute);
+  std::printf("\n");
+  return kExitOk;
+}
+
 int ListGenerators() {
   for (const synth::GeneratorSpec& g : synth::Generators()) {
     std::printf("%s: %s\n", g.name, g.help);
@@ -237,15 +337,21 @@ int Main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return kExitOk;
   }
+  if (command == "--version") {
+    std::printf("chvtool (Chirrava) %s\n%s", kChirravaVersion, kVersionNotice);
+    return kExitOk;
+  }
   if (command == "generators") return ListGenerators();
-  const char* flag = command == "build" || command == "graph" ? "-o"
-                     : command == "dump"                      ? "-d"
-                                                              : nullptr;
-  if (command != "build" && command != "dump" && command != "check" && command != "graph")
+  const char* flag = command == "build" || command == "graph" || command == "import" ? "-o"
+                     : command == "dump"                                             ? "-d"
+                                                                                     : nullptr;
+  if (command != "build" && command != "dump" && command != "check" && command != "graph" &&
+      command != "import")
     return Usage(("unknown command " + command).c_str());
   Args a;
   std::string error;
   if (!ParseArgs(argc, argv, flag, a, error)) return Usage(error.c_str());
+  if (command == "import") return Import(a);
   if (command == "build") return Build(a);
   if (command == "dump") return Dump(a);
   if (command == "check") return Check(a);

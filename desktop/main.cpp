@@ -99,7 +99,14 @@ int main(int argc, char** argv) {
   // the fade of a stop, takes well under one.
   chv::StopDeadline stopDeadline(signalFd, std::chrono::milliseconds(1500));
   const int stopFd = stopDeadline.Fd();
-  QApplication qapp(argc, argv);
+  // Qt would take options of its own from the command line (-reverse mirrors the window,
+  // -qwindowtitle renames it, -style, -platform...), and the program's arguments change
+  // nothing but its own: Qt is given the program's name alone. What the desktop sets in the
+  // environment (QT_QPA_PLATFORM, QT_SCALE_FACTOR...) still applies.
+  char fallbackName[] = "chirrava";
+  int qtArgc = 1;
+  char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+  QApplication qapp(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("Chirrava"));
   // The launcher's name: the desktop finds the program's icon and name by it.
   QApplication::setDesktopFileName(chv::MprisService::kDesktopEntry);

@@ -131,6 +131,77 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
   EXPECT_TRUE(keys.count("Sound"));
 }
 
+// Qt takes options of its own from a program's command line: -reverse mirrors the window,
+// -qwindowtitle renames it, -style and -platform change how and where it is drawn. The
+// program's arguments change nothing but its own few, so started with those options it opens
+// the window it opens without them: the same caption, size and File menu, in the same place.
+TEST_F(DesktopOnX, QtsOwnCommandLineOptionsChangeNothing) {
+  struct Seen {
+    std::string caption;
+    std::string window;  // the main window's geometry, moved to a place of the test's choosing
+    std::string menu;    // the File menu's, as it opens
+  };
+  // Where a window is and how large, as "X=..\nY=..\nWIDTH=..\nHEIGHT=..": not its id.
+  auto geometry = [&](const std::string& window) {
+    std::istringstream lines(XDo({"getwindowgeometry", "--shell", window}).value_or(""));
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("WINDOW=", 0) != 0 && line.rfind("SCREEN=", 0) != 0) kept += line + "\n";
+    return kept;
+  };
+  auto run = [&](const std::vector<std::string>& command) {
+    Seen seen;
+    Child program;
+    const std::string err = Home() + "/chirrava.err";
+    std::string why;
+    if (!session.Launch(program, Home(), err, why, command)) {
+      ADD_FAILURE() << why;
+      return seen;
+    }
+    const std::string pid = std::to_string(program.Pid());
+    const std::string found = XDo({"search", "--sync", "--onlyvisible", "--pid", pid}).value_or("");
+    const std::string window = found.substr(0, found.find('\n'));
+    if (window.empty()) {
+      ADD_FAILURE() << "no window on the X server: " << ReadText(err);
+      return seen;
+    }
+    seen.caption = XDo({"getwindowname", window}).value_or("");
+    // Away from the screen's edges, which would hold a menu opening beyond them in place.
+    XDo({"windowmove", "--sync", window, "300", "200"});
+    seen.window = geometry(window);
+    XDo({"windowfocus", "--sync", window});
+    XDo({"key", "--clearmodifiers", "alt+f"});
+    const auto deadline = std::chrono::steady_clock::now() + seconds(10);
+    while (seen.menu.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::istringstream windows(XDo({"search", "--onlyvisible", "--pid", pid}).value_or(""));
+      for (std::string w; std::getline(windows, w);)
+        if (w != window) seen.menu = geometry(w);
+    }
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.Wait(seconds(20)));
+    return seen;
+  };
+  const Seen plain = run({"chirrava"});
+  ASSERT_EQ(plain.caption, "Chirrava\n");
+  ASSERT_NE(plain.menu, "") << "the File menu did not open";
+  const std::vector<std::vector<std::string>> qtOptions = {
+      {"-reverse"},
+      {"-qwindowtitle", "Foo"},
+      {"-style", "windows"},
+      {"-platform", "offscreen"},
+      {"-reverse", "-qwindowtitle", "Foo", "--toggle-nothing", "-session", "x"},
+  };
+  for (const std::vector<std::string>& options : qtOptions) {
+    std::vector<std::string> command{"chirrava"};
+    command.insert(command.end(), options.begin(), options.end());
+    SCOPED_TRACE(command[1]);
+    const Seen seen = run(command);
+    EXPECT_EQ(seen.caption, plain.caption);
+    EXPECT_EQ(seen.window, plain.window);
+    EXPECT_EQ(seen.menu, plain.menu) << "the File menu opens elsewhere";
+  }
+}
+
 // A second copy started while the first runs ends at once with status 0, opens no window and
 // writes nothing; the first is still there.
 TEST_F(DesktopOnX, SecondCopyEndsAtOnce) {

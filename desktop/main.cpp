@@ -1,16 +1,20 @@
 // chirrava: the desktop program. One copy per user; a later copy brings the first forward and
 // ends with status 0 without a window or a write. With --toggle (the launcher's Play/Stop
 // action) a later copy starts or stops the first copy's sound instead, and a first copy
-// starts playing.
+// starts playing. --help and --version answer without a display; without one the program
+// says so and ends with status 1.
 #include <QApplication>
 #include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <string>
 
+#include "chirrava_version.h"
+#include "control/command_line.h"
 #include "desktop/app/application.h"
 #include "desktop/app/desktop_integration.h"
+#include "desktop/kit/display_opening.h"
 #include "desktop/session/single_instance.h"
 #include "desktop/session/stop_signal_notifier.h"
 #include "desktop/windows/main_window.h"
@@ -84,6 +88,23 @@ int RunProgram(chv::LiveOutput& output, int stopFd, bool toggle) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The arguments first: --help and --version need neither a display nor the session bus,
+  // which may take seconds to answer.
+  const chv::DesktopOptions options = chv::ParseDesktopOptions(argc, argv);
+  if (options.help) {
+    std::fputs(chv::kDesktopUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("chirrava (Chirrava) %s\n%s", chv::kChirravaVersion, chv::kVersionNotice);
+    return 0;
+  }
+  // Without any display there is no window to open: said at once, not after the wait below.
+  if (std::string why; !chv::DisplayToTry(why)) {
+    chv::ReportNoDisplay("chirrava", why);
+    return 1;
+  }
+
   // Before any thread starts, Qt's own included: the blocked signals are inherited, and the
   // latency hint changes the environment, which no other thread may be reading.
   chv::SetLiveLatencyHint();
@@ -106,12 +127,14 @@ int main(int argc, char** argv) {
   char fallbackName[] = "chirrava";
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+  // A display that cannot be opened after all (no server answers, a platform plugin that is
+  // not installed) ends the program here, with Qt's reason in one line.
+  chv::DisplayOpening opening("chirrava");
   QApplication qapp(qtArgc, qtArgv);
+  opening.Opened();
   QApplication::setApplicationName(QStringLiteral("Chirrava"));
   // The launcher's name: the desktop finds the program's icon and name by it.
   QApplication::setDesktopFileName(chv::MprisService::kDesktopEntry);
-  bool toggle = false;
-  for (int i = 1; i < argc; ++i) toggle = toggle || std::strcmp(argv[i], "--toggle") == 0;
   // The main window ends the program, not the last window: the help viewer may outlive it
   // for an instant.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -121,7 +144,7 @@ int main(int argc, char** argv) {
   // The window and the claim to be the first copy are gone by then, so a copy started
   // meanwhile is a first copy of its own.
   chv::DeferredLiveOutput output(chv::DeferredLiveOutput::DefaultModulePath());
-  const int status = RunProgram(output, stopFd, toggle);
+  const int status = RunProgram(output, stopFd, options.toggle);
   // Tell the display server now that the window has gone, not when the process ends.
   QGuiApplication::sync();
   // What runs after this (the output's fade, the libraries' exit handlers) is bounded too: a

@@ -1,12 +1,14 @@
 // chirrava: the desktop program. One copy per user; a later copy brings the first forward and
 // ends with status 0 without a window or a write. With --toggle (the launcher's Play/Stop
 // action) a later copy starts or stops the first copy's sound instead, and a first copy
-// starts playing. --help and --version answer without a display; without one the program
-// says so and ends with status 1.
+// starts playing; with FILE.chv the copy that runs adds that sound to the user's sounds.
+// --help and --version answer without a display; without one the program says so and ends
+// with status 1.
 #include <QApplication>
 #include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -38,7 +40,7 @@ namespace {
 
 // The first copy's run, from the single-instance claim to the end of the event loop; 0 at once
 // for a later copy, 1 when the claim cannot be made safely.
-int RunProgram(chv::LiveOutput& output, int stopFd, bool toggle) {
+int RunProgram(chv::LiveOutput& output, int stopFd, const chv::DesktopOptions& options) {
   // Taken from the start, so that a stop signal also closes a box shown before the window.
   chv::StopSignals stop(stopFd);
   QString refusal;
@@ -47,11 +49,21 @@ int RunProgram(chv::LiveOutput& output, int stopFd, bool toggle) {
     chv::ReportNoSingleInstance(refusal, stop);
     return 1;
   }
+  // A sound file is named to the running copy by an absolute path: its folder is not ours.
+  std::string soundFile;
+  if (!options.soundFile.empty()) {
+    std::error_code error;
+    soundFile = std::filesystem::absolute(options.soundFile, error).string();
+    if (error) soundFile = options.soundFile;
+  }
   chv::SingleInstance instance(place);
   if (!instance.Claim()) {
-    instance.AskFirst(toggle ? chv::SingleInstance::Request::TogglePlay
-                             : chv::SingleInstance::Request::ComeForward,
-                      stopFd);
+    // Adding the sound brings the first copy's window forward too.
+    if (!soundFile.empty()) instance.AskToAddSound(soundFile, stopFd);
+    if (options.toggle || soundFile.empty())
+      instance.AskFirst(options.toggle ? chv::SingleInstance::Request::TogglePlay
+                                       : chv::SingleInstance::Request::ComeForward,
+                        stopFd);
     return 0;
   }
 
@@ -70,6 +82,10 @@ int RunProgram(chv::LiveOutput& output, int stopFd, bool toggle) {
                    &chv::Susurra::ComeForward);
   QObject::connect(&instance, &chv::SingleInstance::TogglePlayRequested, &app.Desktop(),
                    &chv::DesktopIntegration::TogglePlay);
+  QObject::connect(&instance, &chv::SingleInstance::AddSoundRequested, &app,
+                   &chv::Susurra::OpenSoundFile);
+  app.Adding().SetUserFolder(chv::UserSoundFolder());
+  if (!soundFile.empty()) app.OpenSoundFile(soundFile);
   QObject::connect(&stop, &chv::StopSignals::StopRequested, &app,
                    &chv::Susurra::CloseForStopSignal);
   // Logging out: the session manager asks before it ends the program.
@@ -81,7 +97,7 @@ int RunProgram(chv::LiveOutput& output, int stopFd, bool toggle) {
   if (!app.Start()) return 0;
   app.Desktop().Mpris().RegisterOnSessionBus();
   // After the start-up requests: a sound that PlayOnStartup starts is not stopped again.
-  if (toggle) app.Desktop().PlayWhenStarted();
+  if (options.toggle) app.Desktop().PlayWhenStarted();
   return QApplication::exec();
 }
 
@@ -144,7 +160,7 @@ int main(int argc, char** argv) {
   // The window and the claim to be the first copy are gone by then, so a copy started
   // meanwhile is a first copy of its own.
   chv::DeferredLiveOutput output(chv::DeferredLiveOutput::DefaultModulePath());
-  const int status = RunProgram(output, stopFd, options.toggle);
+  const int status = RunProgram(output, stopFd, options);
   // Tell the display server now that the window has gone, not when the process ends.
   QGuiApplication::sync();
   // What runs after this (the output's fade, the libraries' exit handlers) is bounded too: a

@@ -20,6 +20,39 @@ SoundEngine::~SoundEngine() {
   freedat();
 }
 
+SoundCheck CheckSound(std::span<const uint8_t> bytes, ChvFile& file) {
+  SoundCheck check;
+  ChvFault fault;
+  const bool parsed = ParseChv(bytes, file, fault);
+  check.enteredForm = fault.enteredForm;
+  check.tooNew = fault.tooNew;
+  if (fault.tooNew) {
+    check.text = kTooNewText;
+    check.caption = kPlayCaption;
+    return check;
+  }
+  if (!parsed) {
+    check.text = fault.text;
+    check.caption = fault.caption;
+    check.detail = fault.detail;
+    return check;
+  }
+  const std::vector<std::string> problems = ValidateChv(file);
+  if (!problems.empty()) {
+    check.text = problems.front();
+    check.caption = "Chirrava initdat";
+    check.detail = fault.detail.empty() ? "a limit of the format is broken" : fault.detail;
+    return check;
+  }
+  check.ok = true;
+  return check;
+}
+
+std::string LoaderMessage(const std::string& text, const std::string& file,
+                          const std::string& reason) {
+  return text + "\n" + file + ": " + reason;
+}
+
 bool SoundEngine::Fail(const char* text, const char* caption) {
   boxes_.Show(text, caption);
   return false;
@@ -39,7 +72,7 @@ bool SoundEngine::initdat(std::string_view soundName) {
   // exactly is wrong with it.
   auto failWith = [&](const std::string& text, const char* caption, const std::string& file,
                       const std::string& reason) {
-    return Fail((text + "\n" + file + ": " + reason).c_str(), caption);
+    return Fail(LoaderMessage(text, file, reason).c_str(), caption);
   };
   // A longer name would be cut to another sound's name (and play that one instead).
   const std::string name(soundName);
@@ -54,15 +87,10 @@ bool SoundEngine::initdat(std::string_view soundName) {
     return failWith("can't open .chv file", "Chirrava initdat", report.file, report.reason);
 
   ChvFile file;
-  ChvFault fault;
-  const bool parsed = ParseChv(bytes, file, fault);
-  if (fault.enteredForm) sound_.tooNew = fault.tooNew;
-  if (fault.tooNew) return false;  // reported by bnplay
-  if (!parsed) return failWith(fault.text, fault.caption.c_str(), report.file, fault.detail);
-  const std::vector<std::string> problems = ValidateChv(file);
-  if (!problems.empty())
-    return failWith(problems.front(), "Chirrava initdat", report.file,
-                    fault.detail.empty() ? "a limit of the format is broken" : fault.detail);
+  const SoundCheck check = CheckSound(bytes, file);
+  if (check.enteredForm) sound_.tooNew = check.tooNew;
+  if (check.tooNew) return false;  // reported by bnplay
+  if (!check.ok) return failWith(check.text, check.caption.c_str(), report.file, check.detail);
 
   for (int s = 0; s < kSlots; ++s) {
     stream_.dataHdr[s] = WAVEHDR{};

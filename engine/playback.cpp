@@ -7,13 +7,12 @@ namespace chv {
 
 void SoundEngine::FailPlay(const char* text, StartFailure why) {
   hWaveOut.reset();
-  boxes_.Show(text, "Chirrava bnplay");
+  boxes_.Show(text, kPlayCaption);
   observer_.StartFailed(why);
 }
 
 void SoundEngine::bnplay() {
-  if (sound_.tooNew)
-    return FailPlay("This sound requires an updated version of Chirrava.", StartFailure::TooNew);
+  if (sound_.tooNew) return FailPlay(kTooNewText, StartFailure::TooNew);
   if (hWaveOut) return;
   if (!loaded_) return FailPlay("No sound is loaded.", StartFailure::NotLoaded);
   std::unique_ptr<WaveOutDevice> device;

@@ -88,12 +88,12 @@ TEST(DesktopProgramTest, AnswersHelpAndVersionAndSaysWhenNoDisplayCanBeOpened) {
     std::string firstLine;  // of standard output when status is 0, else of standard error
     bool bus;               // the session bus may be asked: it is then none at all
   } const cases[] = {
-      {"--help", {"--help"}, {}, 0, "Usage: chirrava [--toggle]", false},
+      {"--help", {"--help"}, {}, 0, "Usage: chirrava [--toggle] [FILE.chv]", false},
       {"--help among other arguments",
        {"-reverse", "--help", "-qwindowtitle", "x"},
        {},
        0,
-       "Usage: chirrava [--toggle]",
+       "Usage: chirrava [--toggle] [FILE.chv]",
        false},
       {"--version", {"--version"}, {}, 0, "chirrava (Chirrava) " CHIRRAVA_VERSION, false},
       {"no display at all",

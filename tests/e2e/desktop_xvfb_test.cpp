@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -200,6 +201,51 @@ TEST_F(DesktopOnX, QtsOwnCommandLineOptionsChangeNothing) {
     EXPECT_EQ(seen.window, plain.window);
     EXPECT_EQ(seen.menu, plain.menu) << "the File menu opens elsewhere";
   }
+}
+
+// chirrava FILE.chv, as a file manager runs it for a double-click: a first copy adds the sound
+// to the user's sound folder and chooses it; a later copy, given a path relative to its own
+// folder, has the copy that runs add its sound, and ends at once. The settings saved at the end
+// name the sound chosen last.
+TEST_F(DesktopOnX, ASoundFileOnTheCommandLineIsAddedByTheCopyThatRuns) {
+  const std::string shipped = CHIRRAVA_SOUNDS_BUILD_DIR;
+  const std::string downloads = Home() + "/downloads";
+  std::filesystem::create_directories(downloads);
+  std::filesystem::copy_file(shipped + "/rain.chv", downloads + "/garden.chv");
+  std::filesystem::copy_file(shipped + "/stream.chv", downloads + "/brook.chv");
+  const std::string sounds = Home() + "/data/chirrava/sounds";
+
+  Child first;
+  const std::string firstErr = Home() + "/first.err";
+  std::string why;
+  ASSERT_TRUE(session.Launch(first, Home(), firstErr, why, {"chirrava", downloads + "/garden.chv"}))
+      << why;
+  ASSERT_FALSE(MainWindow().empty()) << ReadText(firstErr);
+  EXPECT_TRUE(ReadText(sounds + "/garden.chv") == ReadText(downloads + "/garden.chv"))
+      << "the first copy did not add its sound";
+
+  Child second;
+  const std::string secondErr = Home() + "/second.err";
+  const std::string relative =
+      std::filesystem::relative(downloads + "/brook.chv", std::filesystem::current_path());
+  ASSERT_EQ(relative.front(), '.') << "a path relative to the later copy's folder";
+  ASSERT_TRUE(session.Launch(second, Home(), secondErr, why, {"chirrava", relative})) << why;
+  ASSERT_TRUE(second.Wait(seconds(20))) << "the later copy did not end";
+  EXPECT_EQ(second.ExitStatus(), 0) << ReadText(secondErr);
+  const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+  while (ReadText(sounds + "/brook.chv").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_TRUE(ReadText(sounds + "/brook.chv") == ReadText(downloads + "/brook.chv"))
+      << "the running copy did not add the later copy's sound";
+
+  first.Signal(SIGTERM);
+  ASSERT_TRUE(first.Wait(seconds(20)));
+  EXPECT_EQ(first.ExitStatus(), 0);
+  EXPECT_EQ(ReadText(firstErr), "");
+  EXPECT_EQ(ReadText(secondErr), "");
+  EXPECT_NE(ReadText(Home() + "/config/chirrava/chirrava.ini").find("\nSound=brook\n"),
+            std::string::npos)
+      << ReadText(Home() + "/config/chirrava/chirrava.ini");
 }
 
 // A second copy started while the first runs ends at once with status 0, opens no window and

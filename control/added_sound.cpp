@@ -36,7 +36,10 @@ std::string SoundNameOfFile(std::string_view path) {
   std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
   if (!EndsWithExtension(file)) return {};
   file.remove_suffix(kExtension.size());
-  const std::string name = CutToFit(file, kSoundNameMax);
+  std::string name = CutToFit(file, kSoundNameMax);
+  // A cut that ends on a dot would make "..", which no sound's file may hold.
+  if (name.size() < file.size())
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
   return IsPlainFileName(name + std::string(kExtension)) ? name : std::string();
 }
 

@@ -14,8 +14,9 @@ namespace chv {
 bool IsSoundFileArgument(std::string_view arg);
 
 // The name a sound file at path is added under: its file name without ".chv", cut at a
-// character's boundary to what a sound name holds. "" when the file name makes no sound name
-// the player could open (nothing before ".chv", "..", control characters).
+// character's boundary to what a sound name holds (and without the dots and spaces the cut
+// leaves at its end). "" when the file name makes no sound name the player could open
+// (nothing before ".chv", "..", control characters).
 std::string SoundNameOfFile(std::string_view path);
 
 // For keeping both sounds when name is taken: "2 rain", "3 rain"... cut to fit, the first

@@ -25,6 +25,7 @@ TEST(AddedSoundTest, AFilesNameIsTheSoundsNameWhereThePlayerCouldOpenIt) {
       {"/x/" + long39 + ".chv", long39},
       {"/x/" + long39 + "bc.chv", long39},  // cut to what a name holds
       {"/x/" + std::string(38, 'a') + "\xC3\xA9.chv", std::string(38, 'a')},  // not inside é
+      {"/x/" + std::string(37, 'a') + " .b.chv", std::string(37, 'a')},       // no ".." after a cut
       {"/x/.chv", ""},
       {"/x/a..b.chv", ""},
       {"/x/tab\there.chv", ""},

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/sound_engine.h"
+#include "engine/sound_check.h"
 #include "platform/files/no_case.h"
 #include "platform/files/sound_files.h"
 

@@ -28,11 +28,12 @@ void SoundPanel::SetupWindow(const std::vector<std::string>& soundNames, Message
   self.PostMessage({UM_FITFRAME, 0, 0});
 }
 
-int SoundPanel::MatchSound(const std::vector<std::string>& entries, std::string_view sound) {
+int SoundPanel::MatchSound(const std::vector<std::string>& entries, std::string_view sound,
+                           const std::function<bool(int)>& usable) {
   const int n = static_cast<int>(entries.size());
   for (int k = 1; k <= n; ++k) {
     const int i = k % n;
-    if (StartsWithNoCase(entries[i], sound)) return i;
+    if (StartsWithNoCase(entries[i], sound) && (!usable || usable(i))) return i;
   }
   return -1;
 }
@@ -47,9 +48,16 @@ void SoundPanel::ApplySettings() {
     if (engine_) engine_->initdat(settings_.Sound);
     return;
   }
-  const int match = MatchSound(entries_, settings_.Sound);
+  const int match =
+      MatchSound(entries_, settings_.Sound, [this](int i) { return view_.SoundUsable(i); });
   if (match >= 0) view_.SelectSound(match);
-  if (engine_) engine_->initdat(view_.SelectedSound());
+  std::string load = view_.SelectedSound();
+  if (load.empty()) {
+    // An empty name would only say "the sound has no name".
+    const int unusable = MatchSound(entries_, settings_.Sound);
+    load = unusable >= 0 ? entries_[static_cast<size_t>(unusable)] : settings_.Sound;
+  }
+  if (engine_) engine_->initdat(load);
 }
 
 void SoundPanel::PlayClicked() {

@@ -4,6 +4,7 @@
 // panel (app_dialog.h) turns clicks into these calls and this state into pixels; the tests
 // drive it with a fake view.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,12 @@ class PanelView {
   virtual void SetValueText(int sliderId, const std::string& text) = 0;
   virtual void SetSoundList(const std::vector<std::string>& names) = 0;
   virtual void SelectSound(int index) = 0;
-  // The text of the list's current selection; empty when nothing is selected.
+  // The name of the list's current selection (the file's own bytes, whatever the list shows);
+  // empty when nothing is selected.
   virtual std::string SelectedSound() const = 0;
+  // Whether the sound of list entry index can be played; the view may check it only now. A
+  // view that does not check its sounds takes every one as playable.
+  virtual bool SoundUsable(int) { return true; }
   // Invalidates the Stop button, then the Play button.
   virtual void RepaintButtons() = 0;
   // Hands every message waiting in the program's queue to its handler (one pass).
@@ -71,14 +76,19 @@ class SoundPanel final : public EngineObserver {
   // Set-up: fills the list (no selection) and asks for the frame to fit, posted to self.
   void SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self);
   // After a settings file is read: the sliders from Volume and Tempo, the list's selection
-  // from Sound, then the sound is loaded. The value labels are left alone. A Sound too long
-  // for its field selects nothing and is loaded as it is, which refuses it with the reason.
+  // from Sound (only a sound that can be played is selected), then the sound is loaded. The
+  // value labels are left alone. With nothing selected, what is loaded is the entry Sound
+  // names that cannot be played, or else Sound itself, so that the one message says which
+  // sound it was and where it was looked for. A Sound too long for its field selects nothing
+  // and is loaded as it is, which refuses it with the reason.
   void ApplySettings();
 
   // The entry that ApplySettings selects for a sound name: the first entry, searching from
-  // the second to the last and then the first, that begins with the name regardless of case;
-  // -1 when none does.
-  static int MatchSound(const std::vector<std::string>& entries, std::string_view sound);
+  // the second to the last and then the first, that begins with the name regardless of case
+  // and, where usable is given, for which usable(index) holds (asked only of entries that
+  // begin with the name); -1 when none does.
+  static int MatchSound(const std::vector<std::string>& entries, std::string_view sound,
+                        const std::function<bool(int)>& usable = {});
 
   // The sliders have 0 at the bottom and 100 at the top, and a slider's position counts from
   // the top: position p stands for the value 100 - p. A value beyond the slider puts the thumb

@@ -20,39 +20,6 @@ SoundEngine::~SoundEngine() {
   freedat();
 }
 
-SoundCheck CheckSound(std::span<const uint8_t> bytes, ChvFile& file) {
-  SoundCheck check;
-  ChvFault fault;
-  const bool parsed = ParseChv(bytes, file, fault);
-  check.enteredForm = fault.enteredForm;
-  check.tooNew = fault.tooNew;
-  if (fault.tooNew) {
-    check.text = kTooNewText;
-    check.caption = kPlayCaption;
-    return check;
-  }
-  if (!parsed) {
-    check.text = fault.text;
-    check.caption = fault.caption;
-    check.detail = fault.detail;
-    return check;
-  }
-  const std::vector<std::string> problems = ValidateChv(file);
-  if (!problems.empty()) {
-    check.text = problems.front();
-    check.caption = "Chirrava initdat";
-    check.detail = fault.detail.empty() ? "a limit of the format is broken" : fault.detail;
-    return check;
-  }
-  check.ok = true;
-  return check;
-}
-
-std::string LoaderMessage(const std::string& text, const std::string& file,
-                          const std::string& reason) {
-  return text + "\n" + file + ": " + reason;
-}
-
 bool SoundEngine::Fail(const char* text, const char* caption) {
   boxes_.Show(text, caption);
   return false;
@@ -64,33 +31,20 @@ bool SoundEngine::initdat(std::string_view soundName) {
   if (hWaveOut && !StopDevice()) return false;
   freedat();
 
+  // Whatever an earlier file said goes with it: a too-new file followed by one that cannot
+  // even be read must not have Play speak of the first.
+  sound_.tooNew = false;
   stream_.curLevel = 100;
   stream_.repeatCount = 0;
   random_.srand(static_cast<uint16_t>(clock_.SecondsSinceEpoch() & 0xFFFF));
 
-  // Each message keeps its own text as the first line; the second names the file and what
-  // exactly is wrong with it.
-  auto failWith = [&](const std::string& text, const char* caption, const std::string& file,
-                      const std::string& reason) {
-    return Fail(LoaderMessage(text, file, reason).c_str(), caption);
-  };
-  // A longer name would be cut to another sound's name (and play that one instead).
-  const std::string name(soundName);
-  if (name.empty() || name.size() > kSoundNameMax)
-    return failWith(
-        "can't open .chv file", "Chirrava initdat", name + ".chv",
-        name.empty() ? "the sound has no name"
-                     : "a sound name has at most " + std::to_string(kSoundNameMax) + " characters");
-  std::vector<uint8_t> bytes;
-  SoundFileReport report;
-  if (!files_.Read(name + ".chv", bytes, report))
-    return failWith("can't open .chv file", "Chirrava initdat", report.file, report.reason);
-
   ChvFile file;
-  const SoundCheck check = CheckSound(bytes, file);
-  if (check.enteredForm) sound_.tooNew = check.tooNew;
-  if (check.tooNew) return false;  // reported by bnplay
-  if (!check.ok) return failWith(check.text, check.caption.c_str(), report.file, check.detail);
+  const SoundVerdict verdict = ExamineSound(files_, soundName, file);
+  if (verdict.kind == SoundVerdict::Kind::TooNew) {
+    sound_.tooNew = true;
+    return false;  // reported by bnplay
+  }
+  if (!verdict.Usable()) return Fail(verdict.Message().c_str(), verdict.caption.c_str());
 
   for (int s = 0; s < kSlots; ++s) {
     stream_.dataHdr[s] = WAVEHDR{};

@@ -7,12 +7,13 @@ namespace chv {
 
 void SoundEngine::FailPlay(const char* text, StartFailure why) {
   hWaveOut.reset();
-  boxes_.Show(text, kPlayCaption);
+  boxes_.Show(text, "Chirrava bnplay");
   observer_.StartFailed(why);
 }
 
 void SoundEngine::bnplay() {
-  if (sound_.tooNew) return FailPlay(kTooNewText, StartFailure::TooNew);
+  if (sound_.tooNew)
+    return FailPlay("This sound requires an updated version of Chirrava.", StartFailure::TooNew);
   if (hWaveOut) return;
   if (!loaded_) return FailPlay("No sound is loaded.", StartFailure::NotLoaded);
   std::unique_ptr<WaveOutDevice> device;

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/ports.h"
 #include "engine/random.h"
 #include "engine/rule.h"
+#include "engine/sound_check.h"
 #include "platform/clock/clock.h"
 #include "platform/files/sound_files.h"
 #include "platform/messages/message.h"
@@ -26,7 +26,6 @@
 namespace chv {
 
 inline constexpr int kSlots = 4;
-inline constexpr size_t kSoundNameMax = 39;  // characters of a sound name that are used
 
 struct EngineDeps {
   WaveOut& waveOut;
@@ -79,30 +78,6 @@ struct StreamState {
   std::array<int16_t, kSlots> slotPan{};
   std::array<int16_t, kSlots> slotPause{};
 };
-
-// What the player makes of a sound file's bytes before it loads them, with the words of its
-// box where it refuses them: the text (the box's first line) and caption, and what exactly is
-// wrong (the line below, after the file's name). initdat loads only what passes, and the
-// desktop program adds only such files to the user's sounds.
-struct SoundCheck {
-  bool ok = false;
-  bool enteredForm = false;  // the RIFF form was found, so tooNew is the file's answer
-  bool tooNew = false;       // a version above this player's: bnplay says so when asked to play
-  std::string text;
-  std::string caption;
-  std::string detail;
-};
-
-// Parses and validates bytes as initdat does; on success, file holds the parsed sound.
-SoundCheck CheckSound(std::span<const uint8_t> bytes, ChvFile& file);
-
-// The loader's box text: its own first line, then the file and what exactly is wrong with it.
-std::string LoaderMessage(const std::string& text, const std::string& file,
-                          const std::string& reason);
-
-// What bnplay says of a sound whose version is above this player's.
-inline constexpr const char* kTooNewText = "This sound requires an updated version of Chirrava.";
-inline constexpr const char* kPlayCaption = "Chirrava bnplay";
 
 class SoundEngine {
  public:

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "control/added_sound.h"
-#include "engine/sound_engine.h"
+#include "engine/sound_check.h"
 #include "platform/files/replacement_file.h"
 
 namespace chv {
@@ -21,6 +21,25 @@ namespace {
 // The loader's caption for a sound file it cannot open.
 constexpr const char* kLoaderCaption = "Chirrava initdat";
 constexpr const char* kNothingAdded = "Nothing was added to your sounds.";
+
+// The one file given, whatever name the loader asks for, read once (as a regular file only)
+// and kept, so that what is written is exactly what was judged.
+class GivenFile final : public SoundFiles {
+ public:
+  explicit GivenFile(std::string path) : path_(std::move(path)) {}
+  using SoundFiles::Read;
+  bool Read(const std::string&, std::vector<uint8_t>& out, SoundFileReport& report) override {
+    report = {path_, {}};
+    if (!ReadWholeFile(path_, kMaxSoundFileBytes, bytes_, &report.reason)) return false;
+    out = bytes_;
+    return true;
+  }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  std::string path_;
+  std::vector<uint8_t> bytes_;
+};
 
 QString Text(const std::string& s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -53,25 +72,25 @@ bool MakeFolder(const std::string& folder, std::string& error) {
 }  // namespace
 
 std::string SoundAdding::Add(const std::string& path) {
-  auto refuse = [&](const std::string& text, const std::string& caption,
-                    const std::string& reason) {
-    boxes_.Show((reason.empty() ? text + "\n" + path : LoaderMessage(text, path, reason)) + "\n" +
-                    kNothingAdded,
-                caption);
+  auto refuse = [&](const SoundVerdict& verdict) {
+    boxes_.Show(verdict.Message() + "\n" + kNothingAdded, verdict.caption);
     return std::string();
   };
-  if (userFolder_.empty())
-    return refuse("There is no folder for your sounds (HOME is not set).", "Chirrava", "");
+  if (userFolder_.empty()) {
+    boxes_.Show(
+        std::string("There is no folder for your sounds (HOME is not set).\n") + kNothingAdded,
+        "Chirrava", MessageIcon::Warning);
+    return {};
+  }
   std::string name = SoundNameOfFile(path);
   if (name.empty())
-    return refuse("can't open .chv file", kLoaderCaption,
-                  "a sound's file is named NAME.chv, without \"..\" or control characters");
-  std::vector<uint8_t> bytes;
-  if (std::string error; !ReadWholeFile(path, kMaxSoundFileBytes, bytes, &error))
-    return refuse("can't open .chv file", kLoaderCaption, error);
-  ChvFile parsed;
-  if (const SoundCheck check = CheckSound(bytes, parsed); !check.ok)
-    return refuse(check.text, check.caption, check.detail);
+    return refuse({SoundVerdict::Kind::Unusable, "can't open .chv file", kLoaderCaption, path,
+                   "a sound's file is named NAME.chv, without \"..\" or control characters"});
+  // Read and judged exactly as loading it would read and judge it.
+  GivenFile given(path);
+  if (const SoundVerdict verdict = ExamineSound(given, name); !verdict.Usable())
+    return refuse(verdict);
+  const std::vector<uint8_t>& bytes = given.Bytes();
 
   std::string target = userFolder_ + "/" + name + ".chv";
   if (const std::string existing = files_.Find(name + ".chv"); !existing.empty()) {

@@ -2,10 +2,10 @@
 // Adding a sound file to the user's sounds: chirrava FILE.chv, which is what opening a .chv
 // file from a file manager runs, in the copy started or, through the single-instance socket,
 // in the one that runs. The path is only ever a file to read: opened as a regular file (not a
-// FIFO, a device or a folder), read once, and checked by the player's loader (CheckSound). A
-// file the loader refuses gets its box, and nothing is written. The checked bytes are what is
-// written, whole or not at all (ReplacementFile), into the user's sound folder (made if
-// missing) under the file's own name.
+// FIFO, a device or a folder), read once, and judged as loading it would judge it
+// (ExamineSound). A file the loader refuses gets its box, and nothing is written. The bytes
+// judged are what is written, whole or not at all (ReplacementFile), into the user's sound
+// folder (made if missing) under the file's own name.
 //
 // A sound of that name already listed is the same sound when it is the same file or has the
 // same bytes; otherwise a box asks: Replace (the user's sound of that name, or one installed

@@ -10,6 +10,7 @@
 
 #include "desktop/kit/dialog_units.h"
 #include "desktop/panel/latching_button.h"
+#include "desktop/panel/sound_list_model.h"
 #include "desktop/panel/v_slider.h"
 #include "desktop/resources/bitmaps.h"
 
@@ -52,7 +53,8 @@ TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
       boxes_(this),
       engine_(logic_, PanelEngineDeps{services.waveOut, poster_, services.files, services.clock,
                                       services.random, boxes_, services.allocator,
-                                      services.settings, services.saverProbe}) {
+                                      services.settings, services.saverProbe}),
+      soundModel_(new SoundListModel(services.files, this)) {
   setFont(DialogFont());
   setObjectName(QStringLiteral("IDD_TAPP"));
   const DialogUnits du(font());
@@ -79,6 +81,7 @@ TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
   QLabel* soundLabel = Label(this, du, "S&ound", Qt::AlignLeft, 22, 9, 59, 10);
   SoundList = new QComboBox(this);
   SoundList->setEditable(false);
+  SoundList->setModel(soundModel_);
   SoundList->setAccessibleName(QStringLiteral("Sound"));
   SoundList->setAccessibleDescription(QStringLiteral("The sound that Play plays."));
   const QRect listRect = du.Rect(32, 19, 62, 85);
@@ -181,8 +184,7 @@ void TAppDialog::SetValueText(int sliderId, const std::string& text) {
 
 void TAppDialog::SetSoundList(const std::vector<std::string>& names) {
   const QSignalBlocker quiet(SoundList);
-  SoundList->clear();
-  for (const std::string& name : names) SoundList->addItem(QString::fromStdString(name));
+  soundModel_->SetSounds(names);
   SoundList->setCurrentIndex(-1);
 }
 
@@ -192,7 +194,12 @@ void TAppDialog::SelectSound(int index) {
 }
 
 std::string TAppDialog::SelectedSound() const {
-  return SoundList->currentIndex() < 0 ? std::string() : SoundList->currentText().toStdString();
+  // The row's own bytes: the text shown may have lost some (and carries the unusable mark).
+  return soundModel_->Name(SoundList->currentIndex());
+}
+
+bool TAppDialog::SoundUsable(int index) {
+  return soundModel_->Usable(index);
 }
 
 void TAppDialog::RepaintButtons() {

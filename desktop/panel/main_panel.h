@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/kit/qt_messages.h"
 #include "control/panel_engine.h"
 #include "control/sound_panel.h"
+#include "desktop/kit/qt_messages.h"
 
 class QComboBox;
 class QFrame;
@@ -19,6 +19,7 @@ class QLabel;
 
 namespace chv {
 
+class SoundListModel;
 class TODButton;
 class TVSlider;
 
@@ -50,6 +51,8 @@ class TAppDialog final : public QWidget, public PanelView {
   SoundPanel& Logic() { return logic_; }
   PanelEngine& Engine() { return engine_; }
   MessagePoster& Poster() { return poster_; }
+  // The sounds the list shows, for any other list of the same sounds.
+  SoundListModel& SoundModel() { return *soundModel_; }
   QtMessageBoxes& Boxes() { return boxes_; }
 
   // PanelView.
@@ -58,6 +61,7 @@ class TAppDialog final : public QWidget, public PanelView {
   void SetSoundList(const std::vector<std::string>& names) override;
   void SelectSound(int index) override;
   std::string SelectedSound() const override;
+  bool SoundUsable(int index) override;
   void RepaintButtons() override;
   void ProcessWaitingMessages() override;
   void FitFrame() override { emit FitFrameRequested(); }
@@ -87,7 +91,8 @@ class TAppDialog final : public QWidget, public PanelView {
   QtMessagePoster poster_;
   QtMessageBoxes boxes_;
   PanelEngine engine_;
-  QBasicTimer tick_;  // the panel's timer 42
+  SoundListModel* soundModel_;  // a child of the panel
+  QBasicTimer tick_;            // the panel's timer 42
 };
 
 }  // namespace chv

@@ -20,7 +20,8 @@ class SoundFiles {
  public:
   virtual ~SoundFiles() = default;
   // Reads the whole file; false when it cannot be found or read. report says which file it
-  // was and, on failure, why.
+  // was and, on failure, why. May be called from several threads at once (the sound list
+  // checks its files on a thread of its own while the engine loads one).
   virtual bool Read(const std::string& fileName, std::vector<uint8_t>& out,
                     SoundFileReport& report) = 0;
   bool Read(const std::string& fileName, std::vector<uint8_t>& out) {

@@ -42,8 +42,10 @@ class ProfileStore {
   // Stores every entry, in order, as WritePrivateProfileString would one after another, but
   // reads and replaces the file once: the file then holds all of them or, when the write
   // fails, none. An entry the format cannot keep is skipped and the others are still
-  // stored. True when every entry was stored.
-  bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, std::string_view file);
+  // stored. True when every entry was stored; otherwise why (when given) names the file and
+  // says what failed: "PATH: REASON".
+  bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, std::string_view file,
+                                  std::string* why = nullptr);
 
  private:
   ProfileFiles& files_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class FakeView final : public PanelView {
   std::string SelectedSound() const override {
     return selected < 0 ? std::string() : entries[static_cast<size_t>(selected)];
   }
+  bool SoundUsable(int index) override {
+    asked.push_back(index);
+    return unusable.count(index) == 0;
+  }
   void RepaintButtons() override { log_.push_back("repaint"); }
   void ProcessWaitingMessages() override { log_.push_back("drain"); }
   void FitFrame() override { log_.push_back("fit"); }
@@ -39,6 +44,8 @@ class FakeView final : public PanelView {
   void KillTimer(uint16_t id) override { log_.push_back("kill " + std::to_string(id)); }
   std::vector<std::string> entries;
   int selected = -1;
+  std::set<int> unusable;  // entries whose sound cannot be played
+  std::vector<int> asked;  // the entries SoundUsable was asked about, in order
 
  private:
   Log& log_;
@@ -111,6 +118,96 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{{"rain", "surf"}, "fire", -1},
                       MatchCase{{}, "rain", -1},
                       MatchCase{{"rain", "surf"}, "", 1}));  // an empty name matches all
+
+// Only a sound that can be played is chosen, by the same rule; only entries that begin with
+// the name are asked about (each costs a read of its file).
+struct UsableMatchCase {
+  std::vector<std::string> entries;
+  std::set<int> unusable;
+  const char* sound;
+  int expected;
+  std::vector<int> asked;
+};
+
+void PrintTo(const UsableMatchCase& c, std::ostream* os) {
+  *os << '"' << c.sound << "\" in " << c.entries.size() << " entries";
+}
+
+class UsableMatchTable : public ::testing::TestWithParam<UsableMatchCase> {};
+
+TEST_P(UsableMatchTable, PassesOverSoundsThatCannotBePlayed) {
+  const UsableMatchCase& c = GetParam();
+  std::vector<int> asked;
+  const int match = SoundPanel::MatchSound(c.entries, c.sound, [&](int i) {
+    asked.push_back(i);
+    return c.unusable.count(i) == 0;
+  });
+  EXPECT_EQ(match, c.expected);
+  EXPECT_EQ(asked, c.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsableMatchTable,
+    ::testing::Values(UsableMatchCase{{"cricket", "crickets"}, {1}, "cricket", 0, {1, 0}},
+                      UsableMatchCase{
+                          {"rain", "broken", "surf"}, {1}, "", 2, {1, 2}},  // the second is broken
+                      UsableMatchCase{{"rain", "broken", "surf"}, {}, "", 1, {1}},
+                      UsableMatchCase{{"rain", "broken"}, {1}, "broken", -1, {1}},
+                      UsableMatchCase{{"a", "b", "c"}, {0, 1, 2}, "", -1, {1, 2, 0}},
+                      UsableMatchCase{{"rain", "surf", "fire"}, {}, "fi", 2, {2}}));
+
+// What ApplySettings selects and loads, also when the saved sound cannot be played or is not
+// listed: the one message then names the sound looked for.
+struct ApplyCase {
+  const char* name;
+  std::vector<std::string> entries;
+  std::set<int> unusable;
+  int selectedBefore;
+  const char* sound;
+  int selected;
+  const char* loaded;
+};
+
+void PrintTo(const ApplyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ApplySettingsTable : public SoundPanelTest,
+                           public ::testing::WithParamInterface<ApplyCase> {};
+
+TEST_P(ApplySettingsTable, SelectsOnlyAPlayableSoundAndLoadsWhatNamesTheSound) {
+  const ApplyCase& c = GetParam();
+  panel.SetupWindow(c.entries, queue);
+  view.unusable = c.unusable;
+  view.selected = c.selectedBefore;
+  settings.Sound = c.sound;
+  log.clear();
+  panel.ApplySettings();
+  EXPECT_EQ(view.selected, c.selected);
+  EXPECT_EQ(log.back(), std::string("initdat ") + c.loaded);
+  EXPECT_EQ(settings.Sound, c.sound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplySettingsTable,
+    ::testing::Values(
+        ApplyCase{"ABrokenSecondEntryIsPassedOver",
+                  {"cricket", "crickets"},
+                  {1},
+                  -1,
+                  "cricket",
+                  0,
+                  "cricket"},
+        ApplyCase{
+            "AnEmptyNameTakesTheFirstPlayableFromTheSecond", {"a", "b", "c"}, {1}, -1, "", 2, "c"},
+        // Not selected, but loaded, so that its own message says what is wrong with it.
+        ApplyCase{"OnlyABrokenSoundMatches", {"rain", "broken"}, {1}, -1, "broken", -1, "broken"},
+        // Not "the sound has no name": the name looked for, and where.
+        ApplyCase{"AnUnlistedSoundIsLoadedByItsName", {"rain", "surf"}, {}, -1, "fire", -1, "fire"},
+        ApplyCase{"NothingListed", {}, {}, -1, "cricket", -1, "cricket"},
+        // After Open Settings: an unlisted sound keeps the sound chosen before.
+        ApplyCase{"AnUnlistedSoundKeepsTheSelection", {"rain", "surf"}, {}, 1, "fire", 1, "surf"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SoundPanelTest, SetupFillsTheListWithoutSelectingAndAsksForTheFit) {
   EXPECT_EQ(view.entries, (std::vector<std::string>{"cricket", "crickets", "rain"}));

@@ -334,7 +334,8 @@ TEST_F(DesktopOnX, AStopSignalWithTheSettingsFolderGoneEndsWithoutWaitingOnABox)
     ASSERT_TRUE(program.Wait(seconds(20))) << "the program waits on a box nobody answers";
     EXPECT_TRUE(program.Exited());
     EXPECT_EQ(program.ExitStatus(), 0);
-    EXPECT_EQ(ReadText(err), "chirrava: File Error: File write not successful.\n");
+    EXPECT_EQ(ReadText(err), "chirrava: File Error: File write not successful. " + folder +
+                                 "/chirrava.ini: Not a directory\n");
     EXPECT_EQ(ReadText(folder), "in the way\n");
     RunToEnd({"rm", "-f", folder}, {}, seconds(10));
   }

@@ -3,33 +3,34 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QFile>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <set>
 #include <sstream>
 
+#include "desktop/app/application.h"
+#include "desktop/app/settings_keeper.h"
 #include "desktop/kit/dialog_units.h"
+#include "desktop/panel/latching_button.h"
+#include "desktop/panel/main_panel.h"
+#include "desktop/panel/sound_list_model.h"
+#include "desktop/panel/v_slider.h"
 #include "desktop/session/tray_icon.h"
+#include "desktop/windows/main_window.h"
+#include "platform/wave/offline/offline_wave_out.h"
+#include "settings/settings.h"
 #include "tests/desktop/box_watcher.h"
 #include "tests/desktop/counting_profile_files.h"
 #include "tests/desktop/event_loop.h"
-#include "desktop/windows/main_window.h"
-#include "desktop/app/application.h"
-#include "desktop/app/settings_keeper.h"
-#include "desktop/panel/main_panel.h"
-#include "desktop/panel/latching_button.h"
-#include "desktop/panel/v_slider.h"
-#include "platform/wave/offline/offline_wave_out.h"
-#include "settings/settings.h"
 #include "tests/desktop/palettes.h"
 
 namespace chv::test {
@@ -326,7 +327,7 @@ TEST_F(LongSoundNameTest, OneChosenInTheListIsRefusedWithTheReasonAndNotStored) 
   StartWith("[Setup]\nSound=chirp\n");
   ASSERT_EQ(panel->SelectedSound(), "chirp");
   ASSERT_FALSE(RefusalShown());
-  panel->SoundList->setCurrentIndex(panel->SoundList->findText(QString::fromStdString(kLong)));
+  panel->SoundList->setCurrentIndex(panel->SoundModel().RowOf(kLong));
   QCoreApplication::processEvents();
   EXPECT_TRUE(RefusalShown());
   EXPECT_EQ(settings.Sound, "chirp");
@@ -490,7 +491,10 @@ TEST_F(StartupFrameTest, AStopSignalsCloseReportsAFailedWriteOnStandardErrorInst
     const char* name;
     bool bySignal;
   };
-  const std::string kLine = "chirrava: File Error: File write not successful.\n";
+  // The box's second line names the file and why it could not be written.
+  const std::string kWhy = dir.filePath(QStringLiteral("chirrava.ini")).toStdString() +
+                           ": read-only (its mode has no write bit)";
+  const std::string kLine = "chirrava: File Error: File write not successful. " + kWhy + "\n";
   for (const Case& c : {Case{"Exit from the File menu", false}, Case{"a stop signal", true}}) {
     SCOPED_TRACE(c.name);
     Start("[Setup]\nVolume=20\n");
@@ -519,7 +523,7 @@ TEST_F(StartupFrameTest, AStopSignalsCloseReportsAFailedWriteOnStandardErrorInst
       EXPECT_EQ(lines, 1u) << err;
     } else {
       ASSERT_EQ(boxes.shown.size(), before + 1);
-      EXPECT_EQ(boxes.shown.back(), "File Error: File write not successful.");
+      EXPECT_EQ(boxes.shown.back(), "File Error: File write not successful.\n" + kWhy);
       EXPECT_EQ(lines, 0u) << err;
     }
     EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");

@@ -26,7 +26,7 @@
 #include "desktop/panel/main_panel.h"
 #include "desktop/session/single_instance.h"
 #include "desktop/windows/main_window.h"
-#include "engine/sound_engine.h"
+#include "engine/sound_check.h"
 #include "platform/wave/offline/offline_wave_out.h"
 #include "tests/support/chv_builder.h"
 #include "tests/support/processes.h"
@@ -372,22 +372,21 @@ TEST_F(SoundFileTest, AFileTheLoaderRefusesGetsItsBoxAndNothingIsWritten) {
   fs::create_directories(Path("downloads/folder.chv"));
   ASSERT_TRUE(WriteBytes(Path("downloads/a..b.chv"), soundA));
 
-  // The loader's own text and caption, as the player would show them for these bytes.
-  auto loaderBox = [](const std::string& path) {
-    ChvFile file;
-    const std::vector<uint8_t> bytes = Contents(path);
-    const SoundCheck check = CheckSound(bytes, file);
-    EXPECT_FALSE(check.ok) << path;
-    return check.caption + ": " + LoaderMessage(check.text, path, check.detail);
+  // The loader's own box, as loading the sound from its folder says it.
+  SearchPathSoundFiles downloads({Path("downloads")});
+  auto loaderBox = [&downloads](const char* sound) {
+    const SoundVerdict verdict = ExamineSound(downloads, sound);
+    EXPECT_FALSE(verdict.Usable()) << sound;
+    return verdict.caption + ": " + verdict.Message();
   };
   const std::string nothing = "\nNothing was added to your sounds.";
   struct Case {
     std::string path;
     std::string box;  // the whole box, or the beginning of it when it ends with "..."
   } const cases[] = {
-      {broken, loaderBox(broken) + nothing},
-      {Path("downloads/short.chv"), loaderBox(Path("downloads/short.chv")) + nothing},
-      {newer, std::string("Chirrava bnplay: ") + kTooNewText + "\n" + newer + nothing},
+      {broken, loaderBox("broken") + nothing},
+      {Path("downloads/short.chv"), loaderBox("short") + nothing},
+      {newer, loaderBox("newer") + nothing},
       {Path("downloads/pipe.chv"),
        "Chirrava initdat: can't open .chv file\n" + Path("downloads/pipe.chv") + ": ..."},
       {Path("downloads/folder.chv"),

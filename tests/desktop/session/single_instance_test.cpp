@@ -47,8 +47,10 @@ int OpenDescriptors() {
 // Counts the activations of listening sockets' notifiers, as the event loop delivers them.
 class ListenWakeCounter final : public QObject {
  public:
-  ListenWakeCounter() { QCoreApplication::instance()->installEventFilter(this); }
-  ~ListenWakeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  // Installed once the object is whole, and taken out before it starts going: the event loop
+  // must never hand it an event while its type is not yet or no longer the counter's.
+  void Start() { QCoreApplication::instance()->installEventFilter(this); }
+  void Stop() { QCoreApplication::instance()->removeEventFilter(this); }
   int count = 0;
 
  protected:
@@ -277,6 +279,8 @@ TEST_F(SingleInstanceTest, AnAcceptThatFailsForWantOfDescriptorsNeitherSpinsNorL
   peers.push_back(asker);
   ASSERT_EQ(::send(asker, "forward\n", 8, MSG_NOSIGNAL), 8);
 
+  ListenWakeCounter wakes;
+  wakes.Start();
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   rlimit low = saved;
@@ -286,8 +290,8 @@ TEST_F(SingleInstanceTest, AnAcceptThatFailsForWantOfDescriptorsNeitherSpinsNorL
   for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
   const int openError = errno;
 
-  ListenWakeCounter wakes;
   for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+  wakes.Stop();
   const int wakesWhileFull = wakes.count;
 
   for (int fd : filler) ::close(fd);

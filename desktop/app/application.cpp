@@ -11,6 +11,7 @@
 #include "desktop/app/settings_keeper.h"
 #include "desktop/windows/main_window.h"
 #include "desktop/windows/settings_commands.h"
+#include "control/autostart_setting.h"
 #include "control/startup_requests.h"
 #include "desktop/panel/main_panel.h"
 #include "platform/files/sound_files.h"
@@ -114,6 +115,9 @@ void Susurra::ApplySettings() {
   frame_->Panel()->Logic().ApplySettings();
   frame_->ApplyTimerSettings();
   frame_->UpdateTrayIcon();
+  // A file read at start-up may have been edited by hand, and one opened may lack the key
+  // (which turns it off): either way the session's autostart entry follows what was read.
+  ApplyStartWithDesktop(settings_, settings_.StartWithDesktop, taskBoxes_);
 }
 
 bool Susurra::WriteOwnFile(const TSettings& settings) {

@@ -387,5 +387,35 @@ TEST_F(DesktopOnX, AFrozenServerDoesNotFreezeTheWindow) {
   EXPECT_NE(ReadText(ini).find("Timer Enable=1"), std::string::npos) << ReadText(ini);
 }
 
+// "Start with the desktop" as the program's own file says it at start-up (edited by hand
+// here: on, with no entry yet), then as a settings file opened without the section says it
+// (off): the session's autostart entry follows both, so the program starts at login exactly
+// when the setting says so.
+TEST_F(DesktopOnX, TheAutostartEntryFollowsTheFileReadAtStartUpAndTheFileOpened) {
+  const std::string ini = WriteSettings("[Setup]\nSound=rain\n[Desktop]\nStart With Desktop=1\n");
+  const std::string entry = Home() + "/config/autostart/chirrava.desktop";
+  Child program;
+  const std::string err = Home() + "/chirrava.err";
+  const std::string window = Shown(program, err);
+  ASSERT_FALSE(window.empty());
+  EXPECT_NE(ReadText(entry).find("\nExec=\""), std::string::npos)
+      << "no entry: " << ReadText(entry);
+  EXPECT_NE(ReadText(entry).find("/chirrava\"\n"), std::string::npos) << ReadText(entry);
+
+  const std::string opened = Home() + "/without-desktop.ini";
+  WriteText(opened, "[Setup]\nSound=rain\nVolume=40\n");
+  ASSERT_TRUE(session.OpenSettings(Home(), window, opened)) << ReadText(err);
+  struct stat st {};
+  EXPECT_NE(stat(entry.c_str(), &st), 0) << "it would still start at login: " << ReadText(entry);
+
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+q"}));
+  ASSERT_TRUE(program.Wait(seconds(20)));
+  EXPECT_EQ(program.ExitStatus(), 0);
+  EXPECT_EQ(ReadText(err), "");
+  EXPECT_NE(ReadText(ini).find("\nVolume=40\n"), std::string::npos) << ReadText(ini);
+  EXPECT_NE(ReadText(ini).find("\nStart With Desktop=0\n"), std::string::npos) << ReadText(ini);
+}
+
 }  // namespace
 }  // namespace chv::test::e2e

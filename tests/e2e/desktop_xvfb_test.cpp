@@ -405,7 +405,11 @@ TEST_F(DesktopOnX, TheAutostartEntryFollowsTheFileReadAtStartUpAndTheFileOpened)
   const std::string opened = Home() + "/without-desktop.ini";
   WriteText(opened, "[Setup]\nSound=rain\nVolume=40\n");
   ASSERT_TRUE(session.OpenSettings(Home(), window, opened)) << ReadText(err);
+  // The dialog is gone from the screen before the program has read the file it chose.
   struct stat st {};
+  const auto deadline = std::chrono::steady_clock::now() + seconds(10);
+  while (stat(entry.c_str(), &st) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(20));
   EXPECT_NE(stat(entry.c_str(), &st), 0) << "it would still start at login: " << ReadText(entry);
 
   ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));

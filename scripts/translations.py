@@ -17,6 +17,8 @@ metainfo from them.
   translations.py desktop-file OUT LANG.. the launcher with its translations, from the .ts
   translations.py metainfo OUT LANG...    the metainfo with its translations
   translations.py languages               the shipped languages, one a line
+  translations.py text LANG CONTEXT TEXT  the program's TEXT as LANG shows it (the English
+                                          where it is not translated)
 """
 import copy
 import os
@@ -342,6 +344,11 @@ def main(argv):
         desktop_file(argv[2], argv[3:] or LANGUAGES)
     elif command == "metainfo" and len(argv) >= 3:
         metainfo(argv[2], argv[3:] or LANGUAGES)
+    elif command == "text" and len(argv) == 5:
+        lang, context, source = argv[2:5]
+        if lang not in LANGUAGES:
+            die("no language " + lang)
+        print(ts_translations(PROGRAM_TS.format(lang)).get((context, source)) or source)
     elif command == "languages":
         print("\n".join(LANGUAGES))
     else:

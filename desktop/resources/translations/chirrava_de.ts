@@ -9,7 +9,7 @@ Free software: GNU GPL 3 or later.
 This program comes with NO WARRANTY.</source>
         <translation>Copyright © 2026 die Chirrava-Entwickler.
 Freie Software: GNU GPL 3 oder neuer.
-Für dieses Programm gibt es KEINE GARANTIE.</translation>
+Für dieses Programm besteht KEINE GARANTIE.</translation>
     </message>
     <message>
         <source>Version </source>
@@ -128,7 +128,7 @@ Sind die Treiber der Soundkarte richtig installiert?</translation>
         <source>The sound output has gone away, so the sound was stopped.
 Press Play when the sound output is back.</source>
         <translation>Die Tonausgabe ist nicht mehr verfügbar, daher wurde das Geräusch gestoppt.
-Klicken Sie auf „Start“, sobald die Tonausgabe wieder da ist.</translation>
+Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>%1
@@ -414,15 +414,15 @@ Klicken Sie auf „Start“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>Fixed play length</source>
-        <translation>Feste Dauer</translation>
+        <translation>Feste Spieldauer</translation>
     </message>
     <message>
         <source>Average play minutes</source>
-        <translation>Mittlere Spielminuten</translation>
+        <translation>Spielminuten im Mittel</translation>
     </message>
     <message>
         <source>Average sleep minutes</source>
-        <translation>Mittlere Ruheminuten</translation>
+        <translation>Ruheminuten im Mittel</translation>
     </message>
     <message>
         <source>Start time</source>
@@ -801,49 +801,51 @@ Setzen Sie XDG_RUNTIME_DIR oder TMPDIR auf einen Ordner, den nur Sie öffnen kö
     <name>chv::SoundAdding</name>
     <message>
         <source>&amp;Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ersetzen</translation>
     </message>
     <message>
         <source>&amp;Keep Both</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beide behalten</translation>
     </message>
     <message>
         <source>%1
 Nothing was added to your sounds.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+Zu Ihren Geräuschen wurde nichts hinzugefügt.</translation>
     </message>
     <message>
         <source>not a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Ordner</translation>
     </message>
     <message>
         <source>There is no folder for your sounds (HOME is not set).</source>
-        <translation type="unfinished"></translation>
+        <translation>Es gibt keinen Ordner für Ihre Geräusche (HOME ist nicht gesetzt).</translation>
     </message>
     <message>
         <source>a sound&apos;s file is named NAME.chv, without &quot;..&quot; or control characters</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei eines Geräuschs heißt NAME.chv, ohne „..“ und ohne Steuerzeichen</translation>
     </message>
     <message>
         <source>A sound named &quot;%1&quot; is already in %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Geräusch namens „%1“ ist bereits in %2 vorhanden.</translation>
     </message>
     <message>
         <source>That folder is looked in first, so the one in %1 cannot take its place. Keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Ordner wird zuerst durchsucht, daher kann das Geräusch aus %1 nicht an seine Stelle treten. Beide behalten, das neue als „%2“?</translation>
     </message>
     <message>
         <source>Replace it with the one in %1, or keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Soll es durch das Geräusch aus %1 ersetzt werden, oder sollen beide behalten werden, das neue als „%2“?</translation>
     </message>
     <message>
         <source>Use the one in %1 instead of it (which stays where it is), or keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Soll stattdessen das Geräusch aus %1 verwendet werden (das vorhandene bleibt, wo es ist), oder sollen beide behalten werden, das neue als „%2“?</translation>
     </message>
     <message>
         <source>The sound could not be added to your sounds.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Geräusch konnte nicht zu Ihren Geräuschen hinzugefügt werden.
+%1</translation>
     </message>
 </context>
 <context>
@@ -858,11 +860,11 @@ Nothing was added to your sounds.</source>
     <name>chv::TAppDialog</name>
     <message>
         <source>Play</source>
-        <translation>Start</translation>
+        <translation>Ein</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation>Stopp</translation>
+        <translation>Aus</translation>
     </message>
     <message>
         <source>Plays the selected sound. Down while the sound plays.</source>
@@ -882,11 +884,11 @@ Nothing was added to your sounds.</source>
     </message>
     <message>
         <source>The sound that Play plays.</source>
-        <translation>Das Geräusch, das „Start“ abspielt.</translation>
+        <translation>Das Geräusch, das „Ein“ startet.</translation>
     </message>
     <message>
         <source>&amp;Volume</source>
-        <translation>&amp;Lautstärke</translation>
+        <translation>&amp;Lautst.</translation>
     </message>
     <message>
         <source>&amp;Tempo</source>
@@ -994,11 +996,11 @@ Nothing was added to your sounds.</source>
     </message>
     <message>
         <source>average &amp;play minutes</source>
-        <translation>Ø &amp;Spielminuten</translation>
+        <translation>&amp;Spielminuten im Mittel</translation>
     </message>
     <message>
         <source>average &amp;sleep minutes</source>
-        <translation>Ø &amp;Ruheminuten</translation>
+        <translation>&amp;Ruheminuten im Mittel</translation>
     </message>
     <message>
         <source>st&amp;art time (HH:MM)</source>
@@ -1014,7 +1016,7 @@ Nothing was added to your sounds.</source>
     </message>
     <message>
         <source>Fixed Play &amp;Length</source>
-        <translation>Feste &amp;Dauer</translation>
+        <translation>Feste Spiel&amp;dauer</translation>
     </message>
     <message>
         <source>&amp;Random Play</source>

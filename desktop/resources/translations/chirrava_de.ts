@@ -481,7 +481,7 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>not a RIFF file: it starts with %1</source>
-        <translation>keine RIFF-Datei: Sie beginnt mit %1</translation>
+        <translation>keine RIFF-Datei, sie beginnt mit %1</translation>
     </message>
     <message>
         <source>a RIFF file of form %1, not &quot;chv_&quot;</source>
@@ -489,7 +489,7 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>cut short: its RIFF chunk claims %1 bytes, %2 follow</source>
-        <translation>abgeschnitten: Ihr RIFF-Chunk gibt %1 Byte an, es folgen %2</translation>
+        <translation>abgeschnitten: Der RIFF-Chunk gibt %1 Byte an, es folgen %2</translation>
     </message>
     <message>
         <source>no RIFF form &quot;chv_&quot; where one is searched</source>

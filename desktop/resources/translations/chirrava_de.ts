@@ -150,7 +150,7 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>format version %1; this program plays 0 and 1</source>
-        <translation>Formatversion %1; dieses Programm spielt nur 0 und 1 ab</translation>
+        <translation>Formatversion %1; dieses Programm spielt nur Version 0 und 1 ab</translation>
     </message>
     <message>
         <source>a limit of the format is broken</source>
@@ -233,7 +233,7 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>a link in a shared folder that is not another user&apos;s to follow</source>
-        <translation>eine Verknüpfung eines anderen Benutzers in einem gemeinsamen Ordner, der nicht gefolgt werden darf</translation>
+        <translation>eine Verknüpfung eines anderen Benutzers in einem gemeinsamen Ordner, die nicht verfolgt werden darf</translation>
     </message>
     <message>
         <source>no file name</source>
@@ -304,7 +304,7 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>Saves settings as file</source>
-        <translation>Speichert die Einstellungen in einer neuen Datei</translation>
+        <translation>Speichert die Einstellungen in einer anderen Datei</translation>
     </message>
     <message>
         <source>Enable/disable built-in timer.</source>
@@ -451,7 +451,7 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>no such file</source>
-        <translation>keine solche Datei</translation>
+        <translation>nicht vorhanden</translation>
     </message>
     <message>
         <source>cannot be read as a settings file</source>

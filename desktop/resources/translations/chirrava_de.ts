@@ -276,75 +276,75 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     <name>Hint</name>
     <message>
         <source>Access online help</source>
-        <translation>Ruft die Hilfe auf</translation>
+        <translation>Hilfe aufrufen</translation>
     </message>
     <message>
         <source>Help table of contents</source>
-        <translation>Zeigt das Inhaltsverzeichnis der Hilfe</translation>
+        <translation>Inhaltsverzeichnis der Hilfe</translation>
     </message>
     <message>
         <source>Help on using online Help</source>
-        <translation>Erklärt, wie die Hilfe benutzt wird</translation>
+        <translation>Hilfe zur Benutzung der Hilfe</translation>
     </message>
     <message>
         <source>About the Chirrava application</source>
-        <translation>Zeigt Informationen über Chirrava</translation>
+        <translation>Informationen über Chirrava</translation>
     </message>
     <message>
         <source>Save settings and Quit Chirrava</source>
-        <translation>Speichert die Einstellungen und beendet Chirrava</translation>
+        <translation>Speichern und Chirrava beenden</translation>
     </message>
     <message>
         <source>Open settings file.</source>
-        <translation>Öffnet eine Einstellungsdatei</translation>
+        <translation>Einstellungsdatei öffnen</translation>
     </message>
     <message>
         <source>Save current settings now</source>
-        <translation>Speichert die aktuellen Einstellungen sofort</translation>
+        <translation>Einstellungen jetzt speichern</translation>
     </message>
     <message>
         <source>Saves settings as file</source>
-        <translation>Speichert die Einstellungen in einer anderen Datei</translation>
+        <translation>Einstellungen als Datei speichern</translation>
     </message>
     <message>
         <source>Enable/disable built-in timer.</source>
-        <translation>Schaltet den eingebauten Timer ein oder aus</translation>
+        <translation>Timer ein- oder ausschalten</translation>
     </message>
     <message>
         <source>Configure program operation</source>
-        <translation>Legt fest, wie das Programm arbeitet</translation>
+        <translation>Programmverhalten einstellen</translation>
     </message>
     <message>
         <source>Changes the size of the window</source>
-        <translation>Ändert die Größe des Fensters</translation>
+        <translation>Fenstergröße ändern</translation>
     </message>
     <message>
         <source>Moves the window to another position</source>
-        <translation>Verschiebt das Fenster an eine andere Stelle</translation>
+        <translation>Fenster verschieben</translation>
     </message>
     <message>
         <source>Reduces the window to an icon</source>
-        <translation>Verkleinert das Fenster zu einem Symbol</translation>
+        <translation>Fenster zum Symbol verkleinern</translation>
     </message>
     <message>
         <source>Enlarges the window to it maximum size</source>
-        <translation>Vergrößert das Fenster auf seine volle Größe</translation>
+        <translation>Fenster auf volle Größe bringen</translation>
     </message>
     <message>
         <source>Switches to next window</source>
-        <translation>Wechselt zum nächsten Fenster</translation>
+        <translation>Zum nächsten Fenster wechseln</translation>
     </message>
     <message>
         <source>Closes the window</source>
-        <translation>Schließt das Fenster</translation>
+        <translation>Fenster schließen</translation>
     </message>
     <message>
         <source>Restores the window to its previous size</source>
-        <translation>Stellt die vorherige Größe des Fensters wieder her</translation>
+        <translation>Fenstergröße wiederherstellen</translation>
     </message>
     <message>
         <source>Opens task list</source>
-        <translation>Öffnet die Taskliste</translation>
+        <translation>Taskliste öffnen</translation>
     </message>
 </context>
 <context>

@@ -7,7 +7,7 @@
         <source>Copyright © 2026 the Chirrava developers.
 Free software: GNU GPL 3 or later.
 This program comes with NO WARRANTY.</source>
-        <translation>Copyright © 2026 les développeurs de Chirrava.
+        <translation>Copyright © 2026 les auteurs de Chirrava.
 Logiciel libre : GNU GPL 3 ou ultérieure.
 Ce programme est fourni SANS GARANTIE.</translation>
     </message>
@@ -895,7 +895,7 @@ Faites pointer XDG_RUNTIME_DIR ou TMPDIR vers un dossier auquel vous seul avez a
     </message>
     <message>
         <source>&amp;Fade out when the timer stops</source>
-        <translation>&amp;Fondu à l’arrêt par la minuterie</translation>
+        <translation>&amp;Fondu avant l’arrêt par la minuterie</translation>
     </message>
 </context>
 <context>
@@ -945,11 +945,11 @@ Faites pointer XDG_RUNTIME_DIR ou TMPDIR vers un dossier auquel vous seul avez a
     </message>
     <message>
         <source>average &amp;play minutes</source>
-        <translation>min de &amp;lecture moy.</translation>
+        <translation>min de &amp;lecture en moy.</translation>
     </message>
     <message>
         <source>average &amp;sleep minutes</source>
-        <translation>min de &amp;pause moy.</translation>
+        <translation>min de &amp;pause en moy.</translation>
     </message>
     <message>
         <source>st&amp;art time (HH:MM)</source>

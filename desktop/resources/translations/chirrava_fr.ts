@@ -288,31 +288,31 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>About the Chirrava application</source>
-        <translation>À propos de l’application Chirrava</translation>
+        <translation>À propos de Chirrava</translation>
     </message>
     <message>
         <source>Save settings and Quit Chirrava</source>
-        <translation>Enregistrer les paramètres et quitter Chirrava</translation>
+        <translation>Enregistrer et quitter Chirrava</translation>
     </message>
     <message>
         <source>Open settings file.</source>
-        <translation>Ouvrir un fichier de paramètres.</translation>
+        <translation>Lire un fichier de paramètres.</translation>
     </message>
     <message>
         <source>Save current settings now</source>
-        <translation>Enregistrer maintenant les paramètres actuels</translation>
+        <translation>Enregistrer les paramètres</translation>
     </message>
     <message>
         <source>Saves settings as file</source>
-        <translation>Enregistre les paramètres dans un fichier</translation>
+        <translation>Enregistre dans un fichier</translation>
     </message>
     <message>
         <source>Enable/disable built-in timer.</source>
-        <translation>Active ou désactive la minuterie intégrée.</translation>
+        <translation>Active/désactive la minuterie.</translation>
     </message>
     <message>
         <source>Configure program operation</source>
-        <translation>Configurer le fonctionnement du programme</translation>
+        <translation>Configurer le programme</translation>
     </message>
     <message>
         <source>Changes the size of the window</source>
@@ -328,7 +328,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Enlarges the window to it maximum size</source>
-        <translation>Agrandit la fenêtre à sa taille maximale</translation>
+        <translation>Agrandit la fenêtre au maximum</translation>
     </message>
     <message>
         <source>Switches to next window</source>
@@ -340,7 +340,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Restores the window to its previous size</source>
-        <translation>Rend à la fenêtre sa taille précédente</translation>
+        <translation>Restaure la taille de la fenêtre</translation>
     </message>
     <message>
         <source>Opens task list</source>
@@ -446,7 +446,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     <message>
         <source>File read not successful.
 %1</source>
-        <translation>La lecture du fichier a échoué.
+        <translation>Échec de la lecture du fichier.
 %1</translation>
     </message>
     <message>
@@ -465,7 +465,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     <message>
         <source>File write not successful.
 %1</source>
-        <translation>L’écriture du fichier a échoué.
+        <translation>Échec de l’écriture du fichier.
 %1</translation>
     </message>
 </context>
@@ -581,11 +581,11 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>the file has %1 rules; at most %2 fit</source>
-        <translation>le fichier a %1 règles ; il en admet au plus %2</translation>
+        <translation>le fichier a %1 règles ; le format en admet au plus %2</translation>
     </message>
     <message>
         <source>sample %1 is %2 bytes; at most %3 fit</source>
-        <translation>l’échantillon %1 fait %2 octets ; au plus %3 sont admis</translation>
+        <translation>l’échantillon %1 fait %2 octets ; le format en admet au plus %3</translation>
     </message>
     <message>
         <source>sample %1 is %2 bytes; it needs more than one frame (%3 bytes)</source>
@@ -788,7 +788,7 @@ Voulez-vous le remplacer ?</translation>
         <source>Chirrava cannot make sure that only one copy of it runs.
 %1
 Set XDG_RUNTIME_DIR or TMPDIR to a folder that only you can open, or have that one removed.</source>
-        <translation>Chirrava ne peut pas s’assurer qu’il ne s’exécute qu’une seule fois.
+        <translation>Chirrava ne peut pas s’assurer qu’un seul exemplaire du programme est lancé.
 %1
 Faites pointer XDG_RUNTIME_DIR ou TMPDIR vers un dossier auquel vous seul avez accès, ou faites supprimer celui-ci.</translation>
     </message>
@@ -1004,7 +1004,7 @@ Faites pointer XDG_RUNTIME_DIR ou TMPDIR vers un dossier auquel vous seul avez a
     </message>
     <message>
         <source>Its icon here opens the window again; &quot;Exit Chirrava&quot; in its menu ends the program.</source>
-        <translation>Son icône, ici, rouvre la fenêtre ; « Quitter Chirrava », dans son menu, ferme le programme.</translation>
+        <translation>Cliquez sur son icône ici pour rouvrir la fenêtre ; « Quitter Chirrava », dans son menu, ferme le programme.</translation>
     </message>
     <message>
         <source>This desktop has no tray.</source>

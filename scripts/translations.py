@@ -248,8 +248,10 @@ def desktop_file(out, languages):
                 continue
             for lang in languages:
                 text = tables[lang].get(("Launcher", value))
-                if text is None:
-                    die("{}: no {} translation of {}={}".format(out, lang, key, value))
+                # Not translated yet: the launcher shows the English text in that language
+                # (`check` is what fails on it).
+                if not text:
+                    continue
                 if key == "Keywords" and not text.endswith(";"):
                     die("{}: the {} keywords must end with ';'".format(out, lang))
                 lines.append("{}[{}]={}".format(key, lang, text))
@@ -271,9 +273,13 @@ def metainfo(out, languages):
     at = 0
     index = 0
     releases = text.find("<releases>")
+    # A comment may show elements too (the developer's <name>, say): they are no text.
+    comments = [c.span() for c in re.finditer(r"<!--.*?-->", text, re.S)]
     for m in pattern.finditer(text):
         if releases != -1 and m.start() > releases:
             break
+        if any(start <= m.start() < end for start, end in comments):
+            continue
         source = " ".join(m.group("body").split())
         if index >= len(sources) or source != sources[index]:
             die("{}: cannot follow the metainfo's layout at {!r}".format(out, source))
@@ -282,8 +288,8 @@ def metainfo(out, languages):
         at = m.end()
         for lang in languages:
             translated = tables[lang].get(("Metainfo", source))
-            if translated is None:
-                die("{}: no {} translation of {!r}".format(out, lang, source))
+            if not translated:
+                continue
             escaped = translated.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
             pieces.append('\n{}<{} xml:lang="{}">{}</{}>'.format(
                 m.group("indent"), m.group("tag"), lang, escaped, m.group("tag")))

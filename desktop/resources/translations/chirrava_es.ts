@@ -801,49 +801,51 @@ Asigne a XDG_RUNTIME_DIR o a TMPDIR una carpeta que solo usted pueda abrir, o ha
     <name>chv::SoundAdding</name>
     <message>
         <source>&amp;Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Reemplazar</translation>
     </message>
     <message>
         <source>&amp;Keep Both</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Conservar ambos</translation>
     </message>
     <message>
         <source>%1
 Nothing was added to your sounds.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+No se ha añadido nada a su carpeta de sonidos.</translation>
     </message>
     <message>
         <source>not a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>no es una carpeta</translation>
     </message>
     <message>
         <source>There is no folder for your sounds (HOME is not set).</source>
-        <translation type="unfinished"></translation>
+        <translation>No hay ninguna carpeta para sus sonidos (HOME no está definida).</translation>
     </message>
     <message>
         <source>a sound&apos;s file is named NAME.chv, without &quot;..&quot; or control characters</source>
-        <translation type="unfinished"></translation>
+        <translation>el archivo de un sonido se llama NOMBRE.chv, sin «..» ni caracteres de control</translation>
     </message>
     <message>
         <source>A sound named &quot;%1&quot; is already in %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ya hay un sonido llamado «%1» en %2.</translation>
     </message>
     <message>
         <source>That folder is looked in first, so the one in %1 cannot take its place. Keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Esa carpeta es la primera en la que se busca, así que el de %1 no puede ocupar su lugar. ¿Quiere conservar ambos, el nuevo como «%2»?</translation>
     </message>
     <message>
         <source>Replace it with the one in %1, or keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Quiere reemplazarlo por el de %1 o conservar ambos, el nuevo como «%2»?</translation>
     </message>
     <message>
         <source>Use the one in %1 instead of it (which stays where it is), or keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Quiere usar el de %1 en su lugar (el otro se queda donde está) o conservar ambos, el nuevo como «%2»?</translation>
     </message>
     <message>
         <source>The sound could not be added to your sounds.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido añadir el sonido a su carpeta de sonidos.
+%1</translation>
     </message>
 </context>
 <context>

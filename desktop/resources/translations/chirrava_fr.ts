@@ -7,692 +7,702 @@
         <source>Copyright © 2026 the Chirrava developers.
 Free software: GNU GPL 3 or later.
 This program comes with NO WARRANTY.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright © 2026 les auteurs de Chirrava.
+Logiciel libre : GNU GPL 3 ou ultérieure.
+Ce programme est fourni SANS GARANTIE.</translation>
     </message>
     <message>
         <source>Version </source>
-        <translation type="unfinished"></translation>
+        <translation>Version </translation>
     </message>
 </context>
 <context>
     <name>Engine</name>
     <message>
         <source>can&apos;t descend riff</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d’entrer dans le bloc riff</translation>
     </message>
     <message>
         <source>Chirrava initdat</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava initdat</translation>
     </message>
     <message>
         <source>can&apos;t ascend vers</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible de sortir du bloc vers</translation>
     </message>
     <message>
         <source>bnplay</source>
-        <translation type="unfinished"></translation>
+        <translation>bnplay</translation>
     </message>
     <message>
         <source>can&apos;t descend rule</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d’entrer dans le bloc rule</translation>
     </message>
     <message>
         <source>can&apos;t ascend rule</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible de sortir du bloc rule</translation>
     </message>
     <message>
         <source>can&apos;t descend fmt_</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d’entrer dans le bloc fmt_</translation>
     </message>
     <message>
         <source>can&apos;t ascend fmt_</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible de sortir du bloc fmt_</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: nChannels</source>
-        <translation type="unfinished"></translation>
+        <translation>fmt_ non reconnu : nChannels</translation>
     </message>
     <message>
         <source>can&apos;t read data</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible de lire le bloc data</translation>
     </message>
     <message>
         <source>can&apos;t ascend data</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible de sortir du bloc data</translation>
     </message>
     <message>
         <source>can&apos;t alloc pause</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d’allouer la pause</translation>
     </message>
     <message>
         <source>initdat</source>
-        <translation type="unfinished"></translation>
+        <translation>initdat</translation>
     </message>
     <message>
         <source>can&apos;t alloc mix dat</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d’allouer les données de mixage</translation>
     </message>
     <message>
         <source>Can&apos;t get Wave device capabilities.
 Is sound card correctly configured?</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’obtenir les capacités du périphérique audio.
+La carte son est-elle correctement configurée ?</translation>
     </message>
     <message>
         <source>initdat Chirrava</source>
-        <translation type="unfinished"></translation>
+        <translation>initdat Chirrava</translation>
     </message>
     <message>
         <source>Chirrava bnplay</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava bnplay</translation>
     </message>
     <message>
         <source>This sound requires an updated version of Chirrava.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce son nécessite une version plus récente de Chirrava.</translation>
     </message>
     <message>
         <source>No sound is loaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun son n’est chargé.</translation>
     </message>
     <message>
         <source>Can&apos;t open wave device.
 If present, may already be used by another application.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’ouvrir le périphérique audio.
+S’il est présent, il est peut-être déjà utilisé par une autre application.</translation>
     </message>
     <message>
         <source>Can&apos;t reset wav</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de réinitialiser la sortie audio</translation>
     </message>
     <message>
         <source>bnstop</source>
-        <translation type="unfinished"></translation>
+        <translation>bnstop</translation>
     </message>
     <message>
         <source>Can&apos;t close wav</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de fermer la sortie audio</translation>
     </message>
     <message>
         <source>Can&apos;t get wave device id.
 Are your sound card drivers properly installed?</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’obtenir l’identifiant du périphérique audio.
+Les pilotes de votre carte son sont-ils correctement installés ?</translation>
     </message>
     <message>
         <source>volume</source>
-        <translation type="unfinished"></translation>
+        <translation>volume</translation>
     </message>
     <message>
         <source>The sound output has gone away, so the sound was stopped.
 Press Play when the sound output is back.</source>
-        <translation type="unfinished"></translation>
+        <translation>La sortie audio a disparu : le son a été arrêté.
+Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>%1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+%2</translation>
     </message>
     <message>
         <source>can&apos;t open .chv file</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d’ouvrir le fichier .chv</translation>
     </message>
     <message>
         <source>the sound has no name</source>
-        <translation type="unfinished"></translation>
+        <translation>le son n’a pas de nom</translation>
     </message>
     <message>
         <source>a sound name has at most %1 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>un nom de son compte au plus %1 caractères</translation>
     </message>
     <message>
         <source>format version %1; this program plays 0 and 1</source>
-        <translation type="unfinished"></translation>
+        <translation>version de format %1 ; ce programme lit les versions 0 et 1</translation>
     </message>
     <message>
         <source>a limit of the format is broken</source>
-        <translation type="unfinished"></translation>
+        <translation>une limite du format est dépassée</translation>
     </message>
     <message>
         <source>can&apos;t prepare pause wavhdr</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible de préparer l’en-tête wavhdr de la pause</translation>
     </message>
     <message>
         <source>nextdat</source>
-        <translation type="unfinished"></translation>
+        <translation>nextdat</translation>
     </message>
     <message>
         <source>can&apos;t write pause wav data</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d’écrire les données audio de la pause</translation>
     </message>
     <message>
         <source>can&apos;t prepare wavhdr</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible de préparer l’en-tête wavhdr</translation>
     </message>
     <message>
         <source>can&apos;t write wav data</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d’écrire les données audio</translation>
     </message>
 </context>
 <context>
     <name>Files</name>
     <message>
         <source>No home folder: neither XDG_CONFIG_HOME nor HOME is set</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun dossier personnel : ni XDG_CONFIG_HOME ni HOME n’est défini</translation>
     </message>
     <message>
         <source>Cannot remove %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de supprimer %1 : %2</translation>
     </message>
     <message>
         <source>Cannot make the folder of %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de créer le dossier de %1 : %2</translation>
     </message>
     <message>
         <source>Cannot write %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’écrire %1</translation>
     </message>
     <message>
         <source>not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>n’est pas un fichier ordinaire</translation>
     </message>
     <message>
         <source>larger than %1 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>plus de %1 octets</translation>
     </message>
     <message>
         <source>not a regular file; it is not replaced</source>
-        <translation type="unfinished"></translation>
+        <translation>n’est pas un fichier ordinaire ; il n’est pas remplacé</translation>
     </message>
     <message>
         <source>no file open</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun fichier ouvert</translation>
     </message>
     <message>
         <source>written, but its folder could not be synced: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>écrit, mais son dossier n’a pas pu être synchronisé : %1</translation>
     </message>
     <message>
         <source>not a plain file name (no folders, no &quot;..&quot;, no control characters)</source>
-        <translation type="unfinished"></translation>
+        <translation>n’est pas un simple nom de fichier (ni dossier, ni « .. », ni caractère de contrôle)</translation>
     </message>
     <message>
         <source>not found in</source>
-        <translation type="unfinished"></translation>
+        <translation>introuvable (aucun dossier de recherche)</translation>
     </message>
     <message>
         <source>not found in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>introuvable dans %1</translation>
     </message>
     <message>
         <source>read-only (its mode has no write bit)</source>
-        <translation type="unfinished"></translation>
+        <translation>en lecture seule (ses droits n’autorisent pas l’écriture)</translation>
     </message>
     <message>
         <source>a link in a shared folder that is not another user&apos;s to follow</source>
-        <translation type="unfinished"></translation>
+        <translation>un lien d’un autre utilisateur dans un dossier partagé, qui ne peut pas être suivi</translation>
     </message>
     <message>
         <source>no file name</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun nom de fichier</translation>
     </message>
     <message>
         <source>it would be larger than a settings file may be</source>
-        <translation type="unfinished"></translation>
+        <translation>il dépasserait la taille maximale d’un fichier de paramètres</translation>
     </message>
     <message>
         <source>another program has held its update lock for %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>un autre programme détient son verrou de mise à jour depuis %1 s</translation>
     </message>
     <message>
         <source>its update lock kept changing hands</source>
-        <translation type="unfinished"></translation>
+        <translation>son verrou de mise à jour n’a cessé de changer de détenteur</translation>
     </message>
     <message>
         <source>no settings file can have this name, or no settings folder is known</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun fichier de paramètres ne peut porter ce nom, ou aucun dossier de paramètres n’est connu</translation>
     </message>
     <message>
         <source>there, but it cannot be read as a settings file</source>
-        <translation type="unfinished"></translation>
+        <translation>présent, mais illisible en tant que fichier de paramètres</translation>
     </message>
     <message>
         <source>nothing to write</source>
-        <translation type="unfinished"></translation>
+        <translation>rien à écrire</translation>
     </message>
     <message>
         <source>the value of %1 holds what a settings file cannot keep (a line break or NUL)</source>
-        <translation type="unfinished"></translation>
+        <translation>la valeur de %1 contient un caractère qu’un fichier de paramètres ne peut pas conserver (saut de ligne ou NUL)</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : %2</translation>
     </message>
 </context>
 <context>
     <name>Hint</name>
     <message>
         <source>Access online help</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher l’aide</translation>
     </message>
     <message>
         <source>Help table of contents</source>
-        <translation type="unfinished"></translation>
+        <translation>Sommaire de l’aide</translation>
     </message>
     <message>
         <source>Help on using online Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Comment utiliser l’aide</translation>
     </message>
     <message>
         <source>About the Chirrava application</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de Chirrava</translation>
     </message>
     <message>
         <source>Save settings and Quit Chirrava</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer et quitter Chirrava</translation>
     </message>
     <message>
         <source>Open settings file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lire un fichier de paramètres.</translation>
     </message>
     <message>
         <source>Save current settings now</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer les paramètres</translation>
     </message>
     <message>
         <source>Saves settings as file</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistre dans un fichier</translation>
     </message>
     <message>
         <source>Enable/disable built-in timer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Active/désactive la minuterie.</translation>
     </message>
     <message>
         <source>Configure program operation</source>
-        <translation type="unfinished"></translation>
+        <translation>Configurer le programme</translation>
     </message>
     <message>
         <source>Changes the size of the window</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifie la taille de la fenêtre</translation>
     </message>
     <message>
         <source>Moves the window to another position</source>
-        <translation type="unfinished"></translation>
+        <translation>Déplace la fenêtre</translation>
     </message>
     <message>
         <source>Reduces the window to an icon</source>
-        <translation type="unfinished"></translation>
+        <translation>Réduit la fenêtre en icône</translation>
     </message>
     <message>
         <source>Enlarges the window to it maximum size</source>
-        <translation type="unfinished"></translation>
+        <translation>Agrandit la fenêtre au maximum</translation>
     </message>
     <message>
         <source>Switches to next window</source>
-        <translation type="unfinished"></translation>
+        <translation>Passe à la fenêtre suivante</translation>
     </message>
     <message>
         <source>Closes the window</source>
-        <translation type="unfinished"></translation>
+        <translation>Ferme la fenêtre</translation>
     </message>
     <message>
         <source>Restores the window to its previous size</source>
-        <translation type="unfinished"></translation>
+        <translation>Restaure la taille de la fenêtre</translation>
     </message>
     <message>
         <source>Opens task list</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvre la liste des tâches</translation>
     </message>
 </context>
 <context>
     <name>Menu</name>
     <message>
         <source>&amp;Open Settings...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ouvrir des paramètres...</translation>
     </message>
     <message>
         <source>&amp;Save Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Enregistrer les paramètres</translation>
     </message>
     <message>
         <source>Save Settings &amp;As...</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer les paramètres &amp;sous...</translation>
     </message>
     <message>
         <source>E&amp;xit	Alt+F4</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Quitter	Alt+F4</translation>
     </message>
     <message>
         <source>&amp;Preferences...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Préférences...</translation>
     </message>
     <message>
         <source>Enable &amp;Timer	Ctrl+T</source>
-        <translation type="unfinished"></translation>
+        <translation>Activer la &amp;minuterie	Ctrl+T</translation>
     </message>
     <message>
         <source>&amp;Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sommaire</translation>
     </message>
     <message>
         <source>&amp;Using help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Utiliser l’aide</translation>
     </message>
     <message>
         <source>&amp;About...</source>
-        <translation type="unfinished"></translation>
+        <translation>À &amp;propos...</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fichier</translation>
     </message>
     <message>
         <source>&amp;Options</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Options</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Aid&amp;e</translation>
     </message>
 </context>
 <context>
     <name>Preferences</name>
     <message>
         <source>Start with the desktop</source>
-        <translation type="unfinished"></translation>
+        <translation>Démarrer avec le bureau</translation>
     </message>
     <message>
         <source>%1: enter a whole number of minutes from %2 to %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : saisissez un nombre entier de minutes, de %2 à %3.</translation>
     </message>
     <message>
         <source>%1: use only digits, &apos;:&apos;, a, p, m and blanks, at most %2 characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : utilisez uniquement des chiffres, « : », a, p, m et des espaces, %2 caractères au plus.</translation>
     </message>
     <message>
         <source>Fixed play length</source>
-        <translation type="unfinished"></translation>
+        <translation>Durée fixe</translation>
     </message>
     <message>
         <source>Average play minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>Minutes de lecture en moyenne</translation>
     </message>
     <message>
         <source>Average sleep minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>Minutes de pause en moyenne</translation>
     </message>
     <message>
         <source>Start time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure de début</translation>
     </message>
     <message>
         <source>Stop time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure de fin</translation>
     </message>
 </context>
 <context>
     <name>Settings</name>
     <message>
         <source>The settings file has no name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de paramètres n’a pas de nom.</translation>
     </message>
     <message>
         <source>File Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur de fichier</translation>
     </message>
     <message>
         <source>File read not successful.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de la lecture du fichier.
+%1</translation>
     </message>
     <message>
         <source>no such file</source>
-        <translation type="unfinished"></translation>
+        <translation>fichier introuvable</translation>
     </message>
     <message>
         <source>cannot be read as a settings file</source>
-        <translation type="unfinished"></translation>
+        <translation>illisible en tant que fichier de paramètres</translation>
     </message>
     <message>
         <source>Chirrava settings (*.ini)</source>
         <extracomment>Keep &quot;(*.ini)&quot;: the file dialog reads the files it lists from it.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Paramètres de Chirrava (*.ini)</translation>
     </message>
     <message>
         <source>File write not successful.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de l’écriture du fichier.
+%1</translation>
     </message>
 </context>
 <context>
     <name>SoundFile</name>
     <message>
         <source>the file is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier est vide</translation>
     </message>
     <message>
         <source>only %1 bytes, too few for a RIFF header</source>
-        <translation type="unfinished"></translation>
+        <translation>seulement %1 octets, trop peu pour un en-tête RIFF</translation>
     </message>
     <message>
         <source>not a RIFF file: it starts with %1</source>
-        <translation type="unfinished"></translation>
+        <translation>n’est pas un fichier RIFF : il commence par %1</translation>
     </message>
     <message>
         <source>a RIFF file of form %1, not &quot;chv_&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>un fichier RIFF de forme %1, et non &quot;chv_&quot;</translation>
     </message>
     <message>
         <source>cut short: its RIFF chunk claims %1 bytes, %2 follow</source>
-        <translation type="unfinished"></translation>
+        <translation>tronqué : son bloc RIFF annonce %1 octets, %2 suivent</translation>
     </message>
     <message>
         <source>no RIFF form &quot;chv_&quot; where one is searched</source>
-        <translation type="unfinished"></translation>
+        <translation>aucune forme RIFF &quot;chv_&quot; là où elle est cherchée</translation>
     </message>
     <message>
         <source>%1 at byte %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 à l’octet %2</translation>
     </message>
     <message>
         <source>%1 at byte %2 claims %3 bytes, %4 follow</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 à l’octet %2 annonce %3 octets, %4 suivent</translation>
     </message>
     <message>
         <source>no %1 chunk where it is searched; the form holds nothing</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun bloc %1 là où il est cherché ; la forme ne contient rien</translation>
     </message>
     <message>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
     <message>
         <source>no %1 chunk where it is searched; the form holds %2</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun bloc %1 là où il est cherché ; la forme contient %2</translation>
     </message>
     <message>
         <source>&quot;data&quot; at byte %1, %2 bytes, lies after the RIFF form, which ends at byte %3, and is not read</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;data&quot; à l’octet %1, de %2 octets, se trouve après la forme RIFF, qui se termine à l’octet %3, et n’est pas lu</translation>
     </message>
     <message>
         <source>%1; 1 more &quot;data&quot; chunk after it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ; suivi d’un autre bloc &quot;data&quot;</translation>
     </message>
     <message>
         <source>%1; %2 more &quot;data&quot; chunks after it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ; suivi de %2 autres blocs &quot;data&quot;</translation>
     </message>
     <message>
         <source>&quot;vers&quot; runs past the end of the form</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;vers&quot; dépasse la fin de la forme</translation>
     </message>
     <message>
         <source>&quot;rule&quot; runs past the end of the form</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;rule&quot; dépasse la fin de la forme</translation>
     </message>
     <message>
         <source>&quot;fmt &quot; runs past the end of the form</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;fmt &quot; dépasse la fin de la forme</translation>
     </message>
     <message>
         <source>&quot;fmt &quot; at byte %1 is %2 bytes, too short to hold nChannels (a format has %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;fmt &quot; à l’octet %1 fait %2 octets, trop peu pour contenir nChannels (un format en a %3)</translation>
     </message>
     <message>
         <source>&quot;fmt &quot; at byte %1, %2 bytes: nChannels is %3; a sound has 1 or 2</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;fmt &quot; à l’octet %1, %2 octets : nChannels vaut %3 ; un son en a 1 ou 2</translation>
     </message>
     <message>
         <source>&quot;data&quot; at byte %1 is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;data&quot; à l’octet %1 est vide</translation>
     </message>
     <message>
         <source>&quot;data&quot; runs past the end of the form</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;data&quot; dépasse la fin de la forme</translation>
     </message>
     <message>
         <source>%1 at byte %2 comes before &quot;fmt &quot; and is not read</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 à l’octet %2 précède &quot;fmt &quot; et n’est pas lu</translation>
     </message>
     <message>
         <source>fmt_ chunk is %1 bytes; it needs at least %2</source>
-        <translation type="unfinished"></translation>
+        <translation>le bloc fmt_ fait %1 octets ; il en faut au moins %2</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: nChannels %1 (1 or 2)</source>
-        <translation type="unfinished"></translation>
+        <translation>fmt_ non reconnu : nChannels %1 (1 ou 2)</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: wBitsPerSample %1 (8 or 16)</source>
-        <translation type="unfinished"></translation>
+        <translation>fmt_ non reconnu : wBitsPerSample %1 (8 ou 16)</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: nSamplesPerSec %1 (%2 to %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>fmt_ non reconnu : nSamplesPerSec %1 (de %2 à %3)</translation>
     </message>
     <message>
         <source>the rule chunk holds no rule</source>
-        <translation type="unfinished"></translation>
+        <translation>le bloc rule ne contient aucune règle</translation>
     </message>
     <message>
         <source>the file has %1 rules; at most %2 fit</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier a %1 règles ; le format en admet au plus %2</translation>
     </message>
     <message>
         <source>sample %1 is %2 bytes; at most %3 fit</source>
-        <translation type="unfinished"></translation>
+        <translation>l’échantillon %1 fait %2 octets ; le format en admet au plus %3</translation>
     </message>
     <message>
         <source>sample %1 is %2 bytes; it needs more than one frame (%3 bytes)</source>
-        <translation type="unfinished"></translation>
+        <translation>l’échantillon %1 fait %2 octets ; il lui faut plus d’une trame (%3 octets)</translation>
     </message>
     <message>
         <source>rule %1: %2 %3 is not a rule (0 to %4)</source>
-        <translation type="unfinished"></translation>
+        <translation>règle %1 : %2 %3 n’est pas une règle (0 à %4)</translation>
     </message>
     <message>
         <source>rule %1: sampleNo %2 but the file has no sample</source>
-        <translation type="unfinished"></translation>
+        <translation>règle %1 : sampleNo %2, mais le fichier n’a aucun échantillon</translation>
     </message>
     <message>
         <source>rule %1: sampleNo %2 is not a sample (0 to %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>règle %1 : sampleNo %2 n’est pas un échantillon (0 à %3)</translation>
     </message>
     <message>
         <source>rule %1: excerpts need 8-bit samples</source>
-        <translation type="unfinished"></translation>
+        <translation>règle %1 : les extraits exigent des échantillons 8 bits</translation>
     </message>
     <message>
         <source>rule %1: an excerpt needs a sample of at least %2 bytes; sample %3 has %4</source>
-        <translation type="unfinished"></translation>
+        <translation>règle %1 : un extrait exige un échantillon d’au moins %2 octets ; l’échantillon %3 en a %4</translation>
     </message>
     <message>
         <source>rule %1: grains need 8-bit samples</source>
-        <translation type="unfinished"></translation>
+        <translation>règle %1 : les grains exigent des échantillons 8 bits</translation>
     </message>
     <message>
         <source>rule %1: grains need a sample of at least %2 bytes; sample %3 has %4</source>
-        <translation type="unfinished"></translation>
+        <translation>règle %1 : les grains exigent un échantillon d’au moins %2 octets ; l’échantillon %3 en a %4</translation>
     </message>
     <message>
         <source>rule %1: grainLen %2 is outside 1 to %3</source>
-        <translation type="unfinished"></translation>
+        <translation>règle %1 : grainLen %2 n’est pas compris entre 1 et %3</translation>
     </message>
     <message>
         <source>%1 at byte %2, %3 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 à l’octet %2, %3 octets</translation>
     </message>
     <message>
         <source>%1; no &quot;data&quot; chunk follows &quot;fmt &quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ; aucun bloc &quot;data&quot; ne suit &quot;fmt &quot;</translation>
     </message>
     <message>
         <source>%1; 1 &quot;data&quot; chunk follows &quot;fmt &quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ; 1 bloc &quot;data&quot; suit &quot;fmt &quot;</translation>
     </message>
     <message>
         <source>%1; %2 &quot;data&quot; chunks follow &quot;fmt &quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ; %2 blocs &quot;data&quot; suivent &quot;fmt &quot;</translation>
     </message>
 </context>
 <context>
     <name>Timer</name>
     <message>
         <source>Windows timer error.</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur du minuteur système.</translation>
     </message>
     <message>
         <source>SpinTimer</source>
-        <translation type="unfinished"></translation>
+        <translation>SpinTimer</translation>
     </message>
     <message>
         <source>EvTimer</source>
-        <translation type="unfinished"></translation>
+        <translation>EvTimer</translation>
     </message>
 </context>
 <context>
     <name>Tray</name>
     <message>
         <source>Chirrava: no sound loaded</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava : aucun son chargé</translation>
     </message>
     <message>
         <source>Chirrava: %1 (playing)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava : %1 (en lecture)</translation>
     </message>
     <message>
         <source>Chirrava: %1 (stopped)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava : %1 (arrêté)</translation>
     </message>
     <message>
         <source>%1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+%2</translation>
     </message>
 </context>
 <context>
     <name>chv::AboutDlg</name>
     <message>
         <source>About Chirrava</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de Chirrava</translation>
     </message>
     <message>
         <source>Copyright</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright</translation>
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
 </context>
 <context>
     <name>chv::HelpViewer</name>
     <message>
         <source>Chirrava Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Aide de Chirrava</translation>
     </message>
 </context>
 <context>
     <name>chv::OptionsSheet</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Options</translation>
     </message>
 </context>
 <context>
@@ -700,88 +710,91 @@ Press Play when the sound output is back.</source>
     <message>
         <source>Tmr</source>
         <comment>the timer indicator: three characters</comment>
-        <translation type="unfinished"></translation>
+        <translation>Min</translation>
     </message>
     <message>
         <source>Timer on</source>
-        <translation type="unfinished"></translation>
+        <translation>Minuterie activée</translation>
     </message>
     <message>
         <source>Timer off</source>
-        <translation type="unfinished"></translation>
+        <translation>Minuterie désactivée</translation>
     </message>
     <message>
         <source>Shows %1 while the play-time timer is on; Ctrl+T turns it on and off.</source>
-        <translation type="unfinished"></translation>
+        <translation>Affiche %1 tant que la minuterie de lecture est active ; Ctrl+T l’active et la désactive.</translation>
     </message>
     <message>
         <source>Toggle Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Lecture/Arrêt</translation>
     </message>
     <message>
         <source>The timer is on, with nothing to stop or start.</source>
-        <translation type="unfinished"></translation>
+        <translation>La minuterie est active, mais n’a rien à arrêter ni à lancer.</translation>
     </message>
     <message>
         <source>The timer stops the sound at %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>La minuterie arrêtera le son à %1.</translation>
     </message>
     <message>
         <source>The timer starts the sound at %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>La minuterie lancera le son à %1.</translation>
     </message>
 </context>
 <context>
     <name>chv::SettingsFileDialogs</name>
     <message>
         <source>Open Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir des paramètres</translation>
     </message>
     <message>
         <source>Save Settings As</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer les paramètres sous</translation>
     </message>
     <message>
         <source>%1 already exists.
 Do you want to replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 existe déjà.
+Voulez-vous le remplacer ?</translation>
     </message>
 </context>
 <context>
     <name>chv::SingleInstance</name>
     <message>
         <source>%1 cannot be made: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de créer %1 : %2.</translation>
     </message>
     <message>
         <source>%1 cannot be read: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de lire %1 : %2.</translation>
     </message>
     <message>
         <source>%1 is a symbolic link, not a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est un lien symbolique, et non un dossier.</translation>
     </message>
     <message>
         <source>%1 is not a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n’est pas un dossier.</translation>
     </message>
     <message>
         <source>%1 belongs to another user (uid %2).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 appartient à un autre utilisateur (uid %2).</translation>
     </message>
     <message>
         <source>%1 can be opened by other users (mode %2).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est accessible à d’autres utilisateurs (mode %2).</translation>
     </message>
     <message>
         <source>Chirrava cannot make sure that only one copy of it runs.
 %1
 Set XDG_RUNTIME_DIR or TMPDIR to a folder that only you can open, or have that one removed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava ne peut pas s’assurer qu’un seul exemplaire du programme est lancé.
+%1
+Faites pointer XDG_RUNTIME_DIR ou TMPDIR vers un dossier auquel vous seul avez accès, ou faites supprimer celui-ci.</translation>
     </message>
     <message>
         <source>Chirrava cannot start</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava ne peut pas démarrer</translation>
     </message>
 </context>
 <context>
@@ -838,213 +851,213 @@ Nothing was added to your sounds.</source>
     <message>
         <source>%1 (unusable)</source>
         <comment>a sound in the list that cannot be played</comment>
-        <translation type="unfinished"></translation>
+        <translation>%1 (inutilisable)</translation>
     </message>
 </context>
 <context>
     <name>chv::TAppDialog</name>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Lecture</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêt</translation>
     </message>
     <message>
         <source>Plays the selected sound. Down while the sound plays.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lit le son choisi. Enfoncé pendant la lecture.</translation>
     </message>
     <message>
         <source>Stops the sound. Down while the sound is stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrête le son. Enfoncé tant que le son est arrêté.</translation>
     </message>
     <message>
         <source>S&amp;ound</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Son</translation>
     </message>
     <message>
         <source>Sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Son</translation>
     </message>
     <message>
         <source>The sound that Play plays.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le son que joue le bouton Lecture.</translation>
     </message>
     <message>
         <source>&amp;Volume</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Volume</translation>
     </message>
     <message>
         <source>&amp;Tempo</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Tempo</translation>
     </message>
     <message>
         <source>Volume</source>
-        <translation type="unfinished"></translation>
+        <translation>Volume</translation>
     </message>
     <message>
         <source>0 at the bottom, 100 at the top.</source>
-        <translation type="unfinished"></translation>
+        <translation>0 en bas, 100 en haut.</translation>
     </message>
     <message>
         <source>Tempo</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo</translation>
     </message>
     <message>
         <source>0 at the bottom, 100 at the top: shorter pauses and more boost higher up.</source>
-        <translation type="unfinished"></translation>
+        <translation>0 en bas, 100 en haut : plus haut, les pauses sont plus courtes et le son plus appuyé.</translation>
     </message>
 </context>
 <context>
     <name>chv::THotLink</name>
     <message>
         <source>Opens the address in the web browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvre l’adresse dans le navigateur web.</translation>
     </message>
 </context>
 <context>
     <name>chv::TSetApp</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Général</translation>
     </message>
     <message>
         <source>&amp;Play at start-up</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Lire au démarrage</translation>
     </message>
     <message>
         <source>&amp;Minimize at start-up</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Réduire au démarrage</translation>
     </message>
     <message>
         <source>Taskbar &amp;Tray icon</source>
-        <translation type="unfinished"></translation>
+        <translation>Icône de &amp;notification</translation>
     </message>
     <message>
         <source>&amp;Always on top</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Toujours au premier plan</translation>
     </message>
     <message>
         <source>&amp;Start with the desktop</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Démarrer avec le bureau</translation>
     </message>
     <message>
         <source>&amp;Fade out when the timer stops</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fondu avant l’arrêt par la minuterie</translation>
     </message>
 </context>
 <context>
     <name>chv::TSetSaver</name>
     <message>
         <source>When scre&amp;en saver starts</source>
-        <translation type="unfinished"></translation>
+        <translation>Quand l’écran de &amp;veille démarre</translation>
     </message>
     <message>
         <source>&amp;Start sound</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Lancer le son</translation>
     </message>
     <message>
         <source>S&amp;top sound</source>
-        <translation type="unfinished"></translation>
+        <translation>A&amp;rrêter le son</translation>
     </message>
     <message>
         <source>&amp;No action</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ne rien faire</translation>
     </message>
     <message>
         <source>When scree&amp;n saver stops</source>
-        <translation type="unfinished"></translation>
+        <translation>Quand l’écran de veille &amp;s’arrête</translation>
     </message>
     <message>
         <source>Star&amp;t sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Lan&amp;cer le son</translation>
     </message>
     <message>
         <source>Sto&amp;p sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrê&amp;ter le son</translation>
     </message>
     <message>
         <source>N&amp;o action</source>
-        <translation type="unfinished"></translation>
+        <translation>Ne rien &amp;faire</translation>
     </message>
     <message>
         <source>Screen Saver</source>
-        <translation type="unfinished"></translation>
+        <translation>Écran de veille</translation>
     </message>
 </context>
 <context>
     <name>chv::TSetTimer</name>
     <message>
         <source>&amp;minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;minutes</translation>
     </message>
     <message>
         <source>average &amp;play minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>min de &amp;lecture en moy.</translation>
     </message>
     <message>
         <source>average &amp;sleep minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>min de &amp;pause en moy.</translation>
     </message>
     <message>
         <source>st&amp;art time (HH:MM)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;début (HH:MM)</translation>
     </message>
     <message>
         <source>st&amp;op time</source>
-        <translation type="unfinished"></translation>
+        <translation>fi&amp;n</translation>
     </message>
     <message>
         <source>Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Minuterie</translation>
     </message>
     <message>
         <source>Fixed Play &amp;Length</source>
-        <translation type="unfinished"></translation>
+        <translation>Durée &amp;fixe</translation>
     </message>
     <message>
         <source>&amp;Random Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Aléatoi&amp;re</translation>
     </message>
     <message>
         <source>Fixed Play &amp;Time</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Heures fixes</translation>
     </message>
     <message>
         <source>&amp;Enable Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Acti&amp;ver la minuterie</translation>
     </message>
 </context>
 <context>
     <name>chv::TrayIcon</name>
     <message>
         <source>&amp;Open</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ouvrir</translation>
     </message>
     <message>
         <source>&amp;Toggle sound</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Lecture/Arrêt</translation>
     </message>
     <message>
         <source>&amp;About Chirrava...</source>
-        <translation type="unfinished"></translation>
+        <translation>À &amp;propos de Chirrava...</translation>
     </message>
     <message>
         <source>E&amp;xit Chirrava</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Quitter Chirrava</translation>
     </message>
     <message>
         <source>Chirrava is still running</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava est toujours en cours d’exécution</translation>
     </message>
     <message>
         <source>Its icon here opens the window again; &quot;Exit Chirrava&quot; in its menu ends the program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cliquez sur son icône ici pour rouvrir la fenêtre ; « Quitter Chirrava », dans son menu, ferme le programme.</translation>
     </message>
     <message>
         <source>This desktop has no tray.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce bureau n’a pas de zone de notification.</translation>
     </message>
 </context>
 </TS>

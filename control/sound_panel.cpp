@@ -140,6 +140,26 @@ void SoundPanel::SoundChanged() {
   }
 }
 
+bool SoundPanel::ShowAddedSound(const std::vector<std::string>& names, std::string_view sound) {
+  const std::string before = view_.SelectedSound();
+  entries_ = names;
+  view_.SetSoundList(entries_);
+  auto find = [this](std::string_view name) {
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [name](const std::string& e) { return EqualsNoCase(e, name); });
+    return it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
+  };
+  const int index = find(sound);
+  if (index < 0) {
+    // The loaded sound stays loaded: only the list's choice is put back.
+    view_.SelectSound(before.empty() ? -1 : find(before));
+    return false;
+  }
+  view_.SelectSound(index);
+  SoundChanged();
+  return true;
+}
+
 void SoundPanel::Started() {
   startedVolume_ = settings_.Volume;
   if (tick_) tick_->PlayStarted();

@@ -113,6 +113,10 @@ class SoundPanel final : public EngineObserver {
   // The list's choice becomes Sound and is loaded; a name too long for Sound's field is loaded
   // (which refuses it) but not stored.
   void SoundChanged();
+  // A sound was added to the folders the list comes from: the list is filled again from names
+  // and the entry of that sound (its name, regardless of case) chosen, as the user would choose
+  // it. False, with the choice as it was, when names have no such entry.
+  bool ShowAddedSound(const std::vector<std::string>& names, std::string_view sound);
 
   // UM_TOGGLEPLAY, UM_STOPSOUND, UM_PLAYSOUND, UM_FITFRAME; false for any other message.
   bool HandleMessage(const Message& message);

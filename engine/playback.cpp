@@ -7,8 +7,10 @@ namespace chv {
 
 void SoundEngine::FailPlay(const UiText& text, StartFailure why) {
   hWaveOut.reset();
-  boxes_.Show(text, CHV_TEXT("Engine", "Chirrava bnplay"));
+  // Reported before the box: the box handles messages while it is open, and a start made
+  // meanwhile (the media keys' Play) must not be latched as stopped when it closes.
   observer_.StartFailed(why);
+  boxes_.Show(text, CHV_TEXT("Engine", "Chirrava bnplay"));
 }
 
 void SoundEngine::bnplay() {
@@ -20,8 +22,9 @@ void SoundEngine::bnplay() {
   std::unique_ptr<WaveOutDevice> device;
   if (waveOut_.Open(device, 0, sound_.waveFormat, window_) != MMSYSERR_NOERROR || !device)
     return FailPlay(
-        CHV_TEXT("Engine",
-                 "Can't open wave device.\nIf present, may already be used by another application."),
+        CHV_TEXT(
+            "Engine",
+            "Can't open wave device.\nIf present, may already be used by another application."),
         StartFailure::NoDevice);
   hWaveOut = std::move(device);
   volume(settings_.Volume, 0);
@@ -33,10 +36,12 @@ void SoundEngine::bnplay() {
 
 bool SoundEngine::StopDevice() {
   hWaveOut->BreakLoop();
-  if (hWaveOut->Reset() != MMSYSERR_NOERROR) return Fail(CHV_TEXT("Engine", "Can't reset wav"), CHV_TEXT("Engine", "bnstop"));
+  if (hWaveOut->Reset() != MMSYSERR_NOERROR)
+    return Fail(CHV_TEXT("Engine", "Can't reset wav"), CHV_TEXT("Engine", "bnstop"));
   for (auto& h : stream_.dataHdr) hWaveOut->UnprepareHeader(h);
   for (auto& h : stream_.pauseHdr) hWaveOut->UnprepareHeader(h);
-  if (hWaveOut->Close() != MMSYSERR_NOERROR) return Fail(CHV_TEXT("Engine", "Can't close wav"), CHV_TEXT("Engine", "bnstop"));
+  if (hWaveOut->Close() != MMSYSERR_NOERROR)
+    return Fail(CHV_TEXT("Engine", "Can't close wav"), CHV_TEXT("Engine", "bnstop"));
   hWaveOut.reset();
   return true;
 }
@@ -97,12 +102,14 @@ void SoundEngine::EvDeviceLost(uintptr_t device) {
   hWaveOut.reset();
   for (auto& h : stream_.dataHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
   for (auto& h : stream_.pauseHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
-  // Stopped before the box is shown: a box handles messages while it is open.
+  // Stopped and reported before the box is shown: a box handles messages while it is open,
+  // and a Play meanwhile (the media keys, the output back) starts another device, which the
+  // report of this one must not latch as stopped once the box is closed.
+  observer_.DeviceLost();
   boxes_.Show(CHV_TEXT("Engine",
                        "The sound output has gone away, so the sound was stopped.\n"
                        "Press Play when the sound output is back."),
               CHV_TEXT("Engine", "Chirrava bnplay"));
-  observer_.DeviceLost();
 }
 
 bool SoundEngine::HandleMessage(const Message& message) {

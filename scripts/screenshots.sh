@@ -3,7 +3,8 @@
 # pages and the About box at 100% and 200% scale, under a private Xvfb (no window manager, so
 # the shots show the windows' own contents), into build/screenshots/. Three sets: the default
 # colours (chirrava-100.png...), a dark colour scheme (chirrava-dark-100.png...) and a
-# high-contrast one (chirrava-high-contrast-100.png...).
+# high-contrast one (chirrava-high-contrast-100.png...); and the default colours in German
+# (chirrava-de-100.png...), the language chosen as a user's session chooses it, by LANG.
 #
 # The dark and high-contrast colours reach the program the way a desktop gives them to every
 # Qt program: as a KDE colour scheme in kdeglobals (scripts/colour-schemes/), which Qt's
@@ -13,6 +14,7 @@ set -euo pipefail
 build=${1:-build/default}
 out=${2:-build/screenshots}
 schemes=$(cd "$(dirname "$0")/colour-schemes" && pwd)
+translations="$(dirname "$0")/translations.py"
 mkdir -p "$out"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
   { echo "screenshots: Xvfb and xdotool are needed (scripts/deps.sh installs them)"; exit 1; }
@@ -39,21 +41,46 @@ make_home() {  # name scheme
 
 # Starts the program at a scale in a home made by make_home, in the background; sets $pid.
 # Whatever desktop runs the script, the program sees only the one chosen here; its sound
-# goes to SDL's silent driver.
+# goes to SDL's silent driver. The language is $language's ("" English), whatever the
+# session's locale.
 start_program() {  # scale home scheme log
-  local desktop=()
+  local desktop=() locale=C.UTF-8
   [[ $3 == default ]] || desktop=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
+  [[ -z $language ]] || locale=$(locale_of "$language")
   env -u WAYLAND_DISPLAY -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION -u QT_QPA_PLATFORMTHEME \
-    -u QT_STYLE_OVERRIDE -u DBUS_SESSION_BUS_ADDRESS \
+    -u QT_STYLE_OVERRIDE -u DBUS_SESSION_BUS_ADDRESS -u LANGUAGE -u LC_ALL -u LC_MESSAGES \
+    LANG="$locale" \
     HOME="$2" XDG_CONFIG_HOME="$2/config" XDG_DATA_HOME="$2/data" XDG_RUNTIME_DIR="$2/run" \
     QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$1" PULSE_SERVER="unix:$2/no-sound-server" \
     SDL_AUDIODRIVER=dummy "${desktop[@]}" "$build/bin/chirrava" > "$4" 2>&1 &
   pid=$!
 }
 
-# The file name of a shot: the default set keeps the names it always had.
+# The locale a user of a language has: de -> de_DE.UTF-8.
+locale_of() { echo "${1}_${1^^}.UTF-8"; }
+
+# The program's text as $language shows it, and the key of its mnemonic.
+text() {  # context english
+  if [[ -z $language ]]; then echo "$2"; else python3 "$translations" text "$language" "$1" "$2"; fi
+}
+mnemonic() {  # context english
+  local t
+  t=$(text "$1" "$2")
+  t=${t#*&}
+  echo "${t:0:1}" | tr '[:upper:]' '[:lower:]'
+}
+# A window's title as a pattern for xdotool search.
+title() {  # context english
+  printf '^%s$' "$(text "$1" "$2" | sed 's/[][\\.*^$()+?{}|]/\\&/g')"
+}
+
+# The file name of a shot: the default set keeps the names it always had; another scheme or
+# language adds its name.
 shot_name() {  # what scheme scale
-  if [[ $2 == default ]]; then echo "$out/$1-$3.png"; else echo "$out/$1-$2-$3.png"; fi
+  local name=$1
+  [[ $2 == default ]] || name+="-$2"
+  [[ -z $language ]] || name+="-$language"
+  echo "$out/$name-$3.png"
 }
 
 # The main window as it starts: Stop latched; playing (with "Play On Start-up"), Play latched
@@ -102,9 +129,10 @@ shoot_dialogs() {  # scale name scheme
   sleep 0.5
   # Without a window manager, nothing gives the window the keyboard unless asked to.
   xdotool windowfocus --sync "$win"
-  open_menu alt+o || { echo "screenshots: the Options menu did not open"; return 1; }
-  xdotool key p
-  dialog=$(xdotool search --sync --onlyvisible --name '^Options$' | head -n1)
+  open_menu "alt+$(mnemonic Menu '&Options')" ||
+    { echo "screenshots: the Options menu did not open"; return 1; }
+  xdotool key "$(mnemonic Menu '&Preferences...')"
+  dialog=$(xdotool search --sync --onlyvisible --name "$(title chv::OptionsSheet Options)" | head -n1)
   for page in general timer screen-saver; do
     sleep 0.5
     file=$(shot_name "options-$page" "$3" "$2")
@@ -113,9 +141,11 @@ shoot_dialogs() {  # scale name scheme
     xdotool key ctrl+Tab
   done
   xdotool key Escape sleep 0.5 windowfocus --sync "$win"
-  open_menu alt+h || { echo "screenshots: the Help menu did not open"; return 1; }
-  xdotool key a
-  dialog=$(xdotool search --sync --onlyvisible --name '^About Chirrava$' | head -n1)
+  open_menu "alt+$(mnemonic Menu '&Help')" ||
+    { echo "screenshots: the Help menu did not open"; return 1; }
+  xdotool key "$(mnemonic Menu '&About...')"
+  dialog=$(xdotool search --sync --onlyvisible --name "$(title chv::AboutDlg 'About Chirrava')" |
+    head -n1)
   sleep 0.5
   file=$(shot_name about "$3" "$2")
   "$build/bin/window_grab" "$file" "$dialog"
@@ -125,10 +155,17 @@ shoot_dialogs() {  # scale name scheme
   wait "$pid" || true
 }
 
+language=""
 for scheme in default dark high-contrast; do
   for scale in 1 2; do
     shoot "$scale" "${scale}00" "$scheme" chirrava
     shoot "$scale" "${scale}00" "$scheme" chirrava-playing
     shoot_dialogs "$scale" "${scale}00" "$scheme"
   done
+done
+language=de
+for scale in 1 2; do
+  shoot "$scale" "${scale}00" default chirrava
+  shoot "$scale" "${scale}00" default chirrava-playing
+  shoot_dialogs "$scale" "${scale}00" default
 done

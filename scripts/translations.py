@@ -12,10 +12,13 @@ metainfo from them.
   translations.py update LUPDATE          brings every .ts file up to date with the sources
                                           (new texts unfinished, texts gone marked vanished)
   translations.py check LUPDATE           the same on copies; fails on any text of a shipped
-                                          language that is not translated
+                                          language that is not translated, and on any help
+                                          topic a language does not have translated
   translations.py desktop-file OUT LANG.. the launcher with its translations, from the .ts
   translations.py metainfo OUT LANG...    the metainfo with its translations
   translations.py languages               the shipped languages, one a line
+  translations.py text LANG CONTEXT TEXT  the program's TEXT as LANG shows it (the English
+                                          where it is not translated)
 """
 import copy
 import os
@@ -35,6 +38,8 @@ DESKTOP_FILE = os.path.join(ROOT, "packaging", APP_ID + ".desktop")
 METAINFO = os.path.join(ROOT, "packaging", APP_ID + ".metainfo.xml")
 # What the desktop program is made of: the command-line programs (cli/, tools/) speak English.
 PROGRAM_SOURCES = ["platform", "settings", "engine", "schedule", "control", "desktop"]
+# The help: the English topics, and each language's under its code, with the same file names.
+HELP = os.path.join(ROOT, "desktop/resources/help")
 LUPDATE_OPTIONS = [
     "-silent", "-locations", "none", "-no-ui-lines", "-extensions", "cpp,h",
     "-tr-function-alias", "QT_TRANSLATE_NOOP+=CHV_TRANSLATE_NOOP,QT_TRANSLATE_NOOP+=CHV_TEXT",
@@ -205,6 +210,27 @@ def unfinished(path):
     return missing
 
 
+def help_problems(language):
+    """What a language's help lacks: a topic not translated (missing, or the English file
+    itself) and a file that is no English topic."""
+    english = sorted(f for f in os.listdir(HELP) if f.endswith(".html"))
+    folder = os.path.join(HELP, language)
+    have = sorted(f for f in os.listdir(folder) if f.endswith(".html")) if os.path.isdir(folder) else []
+    problems = []
+    for topic in english:
+        path = os.path.join(folder, topic)
+        if topic not in have:
+            problems.append("help/{}/{}: not translated".format(language, topic))
+            continue
+        with open(path, "rb") as a, open(os.path.join(HELP, topic), "rb") as b:
+            if a.read() == b.read():
+                problems.append("help/{}/{}: the English topic, not translated".format(language, topic))
+    for topic in have:
+        if topic not in english:
+            problems.append("help/{}/{}: no English topic has this name".format(language, topic))
+    return problems
+
+
 def check(lupdate):
     with tempfile.TemporaryDirectory() as tmp:
         program, packaging = [], []
@@ -217,19 +243,26 @@ def check(lupdate):
                 out.append(copy_path)
         update(lupdate, program, packaging)
         failures = 0
-        total = 0
+        failed_files = 0
         for path in program + packaging:
             missing = unfinished(path)
-            total += sum(1 for m in ET.parse(path).getroot().iter("message"))
             for m in missing:
                 print("{}: not translated: {}".format(os.path.basename(path), m))
             failures += len(missing)
-        checked = len(program + packaging)
-        print("{} passed, {} failed".format(checked - sum(1 for p in program + packaging if unfinished(p)),
-                                            sum(1 for p in program + packaging if unfinished(p))))
+            failed_files += 1 if missing else 0
+        for lang in LANGUAGES:
+            problems = help_problems(lang)
+            for p in problems:
+                print(p)
+            failures += len(problems)
+            failed_files += 1 if problems else 0
+        checked = len(program + packaging) + len(LANGUAGES)
+        print("{} passed, {} failed (the program's texts, the launcher's and metainfo's, and "
+              "the help, of each language)".format(checked - failed_files, failed_files))
         if failures:
-            die("{} texts are not translated: translate them in the .ts files "
-                "(scripts/translations.py update LUPDATE brings the files up to date)".format(failures))
+            die("{} texts are not translated: translate them in the .ts files and the help "
+                "folders (scripts/translations.py update LUPDATE brings the .ts files up to "
+                "date)".format(failures))
 
 
 # --- The translated launcher and metainfo ----------------------------------------------------
@@ -248,8 +281,10 @@ def desktop_file(out, languages):
                 continue
             for lang in languages:
                 text = tables[lang].get(("Launcher", value))
-                if text is None:
-                    die("{}: no {} translation of {}={}".format(out, lang, key, value))
+                # Not translated yet: the launcher shows the English text in that language
+                # (`check` is what fails on it).
+                if not text:
+                    continue
                 if key == "Keywords" and not text.endswith(";"):
                     die("{}: the {} keywords must end with ';'".format(out, lang))
                 lines.append("{}[{}]={}".format(key, lang, text))
@@ -271,9 +306,13 @@ def metainfo(out, languages):
     at = 0
     index = 0
     releases = text.find("<releases>")
+    # A comment may show elements too (the developer's <name>, say): they are no text.
+    comments = [c.span() for c in re.finditer(r"<!--.*?-->", text, re.S)]
     for m in pattern.finditer(text):
         if releases != -1 and m.start() > releases:
             break
+        if any(start <= m.start() < end for start, end in comments):
+            continue
         source = " ".join(m.group("body").split())
         if index >= len(sources) or source != sources[index]:
             die("{}: cannot follow the metainfo's layout at {!r}".format(out, source))
@@ -282,8 +321,8 @@ def metainfo(out, languages):
         at = m.end()
         for lang in languages:
             translated = tables[lang].get(("Metainfo", source))
-            if translated is None:
-                die("{}: no {} translation of {!r}".format(out, lang, source))
+            if not translated:
+                continue
             escaped = translated.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
             pieces.append('\n{}<{} xml:lang="{}">{}</{}>'.format(
                 m.group("indent"), m.group("tag"), lang, escaped, m.group("tag")))
@@ -305,6 +344,11 @@ def main(argv):
         desktop_file(argv[2], argv[3:] or LANGUAGES)
     elif command == "metainfo" and len(argv) >= 3:
         metainfo(argv[2], argv[3:] or LANGUAGES)
+    elif command == "text" and len(argv) == 5:
+        lang, context, source = argv[2:5]
+        if lang not in LANGUAGES:
+            die("no language " + lang)
+        print(ts_translations(PROGRAM_TS.format(lang)).get((context, source)) or source)
     elif command == "languages":
         print("\n".join(LANGUAGES))
     else:

@@ -28,13 +28,13 @@ void Remove(std::unique_ptr<QTranslator>& translator) {
   translator.reset();
 }
 
-// "de-AT" -> "de_AT" and "de", the names a translation may have, most specific first.
+// The names a translation of uiLanguage ("de-Latn-AT") may have, most specific first: "de_AT",
+// then "de".
 QStringList NamesFor(const QString& uiLanguage) {
-  QString name = uiLanguage;
-  name.replace(u'-', u'_');
-  QStringList names{name};
-  const qsizetype cut = name.indexOf(u'_');
-  if (cut > 0) names << name.left(cut);
+  const QLocale locale(uiLanguage);
+  QStringList names{locale.name()};
+  const QString language = QLocale::languageToCode(locale.language());
+  if (!names.contains(language)) names << language;
   return names;
 }
 
@@ -43,8 +43,8 @@ QStringList NamesFor(const QString& uiLanguage) {
 QStringList ShippedLanguages() {
   QStringList languages;
   for (const QString& file :
-       QDir(QString::fromLatin1(kProgramTranslations)).entryList({QStringLiteral("chirrava_*.qm")},
-                                                                 QDir::Files, QDir::Name)) {
+       QDir(QString::fromLatin1(kProgramTranslations))
+           .entryList({QStringLiteral("chirrava_*.qm")}, QDir::Files, QDir::Name)) {
     languages << file.mid(9, file.size() - 9 - 3);
   }
   return languages;
@@ -55,13 +55,17 @@ QString InstallTranslations(const QLocale& locale) {
   Remove(now.program);
   Remove(now.qt);
   now.language.clear();
+  const QStringList shipped = ShippedLanguages();
   for (const QString& uiLanguage : locale.uiLanguages()) {
     // The user's first language that is English, or that we have, wins: "en:de" is English.
     if (QLocale(uiLanguage).language() == QLocale::English) return {};
     for (const QString& name : NamesFor(uiLanguage)) {
+      // By its exact name: QTranslator would also take a shorter one for a longer, and the
+      // name found is the one the help topics are looked up by.
+      if (!shipped.contains(name)) continue;
       auto program = std::make_unique<QTranslator>();
-      if (!program->load(QStringLiteral("chirrava_") + name,
-                         QString::fromLatin1(kProgramTranslations)))
+      if (!program->load(QStringLiteral("%1/chirrava_%2.qm")
+                             .arg(QString::fromLatin1(kProgramTranslations), name)))
         continue;
       QCoreApplication::installTranslator(program.get());
       now.program = std::move(program);
@@ -80,7 +84,9 @@ QString InstallTranslations(const QLocale& locale) {
   return {};
 }
 
-QString InstalledLanguage() { return Current().language; }
+QString InstalledLanguage() {
+  return Current().language;
+}
 
 QString Tr(const char* context, const char* source) {
   return QCoreApplication::translate(context, source);

@@ -145,6 +145,13 @@ void TAppDialog::SetupWindow(const std::vector<std::string>& soundNames) {
   logic_.SetupWindow(soundNames, poster_);
 }
 
+bool TAppDialog::ShowAddedSound(const std::vector<std::string>& soundNames,
+                                const std::string& sound) {
+  const bool shown = logic_.ShowAddedSound(soundNames, sound);
+  emit StateChanged();
+  return shown;
+}
+
 bool TAppDialog::SetTimer(uint16_t id, uint32_t intervalMs) {
   if (id != kTickTimerId) return false;
   tick_.start(static_cast<int>(intervalMs), this);

@@ -44,6 +44,9 @@ class TAppDialog final : public QWidget, public PanelView {
   // Fills the list with the sounds found, arms the tick when something needs it and posts
   // UM_FITFRAME to itself.
   void SetupWindow(const std::vector<std::string>& soundNames);
+  // After a sound was added: the list filled again from the sounds found and that sound
+  // chosen in it, as the user would choose it (SoundPanel::ShowAddedSound).
+  bool ShowAddedSound(const std::vector<std::string>& soundNames, const std::string& sound);
 
   SoundPanel& Logic() { return logic_; }
   PanelEngine& Engine() { return engine_; }

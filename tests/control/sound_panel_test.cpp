@@ -523,5 +523,35 @@ TEST_F(SoundPanelTest, ApplySettingsLoadsALongSoundNameAsItIsAndSelectsNothing) 
   EXPECT_EQ(settings.Sound, std::string(45, 'a'));
 }
 
+// An added sound: the list is filled again from the folders and the sound chosen in it by its
+// name, whatever the case of its file's name, as a choice of the user's (stored and loaded; a
+// playing sound restarts with it). A name the new list lacks changes neither the choice nor
+// what is loaded.
+TEST_F(SoundPanelTest, AnAddedSoundIsListedAndChosenAsTheUserWouldChooseIt) {
+  view.selected = 2;
+  panel.SoundChanged();
+  ASSERT_EQ(settings.Sound, "rain");
+  log.clear();
+  EXPECT_TRUE(panel.ShowAddedSound({"my rain", "cricket", "crickets", "rain"}, "My Rain"));
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"my rain", "cricket", "crickets", "rain"}));
+  EXPECT_EQ(panel.Entries(), view.entries);
+  EXPECT_EQ(view.selected, 0);
+  EXPECT_EQ(settings.Sound, "my rain");
+  EXPECT_EQ(log, (Log{"freedat", "initdat my rain"}));
+
+  engine.playing = true;
+  log.clear();
+  EXPECT_TRUE(panel.ShowAddedSound({"my rain", "cricket", "crickets", "rain", "surf"}, "surf"));
+  EXPECT_EQ(log, (Log{"bnstop pressed=106", "drain", "drain", "freedat", "initdat surf",
+                      "bnplay pressed=106"}));
+
+  log.clear();
+  EXPECT_FALSE(panel.ShowAddedSound({"cricket", "surf"}, "fire"));
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"cricket", "surf"}));
+  EXPECT_EQ(view.selected, 1) << "the choice as it was";
+  EXPECT_EQ(settings.Sound, "surf");
+  EXPECT_EQ(log, Log{});
+}
+
 }  // namespace
 }  // namespace chv::test

@@ -51,7 +51,8 @@ class DesktopSession {
   // The id of the program's visible main window, once it is there (at most 30 s); "" if not.
   std::string MainWindow(const std::string& home) const;
   // File > Open Settings in window, the path typed into the dialog and Enter, as a user does
-  // with the keyboard; returns once the dialog has gone. False when a step failed.
+  // with the keyboard; returns once the dialog has gone from the screen, which may be before
+  // the program has read the file: wait for what it does with it. False when a step failed.
   bool OpenSettings(const std::string& home, const std::string& window,
                     const std::string& path) const;
 

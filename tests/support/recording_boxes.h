@@ -1,5 +1,6 @@
 #pragma once
 // Message boxes that record what they show, in order, instead of showing it.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,16 @@ class RecordingBoxes final : public MessageBoxes {
  public:
   void Show(const UiText& text, const UiText& caption, MessageIcon icon) override {
     shown.push_back({text.English(), caption.English(), icon, text});
+    if (whileOpen) {
+      const std::function<void()> run = std::move(whileOpen);
+      whileOpen = nullptr;
+      run();
+    }
   }
   std::vector<ShownBox> shown;
+  // What happens while the next box is open, as a modal box's own message loop lets messages
+  // be handled: run once, inside that box's Show.
+  std::function<void()> whileOpen;
 };
 
 }  // namespace chv::test

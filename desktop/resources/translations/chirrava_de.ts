@@ -7,692 +7,702 @@
         <source>Copyright © 2026 the Chirrava developers.
 Free software: GNU GPL 3 or later.
 This program comes with NO WARRANTY.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright © 2026 die Chirrava-Entwickler.
+Freie Software: GNU GPL 3 oder neuer.
+Für dieses Programm besteht KEINE GARANTIE.</translation>
     </message>
     <message>
         <source>Version </source>
-        <translation type="unfinished"></translation>
+        <translation>Version </translation>
     </message>
 </context>
 <context>
     <name>Engine</name>
     <message>
         <source>can&apos;t descend riff</source>
-        <translation type="unfinished"></translation>
+        <translation>RIFF-Form nicht gefunden</translation>
     </message>
     <message>
         <source>Chirrava initdat</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava initdat</translation>
     </message>
     <message>
         <source>can&apos;t ascend vers</source>
-        <translation type="unfinished"></translation>
+        <translation>vers-Chunk unvollständig</translation>
     </message>
     <message>
         <source>bnplay</source>
-        <translation type="unfinished"></translation>
+        <translation>bnplay</translation>
     </message>
     <message>
         <source>can&apos;t descend rule</source>
-        <translation type="unfinished"></translation>
+        <translation>rule-Chunk nicht gefunden</translation>
     </message>
     <message>
         <source>can&apos;t ascend rule</source>
-        <translation type="unfinished"></translation>
+        <translation>rule-Chunk unvollständig</translation>
     </message>
     <message>
         <source>can&apos;t descend fmt_</source>
-        <translation type="unfinished"></translation>
+        <translation>fmt_-Chunk nicht gefunden</translation>
     </message>
     <message>
         <source>can&apos;t ascend fmt_</source>
-        <translation type="unfinished"></translation>
+        <translation>fmt_-Chunk unvollständig</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: nChannels</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes fmt_: nChannels</translation>
     </message>
     <message>
         <source>can&apos;t read data</source>
-        <translation type="unfinished"></translation>
+        <translation>data-Chunk nicht lesbar</translation>
     </message>
     <message>
         <source>can&apos;t ascend data</source>
-        <translation type="unfinished"></translation>
+        <translation>data-Chunk unvollständig</translation>
     </message>
     <message>
         <source>can&apos;t alloc pause</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Speicher für die Pause</translation>
     </message>
     <message>
         <source>initdat</source>
-        <translation type="unfinished"></translation>
+        <translation>initdat</translation>
     </message>
     <message>
         <source>can&apos;t alloc mix dat</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Speicher für die Mischdaten</translation>
     </message>
     <message>
         <source>Can&apos;t get Wave device capabilities.
 Is sound card correctly configured?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Fähigkeiten des Wave-Geräts lassen sich nicht abfragen.
+Ist die Soundkarte richtig eingerichtet?</translation>
     </message>
     <message>
         <source>initdat Chirrava</source>
-        <translation type="unfinished"></translation>
+        <translation>initdat Chirrava</translation>
     </message>
     <message>
         <source>Chirrava bnplay</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava bnplay</translation>
     </message>
     <message>
         <source>This sound requires an updated version of Chirrava.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieses Geräusch erfordert eine neuere Version von Chirrava.</translation>
     </message>
     <message>
         <source>No sound is loaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist kein Geräusch geladen.</translation>
     </message>
     <message>
         <source>Can&apos;t open wave device.
 If present, may already be used by another application.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Wave-Gerät lässt sich nicht öffnen.
+Falls vorhanden, wird es vielleicht schon von einer anderen Anwendung benutzt.</translation>
     </message>
     <message>
         <source>Can&apos;t reset wav</source>
-        <translation type="unfinished"></translation>
+        <translation>Wave-Gerät lässt sich nicht zurücksetzen</translation>
     </message>
     <message>
         <source>bnstop</source>
-        <translation type="unfinished"></translation>
+        <translation>bnstop</translation>
     </message>
     <message>
         <source>Can&apos;t close wav</source>
-        <translation type="unfinished"></translation>
+        <translation>Wave-Gerät lässt sich nicht schließen</translation>
     </message>
     <message>
         <source>Can&apos;t get wave device id.
 Are your sound card drivers properly installed?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kennung des Wave-Geräts lässt sich nicht abfragen.
+Sind die Treiber der Soundkarte richtig installiert?</translation>
     </message>
     <message>
         <source>volume</source>
-        <translation type="unfinished"></translation>
+        <translation>volume</translation>
     </message>
     <message>
         <source>The sound output has gone away, so the sound was stopped.
 Press Play when the sound output is back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Tonausgabe ist nicht mehr verfügbar, daher wurde das Geräusch gestoppt.
+Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>%1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+%2</translation>
     </message>
     <message>
         <source>can&apos;t open .chv file</source>
-        <translation type="unfinished"></translation>
+        <translation>.chv-Datei lässt sich nicht öffnen</translation>
     </message>
     <message>
         <source>the sound has no name</source>
-        <translation type="unfinished"></translation>
+        <translation>das Geräusch hat keinen Namen</translation>
     </message>
     <message>
         <source>a sound name has at most %1 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Geräuschname hat höchstens %1 Zeichen</translation>
     </message>
     <message>
         <source>format version %1; this program plays 0 and 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatversion %1; dieses Programm spielt nur Version 0 und 1 ab</translation>
     </message>
     <message>
         <source>a limit of the format is broken</source>
-        <translation type="unfinished"></translation>
+        <translation>eine Grenze des Formats ist überschritten</translation>
     </message>
     <message>
         <source>can&apos;t prepare pause wavhdr</source>
-        <translation type="unfinished"></translation>
+        <translation>Pausen-wavhdr lässt sich nicht vorbereiten</translation>
     </message>
     <message>
         <source>nextdat</source>
-        <translation type="unfinished"></translation>
+        <translation>nextdat</translation>
     </message>
     <message>
         <source>can&apos;t write pause wav data</source>
-        <translation type="unfinished"></translation>
+        <translation>Wave-Daten der Pause lassen sich nicht schreiben</translation>
     </message>
     <message>
         <source>can&apos;t prepare wavhdr</source>
-        <translation type="unfinished"></translation>
+        <translation>wavhdr lässt sich nicht vorbereiten</translation>
     </message>
     <message>
         <source>can&apos;t write wav data</source>
-        <translation type="unfinished"></translation>
+        <translation>Wave-Daten lassen sich nicht schreiben</translation>
     </message>
 </context>
 <context>
     <name>Files</name>
     <message>
         <source>No home folder: neither XDG_CONFIG_HOME nor HOME is set</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein persönlicher Ordner: Weder XDG_CONFIG_HOME noch HOME ist gesetzt</translation>
     </message>
     <message>
         <source>Cannot remove %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lässt sich nicht entfernen: %2</translation>
     </message>
     <message>
         <source>Cannot make the folder of %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner für %1 lässt sich nicht anlegen: %2</translation>
     </message>
     <message>
         <source>Cannot write %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lässt sich nicht schreiben</translation>
     </message>
     <message>
         <source>not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>keine reguläre Datei</translation>
     </message>
     <message>
         <source>larger than %1 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>größer als %1 Byte</translation>
     </message>
     <message>
         <source>not a regular file; it is not replaced</source>
-        <translation type="unfinished"></translation>
+        <translation>keine reguläre Datei; sie wird nicht ersetzt</translation>
     </message>
     <message>
         <source>no file open</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Datei geöffnet</translation>
     </message>
     <message>
         <source>written, but its folder could not be synced: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>geschrieben, aber ihr Ordner ließ sich nicht synchronisieren: %1</translation>
     </message>
     <message>
         <source>not a plain file name (no folders, no &quot;..&quot;, no control characters)</source>
-        <translation type="unfinished"></translation>
+        <translation>kein einfacher Dateiname (keine Ordner, kein „..“, keine Steuerzeichen)</translation>
     </message>
     <message>
         <source>not found in</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht gefunden</translation>
     </message>
     <message>
         <source>not found in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht gefunden in %1</translation>
     </message>
     <message>
         <source>read-only (its mode has no write bit)</source>
-        <translation type="unfinished"></translation>
+        <translation>schreibgeschützt (die Zugriffsrechte erlauben kein Schreiben)</translation>
     </message>
     <message>
         <source>a link in a shared folder that is not another user&apos;s to follow</source>
-        <translation type="unfinished"></translation>
+        <translation>eine Verknüpfung eines anderen Benutzers in einem gemeinsamen Ordner, die nicht verfolgt werden darf</translation>
     </message>
     <message>
         <source>no file name</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Dateiname</translation>
     </message>
     <message>
         <source>it would be larger than a settings file may be</source>
-        <translation type="unfinished"></translation>
+        <translation>sie würde größer, als eine Einstellungsdatei sein darf</translation>
     </message>
     <message>
         <source>another program has held its update lock for %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>ein anderes Programm hält ihre Schreibsperre seit %1 s</translation>
     </message>
     <message>
         <source>its update lock kept changing hands</source>
-        <translation type="unfinished"></translation>
+        <translation>ihre Schreibsperre wechselte ständig den Besitzer</translation>
     </message>
     <message>
         <source>no settings file can have this name, or no settings folder is known</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Einstellungsdatei kann so heißen, oder es ist kein Einstellungsordner bekannt</translation>
     </message>
     <message>
         <source>there, but it cannot be read as a settings file</source>
-        <translation type="unfinished"></translation>
+        <translation>vorhanden, aber nicht als Einstellungsdatei lesbar</translation>
     </message>
     <message>
         <source>nothing to write</source>
-        <translation type="unfinished"></translation>
+        <translation>nichts zu schreiben</translation>
     </message>
     <message>
         <source>the value of %1 holds what a settings file cannot keep (a line break or NUL)</source>
-        <translation type="unfinished"></translation>
+        <translation>der Wert von %1 enthält, was eine Einstellungsdatei nicht speichern kann (einen Zeilenumbruch oder NUL)</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
     <name>Hint</name>
     <message>
         <source>Access online help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe aufrufen</translation>
     </message>
     <message>
         <source>Help table of contents</source>
-        <translation type="unfinished"></translation>
+        <translation>Inhaltsverzeichnis der Hilfe</translation>
     </message>
     <message>
         <source>Help on using online Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe zur Benutzung der Hilfe</translation>
     </message>
     <message>
         <source>About the Chirrava application</source>
-        <translation type="unfinished"></translation>
+        <translation>Informationen über Chirrava</translation>
     </message>
     <message>
         <source>Save settings and Quit Chirrava</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern und Chirrava beenden</translation>
     </message>
     <message>
         <source>Open settings file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungsdatei öffnen</translation>
     </message>
     <message>
         <source>Save current settings now</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen jetzt speichern</translation>
     </message>
     <message>
         <source>Saves settings as file</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen als Datei speichern</translation>
     </message>
     <message>
         <source>Enable/disable built-in timer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer ein- oder ausschalten</translation>
     </message>
     <message>
         <source>Configure program operation</source>
-        <translation type="unfinished"></translation>
+        <translation>Programmverhalten einstellen</translation>
     </message>
     <message>
         <source>Changes the size of the window</source>
-        <translation type="unfinished"></translation>
+        <translation>Fenstergröße ändern</translation>
     </message>
     <message>
         <source>Moves the window to another position</source>
-        <translation type="unfinished"></translation>
+        <translation>Fenster verschieben</translation>
     </message>
     <message>
         <source>Reduces the window to an icon</source>
-        <translation type="unfinished"></translation>
+        <translation>Fenster zum Symbol verkleinern</translation>
     </message>
     <message>
         <source>Enlarges the window to it maximum size</source>
-        <translation type="unfinished"></translation>
+        <translation>Fenster auf volle Größe bringen</translation>
     </message>
     <message>
         <source>Switches to next window</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum nächsten Fenster wechseln</translation>
     </message>
     <message>
         <source>Closes the window</source>
-        <translation type="unfinished"></translation>
+        <translation>Fenster schließen</translation>
     </message>
     <message>
         <source>Restores the window to its previous size</source>
-        <translation type="unfinished"></translation>
+        <translation>Fenstergröße wiederherstellen</translation>
     </message>
     <message>
         <source>Opens task list</source>
-        <translation type="unfinished"></translation>
+        <translation>Taskliste öffnen</translation>
     </message>
 </context>
 <context>
     <name>Menu</name>
     <message>
         <source>&amp;Open Settings...</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen ö&amp;ffnen...</translation>
     </message>
     <message>
         <source>&amp;Save Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen &amp;speichern</translation>
     </message>
     <message>
         <source>Save Settings &amp;As...</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen speichern &amp;unter...</translation>
     </message>
     <message>
         <source>E&amp;xit	Alt+F4</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden	Alt+F4</translation>
     </message>
     <message>
         <source>&amp;Preferences...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Einstellungen...</translation>
     </message>
     <message>
         <source>Enable &amp;Timer	Ctrl+T</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Timer einschalten	Strg+T</translation>
     </message>
     <message>
         <source>&amp;Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Inhalt</translation>
     </message>
     <message>
         <source>&amp;Using help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe verwenden</translation>
     </message>
     <message>
         <source>&amp;About...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ü&amp;ber...</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
         <source>&amp;Options</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Optionen</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>
     <name>Preferences</name>
     <message>
         <source>Start with the desktop</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit dem Desktop starten</translation>
     </message>
     <message>
         <source>%1: enter a whole number of minutes from %2 to %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: Geben Sie eine ganze Zahl von Minuten zwischen %2 und %3 ein.</translation>
     </message>
     <message>
         <source>%1: use only digits, &apos;:&apos;, a, p, m and blanks, at most %2 characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: Verwenden Sie nur Ziffern, „:“, a, p, m und Leerzeichen, höchstens %2 Zeichen.</translation>
     </message>
     <message>
         <source>Fixed play length</source>
-        <translation type="unfinished"></translation>
+        <translation>Feste Spieldauer</translation>
     </message>
     <message>
         <source>Average play minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>Spielminuten im Mittel</translation>
     </message>
     <message>
         <source>Average sleep minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruheminuten im Mittel</translation>
     </message>
     <message>
         <source>Start time</source>
-        <translation type="unfinished"></translation>
+        <translation>Startzeit</translation>
     </message>
     <message>
         <source>Stop time</source>
-        <translation type="unfinished"></translation>
+        <translation>Stoppzeit</translation>
     </message>
 </context>
 <context>
     <name>Settings</name>
     <message>
         <source>The settings file has no name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungsdatei hat keinen Namen.</translation>
     </message>
     <message>
         <source>File Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateifehler</translation>
     </message>
     <message>
         <source>File read not successful.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ließ sich nicht lesen.
+%1</translation>
     </message>
     <message>
         <source>no such file</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht vorhanden</translation>
     </message>
     <message>
         <source>cannot be read as a settings file</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht als Einstellungsdatei lesbar</translation>
     </message>
     <message>
         <source>Chirrava settings (*.ini)</source>
         <extracomment>Keep &quot;(*.ini)&quot;: the file dialog reads the files it lists from it.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava-Einstellungen (*.ini)</translation>
     </message>
     <message>
         <source>File write not successful.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ließ sich nicht schreiben.
+%1</translation>
     </message>
 </context>
 <context>
     <name>SoundFile</name>
     <message>
         <source>the file is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei ist leer</translation>
     </message>
     <message>
         <source>only %1 bytes, too few for a RIFF header</source>
-        <translation type="unfinished"></translation>
+        <translation>nur %1 Byte, zu wenig für einen RIFF-Kopf</translation>
     </message>
     <message>
         <source>not a RIFF file: it starts with %1</source>
-        <translation type="unfinished"></translation>
+        <translation>keine RIFF-Datei, sie beginnt mit %1</translation>
     </message>
     <message>
         <source>a RIFF file of form %1, not &quot;chv_&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>eine RIFF-Datei der Form %1, nicht &quot;chv_&quot;</translation>
     </message>
     <message>
         <source>cut short: its RIFF chunk claims %1 bytes, %2 follow</source>
-        <translation type="unfinished"></translation>
+        <translation>abgeschnitten: Der RIFF-Chunk gibt %1 Byte an, es folgen %2</translation>
     </message>
     <message>
         <source>no RIFF form &quot;chv_&quot; where one is searched</source>
-        <translation type="unfinished"></translation>
+        <translation>keine RIFF-Form &quot;chv_&quot; an der gesuchten Stelle</translation>
     </message>
     <message>
         <source>%1 at byte %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bei Byte %2</translation>
     </message>
     <message>
         <source>%1 at byte %2 claims %3 bytes, %4 follow</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bei Byte %2 gibt %3 Byte an, es folgen %4</translation>
     </message>
     <message>
         <source>no %1 chunk where it is searched; the form holds nothing</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Chunk %1 an der gesuchten Stelle; die Form ist leer</translation>
     </message>
     <message>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
     <message>
         <source>no %1 chunk where it is searched; the form holds %2</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Chunk %1 an der gesuchten Stelle; die Form enthält %2</translation>
     </message>
     <message>
         <source>&quot;data&quot; at byte %1, %2 bytes, lies after the RIFF form, which ends at byte %3, and is not read</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;data&quot; bei Byte %1, %2 Byte, liegt hinter dem Ende der RIFF-Form bei Byte %3 und wird nicht gelesen</translation>
     </message>
     <message>
         <source>%1; 1 more &quot;data&quot; chunk after it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; danach ein weiterer Chunk &quot;data&quot;</translation>
     </message>
     <message>
         <source>%1; %2 more &quot;data&quot; chunks after it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; danach %2 weitere Chunks &quot;data&quot;</translation>
     </message>
     <message>
         <source>&quot;vers&quot; runs past the end of the form</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;vers&quot; reicht über das Ende der Form hinaus</translation>
     </message>
     <message>
         <source>&quot;rule&quot; runs past the end of the form</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;rule&quot; reicht über das Ende der Form hinaus</translation>
     </message>
     <message>
         <source>&quot;fmt &quot; runs past the end of the form</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;fmt &quot; reicht über das Ende der Form hinaus</translation>
     </message>
     <message>
         <source>&quot;fmt &quot; at byte %1 is %2 bytes, too short to hold nChannels (a format has %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;fmt &quot; bei Byte %1 hat %2 Byte, zu kurz für nChannels (ein Format hat %3)</translation>
     </message>
     <message>
         <source>&quot;fmt &quot; at byte %1, %2 bytes: nChannels is %3; a sound has 1 or 2</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;fmt &quot; bei Byte %1, %2 Byte: nChannels ist %3; ein Geräusch hat 1 oder 2</translation>
     </message>
     <message>
         <source>&quot;data&quot; at byte %1 is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;data&quot; bei Byte %1 ist leer</translation>
     </message>
     <message>
         <source>&quot;data&quot; runs past the end of the form</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;data&quot; reicht über das Ende der Form hinaus</translation>
     </message>
     <message>
         <source>%1 at byte %2 comes before &quot;fmt &quot; and is not read</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bei Byte %2 steht vor &quot;fmt &quot; und wird nicht gelesen</translation>
     </message>
     <message>
         <source>fmt_ chunk is %1 bytes; it needs at least %2</source>
-        <translation type="unfinished"></translation>
+        <translation>fmt_-Chunk hat %1 Byte; nötig sind mindestens %2</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: nChannels %1 (1 or 2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes fmt_: nChannels %1 (1 oder 2)</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: wBitsPerSample %1 (8 or 16)</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes fmt_: wBitsPerSample %1 (8 oder 16)</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: nSamplesPerSec %1 (%2 to %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekanntes fmt_: nSamplesPerSec %1 (%2 bis %3)</translation>
     </message>
     <message>
         <source>the rule chunk holds no rule</source>
-        <translation type="unfinished"></translation>
+        <translation>der rule-Chunk enthält keine Regel</translation>
     </message>
     <message>
         <source>the file has %1 rules; at most %2 fit</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei hat %1 Regeln; höchstens %2 sind möglich</translation>
     </message>
     <message>
         <source>sample %1 is %2 bytes; at most %3 fit</source>
-        <translation type="unfinished"></translation>
+        <translation>Sample %1 hat %2 Byte; höchstens %3 sind möglich</translation>
     </message>
     <message>
         <source>sample %1 is %2 bytes; it needs more than one frame (%3 bytes)</source>
-        <translation type="unfinished"></translation>
+        <translation>Sample %1 hat %2 Byte; nötig ist mehr als ein Frame (%3 Byte)</translation>
     </message>
     <message>
         <source>rule %1: %2 %3 is not a rule (0 to %4)</source>
-        <translation type="unfinished"></translation>
+        <translation>Regel %1: %2 %3 ist keine Regel (0 bis %4)</translation>
     </message>
     <message>
         <source>rule %1: sampleNo %2 but the file has no sample</source>
-        <translation type="unfinished"></translation>
+        <translation>Regel %1: sampleNo %2, aber die Datei hat kein Sample</translation>
     </message>
     <message>
         <source>rule %1: sampleNo %2 is not a sample (0 to %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>Regel %1: sampleNo %2 ist kein Sample (0 bis %3)</translation>
     </message>
     <message>
         <source>rule %1: excerpts need 8-bit samples</source>
-        <translation type="unfinished"></translation>
+        <translation>Regel %1: Ausschnitte brauchen 8-Bit-Samples</translation>
     </message>
     <message>
         <source>rule %1: an excerpt needs a sample of at least %2 bytes; sample %3 has %4</source>
-        <translation type="unfinished"></translation>
+        <translation>Regel %1: Ein Ausschnitt braucht ein Sample von mindestens %2 Byte; Sample %3 hat %4</translation>
     </message>
     <message>
         <source>rule %1: grains need 8-bit samples</source>
-        <translation type="unfinished"></translation>
+        <translation>Regel %1: Grains brauchen 8-Bit-Samples</translation>
     </message>
     <message>
         <source>rule %1: grains need a sample of at least %2 bytes; sample %3 has %4</source>
-        <translation type="unfinished"></translation>
+        <translation>Regel %1: Grains brauchen ein Sample von mindestens %2 Byte; Sample %3 hat %4</translation>
     </message>
     <message>
         <source>rule %1: grainLen %2 is outside 1 to %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Regel %1: grainLen %2 liegt nicht zwischen 1 und %3</translation>
     </message>
     <message>
         <source>%1 at byte %2, %3 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bei Byte %2, %3 Byte</translation>
     </message>
     <message>
         <source>%1; no &quot;data&quot; chunk follows &quot;fmt &quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; auf &quot;fmt &quot; folgt kein Chunk &quot;data&quot;</translation>
     </message>
     <message>
         <source>%1; 1 &quot;data&quot; chunk follows &quot;fmt &quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; auf &quot;fmt &quot; folgt ein Chunk &quot;data&quot;</translation>
     </message>
     <message>
         <source>%1; %2 &quot;data&quot; chunks follow &quot;fmt &quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; auf &quot;fmt &quot; folgen %2 Chunks &quot;data&quot;</translation>
     </message>
 </context>
 <context>
     <name>Timer</name>
     <message>
         <source>Windows timer error.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler beim Fenster-Timer.</translation>
     </message>
     <message>
         <source>SpinTimer</source>
-        <translation type="unfinished"></translation>
+        <translation>SpinTimer</translation>
     </message>
     <message>
         <source>EvTimer</source>
-        <translation type="unfinished"></translation>
+        <translation>EvTimer</translation>
     </message>
 </context>
 <context>
     <name>Tray</name>
     <message>
         <source>Chirrava: no sound loaded</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava: kein Geräusch geladen</translation>
     </message>
     <message>
         <source>Chirrava: %1 (playing)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava: %1 (läuft)</translation>
     </message>
     <message>
         <source>Chirrava: %1 (stopped)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava: %1 (gestoppt)</translation>
     </message>
     <message>
         <source>%1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+%2</translation>
     </message>
 </context>
 <context>
     <name>chv::AboutDlg</name>
     <message>
         <source>About Chirrava</source>
-        <translation type="unfinished"></translation>
+        <translation>Über Chirrava</translation>
     </message>
     <message>
         <source>Copyright</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright</translation>
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
 </context>
 <context>
     <name>chv::HelpViewer</name>
     <message>
         <source>Chirrava Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava-Hilfe</translation>
     </message>
 </context>
 <context>
     <name>chv::OptionsSheet</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
 </context>
 <context>
@@ -700,88 +710,142 @@ Press Play when the sound output is back.</source>
     <message>
         <source>Tmr</source>
         <comment>the timer indicator: three characters</comment>
-        <translation type="unfinished"></translation>
+        <translation>Tmr</translation>
     </message>
     <message>
         <source>Timer on</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer ein</translation>
     </message>
     <message>
         <source>Timer off</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer aus</translation>
     </message>
     <message>
         <source>Shows %1 while the play-time timer is on; Ctrl+T turns it on and off.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt %1, solange der Timer eingeschaltet ist; Strg+T schaltet ihn ein und aus.</translation>
     </message>
     <message>
         <source>Toggle Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiedergabe ein/aus</translation>
     </message>
     <message>
         <source>The timer is on, with nothing to stop or start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Timer ist eingeschaltet, hat aber nichts zu stoppen oder zu starten.</translation>
     </message>
     <message>
         <source>The timer stops the sound at %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Timer stoppt das Geräusch um %1.</translation>
     </message>
     <message>
         <source>The timer starts the sound at %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Timer startet das Geräusch um %1.</translation>
     </message>
 </context>
 <context>
     <name>chv::SettingsFileDialogs</name>
     <message>
         <source>Open Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen öffnen</translation>
     </message>
     <message>
         <source>Save Settings As</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen speichern unter</translation>
     </message>
     <message>
         <source>%1 already exists.
 Do you want to replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist bereits vorhanden.
+Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
     <name>chv::SingleInstance</name>
     <message>
         <source>%1 cannot be made: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lässt sich nicht anlegen: %2.</translation>
     </message>
     <message>
         <source>%1 cannot be read: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lässt sich nicht lesen: %2.</translation>
     </message>
     <message>
         <source>%1 is a symbolic link, not a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist eine symbolische Verknüpfung, kein Ordner.</translation>
     </message>
     <message>
         <source>%1 is not a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein Ordner.</translation>
     </message>
     <message>
         <source>%1 belongs to another user (uid %2).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 gehört einem anderen Benutzer (UID %2).</translation>
     </message>
     <message>
         <source>%1 can be opened by other users (mode %2).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann von anderen Benutzern geöffnet werden (Modus %2).</translation>
     </message>
     <message>
         <source>Chirrava cannot make sure that only one copy of it runs.
 %1
 Set XDG_RUNTIME_DIR or TMPDIR to a folder that only you can open, or have that one removed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava kann nicht sicherstellen, dass nur eine Instanz läuft.
+%1
+Setzen Sie XDG_RUNTIME_DIR oder TMPDIR auf einen Ordner, den nur Sie öffnen können, oder lassen Sie diesen entfernen.</translation>
     </message>
     <message>
         <source>Chirrava cannot start</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava kann nicht starten</translation>
+    </message>
+</context>
+<context>
+    <name>chv::SoundAdding</name>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Ersetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Keep Both</source>
+        <translation>&amp;Beide behalten</translation>
+    </message>
+    <message>
+        <source>%1
+Nothing was added to your sounds.</source>
+        <translation>%1
+Zu Ihren Geräuschen wurde nichts hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>not a folder</source>
+        <translation>kein Ordner</translation>
+    </message>
+    <message>
+        <source>There is no folder for your sounds (HOME is not set).</source>
+        <translation>Es gibt keinen Ordner für Ihre Geräusche (HOME ist nicht gesetzt).</translation>
+    </message>
+    <message>
+        <source>a sound&apos;s file is named NAME.chv, without &quot;..&quot; or control characters</source>
+        <translation>die Datei eines Geräuschs heißt NAME.chv, ohne „..“ und ohne Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>A sound named &quot;%1&quot; is already in %2.</source>
+        <translation>Ein Geräusch namens „%1“ ist bereits in %2 vorhanden.</translation>
+    </message>
+    <message>
+        <source>That folder is looked in first, so the one in %1 cannot take its place. Keep both, the new one as &quot;%2&quot;?</source>
+        <translation>Dieser Ordner wird zuerst durchsucht, daher kann das Geräusch aus %1 nicht an seine Stelle treten. Beide behalten, das neue als „%2“?</translation>
+    </message>
+    <message>
+        <source>Replace it with the one in %1, or keep both, the new one as &quot;%2&quot;?</source>
+        <translation>Soll es durch das Geräusch aus %1 ersetzt werden, oder sollen beide behalten werden, das neue als „%2“?</translation>
+    </message>
+    <message>
+        <source>Use the one in %1 instead of it (which stays where it is), or keep both, the new one as &quot;%2&quot;?</source>
+        <translation>Soll stattdessen das Geräusch aus %1 verwendet werden (das vorhandene bleibt, wo es ist), oder sollen beide behalten werden, das neue als „%2“?</translation>
+    </message>
+    <message>
+        <source>The sound could not be added to your sounds.
+%1</source>
+        <translation>Das Geräusch konnte nicht zu Ihren Geräuschen hinzugefügt werden.
+%1</translation>
     </message>
 </context>
 <context>
@@ -789,213 +853,213 @@ Set XDG_RUNTIME_DIR or TMPDIR to a folder that only you can open, or have that o
     <message>
         <source>%1 (unusable)</source>
         <comment>a sound in the list that cannot be played</comment>
-        <translation type="unfinished"></translation>
+        <translation>%1 (unbrauchbar)</translation>
     </message>
 </context>
 <context>
     <name>chv::TAppDialog</name>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus</translation>
     </message>
     <message>
         <source>Plays the selected sound. Down while the sound plays.</source>
-        <translation type="unfinished"></translation>
+        <translation>Spielt das gewählte Geräusch ab. Gedrückt, solange das Geräusch läuft.</translation>
     </message>
     <message>
         <source>Stops the sound. Down while the sound is stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Stoppt das Geräusch. Gedrückt, solange das Geräusch gestoppt ist.</translation>
     </message>
     <message>
         <source>S&amp;ound</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Geräusch</translation>
     </message>
     <message>
         <source>Sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräusch</translation>
     </message>
     <message>
         <source>The sound that Play plays.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Geräusch, das „Ein“ startet.</translation>
     </message>
     <message>
         <source>&amp;Volume</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Lautst.</translation>
     </message>
     <message>
         <source>&amp;Tempo</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Tempo</translation>
     </message>
     <message>
         <source>Volume</source>
-        <translation type="unfinished"></translation>
+        <translation>Lautstärke</translation>
     </message>
     <message>
         <source>0 at the bottom, 100 at the top.</source>
-        <translation type="unfinished"></translation>
+        <translation>0 ganz unten, 100 ganz oben.</translation>
     </message>
     <message>
         <source>Tempo</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo</translation>
     </message>
     <message>
         <source>0 at the bottom, 100 at the top: shorter pauses and more boost higher up.</source>
-        <translation type="unfinished"></translation>
+        <translation>0 ganz unten, 100 ganz oben: Je höher, desto kürzere Pausen und mehr Verstärkung.</translation>
     </message>
 </context>
 <context>
     <name>chv::THotLink</name>
     <message>
         <source>Opens the address in the web browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnet die Adresse im Webbrowser.</translation>
     </message>
 </context>
 <context>
     <name>chv::TSetApp</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Allgemein</translation>
     </message>
     <message>
         <source>&amp;Play at start-up</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Start &amp;abspielen</translation>
     </message>
     <message>
         <source>&amp;Minimize at start-up</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Start &amp;minimieren</translation>
     </message>
     <message>
         <source>Taskbar &amp;Tray icon</source>
-        <translation type="unfinished"></translation>
+        <translation>Symbol im &amp;Infobereich</translation>
     </message>
     <message>
         <source>&amp;Always on top</source>
-        <translation type="unfinished"></translation>
+        <translation>Immer im &amp;Vordergrund</translation>
     </message>
     <message>
         <source>&amp;Start with the desktop</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit dem &amp;Desktop starten</translation>
     </message>
     <message>
         <source>&amp;Fade out when the timer stops</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus&amp;blenden, wenn der Timer stoppt</translation>
     </message>
 </context>
 <context>
     <name>chv::TSetSaver</name>
     <message>
         <source>When scre&amp;en saver starts</source>
-        <translation type="unfinished"></translation>
+        <translation>Wenn der Bildschirmschoner &amp;startet</translation>
     </message>
     <message>
         <source>&amp;Start sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräusch st&amp;arten</translation>
     </message>
     <message>
         <source>S&amp;top sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräusch st&amp;oppen</translation>
     </message>
     <message>
         <source>&amp;No action</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nichts tun</translation>
     </message>
     <message>
         <source>When scree&amp;n saver stops</source>
-        <translation type="unfinished"></translation>
+        <translation>Wenn der Bildschirmschoner &amp;endet</translation>
     </message>
     <message>
         <source>Star&amp;t sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräusch sta&amp;rten</translation>
     </message>
     <message>
         <source>Sto&amp;p sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräusch sto&amp;ppen</translation>
     </message>
     <message>
         <source>N&amp;o action</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts t&amp;un</translation>
     </message>
     <message>
         <source>Screen Saver</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildschirmschoner</translation>
     </message>
 </context>
 <context>
     <name>chv::TSetTimer</name>
     <message>
         <source>&amp;minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Minuten</translation>
     </message>
     <message>
         <source>average &amp;play minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Spielminuten im Mittel</translation>
     </message>
     <message>
         <source>average &amp;sleep minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ruheminuten im Mittel</translation>
     </message>
     <message>
         <source>st&amp;art time (HH:MM)</source>
-        <translation type="unfinished"></translation>
+        <translation>St&amp;artzeit (HH:MM)</translation>
     </message>
     <message>
         <source>st&amp;op time</source>
-        <translation type="unfinished"></translation>
+        <translation>St&amp;oppzeit</translation>
     </message>
     <message>
         <source>Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer</translation>
     </message>
     <message>
         <source>Fixed Play &amp;Length</source>
-        <translation type="unfinished"></translation>
+        <translation>Feste Spiel&amp;dauer</translation>
     </message>
     <message>
         <source>&amp;Random Play</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zufällig spielen</translation>
     </message>
     <message>
         <source>Fixed Play &amp;Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Feste &amp;Uhrzeit</translation>
     </message>
     <message>
         <source>&amp;Enable Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Timer &amp;einschalten</translation>
     </message>
 </context>
 <context>
     <name>chv::TrayIcon</name>
     <message>
         <source>&amp;Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Ö&amp;ffnen</translation>
     </message>
     <message>
         <source>&amp;Toggle sound</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wiedergabe ein/aus</translation>
     </message>
     <message>
         <source>&amp;About Chirrava...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Über Chirrava...</translation>
     </message>
     <message>
         <source>E&amp;xit Chirrava</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava &amp;beenden</translation>
     </message>
     <message>
         <source>Chirrava is still running</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava läuft weiter</translation>
     </message>
     <message>
         <source>Its icon here opens the window again; &quot;Exit Chirrava&quot; in its menu ends the program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Klick auf das Symbol hier öffnet das Fenster wieder; „Chirrava beenden“ in seinem Menü beendet das Programm.</translation>
     </message>
     <message>
         <source>This desktop has no tray.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Arbeitsumgebung hat keinen Infobereich.</translation>
     </message>
 </context>
 </TS>

@@ -798,6 +798,55 @@ Faites pointer XDG_RUNTIME_DIR ou TMPDIR vers un dossier auquel vous seul avez a
     </message>
 </context>
 <context>
+    <name>chv::SoundAdding</name>
+    <message>
+        <source>&amp;Replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Keep Both</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1
+Nothing was added to your sounds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no folder for your sounds (HOME is not set).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a sound&apos;s file is named NAME.chv, without &quot;..&quot; or control characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A sound named &quot;%1&quot; is already in %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>That folder is looked in first, so the one in %1 cannot take its place. Keep both, the new one as &quot;%2&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace it with the one in %1, or keep both, the new one as &quot;%2&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use the one in %1 instead of it (which stays where it is), or keep both, the new one as &quot;%2&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound could not be added to your sounds.
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>chv::SoundListModel</name>
     <message>
         <source>%1 (unusable)</source>

@@ -1,0 +1,209 @@
+// The program as a German user sees it: this test program runs with LANG=de_DE.UTF-8 (and
+// nothing else of the locale set, qt_test_main.cpp), and installs the translations as the program does at
+// start-up. The menus with their hints, the panel, a message box and each page of the
+// Preferences sheet show the German of their English texts, as the German translation file
+// gives it; Qt's own buttons are German too.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <map>
+#include <set>
+
+#include "desktop/kit/translation.h"
+#include "desktop/panel/latching_button.h"
+#include "desktop/prefs/preferences_host.h"
+#include "desktop/prefs/preferences_sheet.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/support/recording_boxes.h"
+
+namespace chv::test {
+namespace {
+
+// Every English text of the German translation file with its finished translations (in any
+// context: the same English may be translated differently in two places).
+std::map<QString, std::set<QString>> GermanTranslations() {
+  std::map<QString, std::set<QString>> german;
+  QFile file(QStringLiteral(CHIRRAVA_GERMAN_TS));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << CHIRRAVA_GERMAN_TS;
+  QXmlStreamReader xml(&file);
+  QString source;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"source") {
+      source = xml.readElementText();
+    } else if (xml.name() == u"translation") {
+      const QString type = xml.attributes().value(QStringLiteral("type")).toString();
+      const QString text = xml.readElementText();
+      german[source];  // known, even where unfinished
+      if (type.isEmpty() && !text.isEmpty()) german[source].insert(text);
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return german;
+}
+
+// The texts a window shows, in a fixed order: its title, the texts of its labels, buttons,
+// group boxes and tabs, and its menus' titles, items and hints.
+std::vector<QString> Texts(QWidget* window) {
+  std::vector<QString> texts;
+  for (QObject* o : window->findChildren<QObject*>()) {
+    if (auto* l = qobject_cast<QLabel*>(o)) {
+      texts.push_back(l->text());
+    } else if (auto* b = qobject_cast<TODButton*>(o)) {
+      texts.push_back(b->Caption());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+      texts.push_back(b->text());
+    } else if (auto* g = qobject_cast<QGroupBox*>(o)) {
+      texts.push_back(g->title());
+    } else if (auto* t = qobject_cast<QTabWidget*>(o)) {
+      for (int i = 0; i < t->count(); ++i) texts.push_back(t->tabText(i));
+    } else if (auto* m = qobject_cast<QMenuBar*>(o)) {
+      for (QAction* title : m->actions()) {
+        texts.push_back(title->text());
+        texts.push_back(title->statusTip());
+        for (QAction* item : title->menu()->actions()) {
+          texts.push_back(item->text());
+          texts.push_back(item->statusTip());
+        }
+      }
+    }
+  }
+  texts.erase(std::remove_if(texts.begin(), texts.end(),
+                             [](const QString& t) { return t.trimmed().isEmpty(); }),
+              texts.end());
+  return texts;
+}
+
+// A value the window shows as it is in every language: a number, the program's name.
+bool IsValue(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^[0-9 .:%]+$"));
+  return number.match(text).hasMatch() || text == QStringLiteral("Chirrava");
+}
+
+class GermanTest : public DesktopTest {
+ protected:
+  GermanTest() { language_ = InstallTranslations(); }
+  ~GermanTest() override { InstallTranslations(); }
+
+  // Each text shown in German where English shows english[i]: the German of that text.
+  void ExpectGerman(const std::vector<QString>& english, const std::vector<QString>& shown,
+                    const char* where) {
+    ASSERT_EQ(english.size(), shown.size()) << where;
+    ASSERT_FALSE(english.empty()) << where;
+    for (size_t i = 0; i < english.size(); ++i) {
+      if (IsValue(english[i])) {
+        EXPECT_EQ(shown[i], english[i]) << where;
+        continue;
+      }
+      const auto found = german_.find(english[i]);
+      if (found == german_.end()) {
+        ADD_FAILURE() << where << ": \"" << english[i].toStdString()
+                      << "\" is no text of the translation file";
+        continue;
+      }
+      EXPECT_TRUE(found->second.count(shown[i]))
+          << where << ": \"" << english[i].toStdString() << "\" shows as \""
+          << shown[i].toStdString() << "\", not as its German translation";
+    }
+  }
+
+  // What fn shows, made with English and then with the environment's language installed.
+  template <class Show>
+  std::pair<std::vector<QString>, std::vector<QString>> InBoth(const Show& fn) {
+    InstallTranslations(QLocale(QLocale::English));
+    std::vector<QString> english = fn();
+    InstallTranslations();
+    return {english, fn()};
+  }
+
+  QString language_;
+  const std::map<QString, std::set<QString>> german_ = GermanTranslations();
+};
+
+class QuietHost final : public PreferencesHost {
+ public:
+  void PostStopSound() override {}
+  void SetTopmost(bool) override {}
+  bool HasTrayIcon() const override { return true; }
+  void UpdateTrayIcon() override {}
+  void ApplyTimerSettings() override {}
+  MessageBoxes& Boxes() override { return boxes; }
+  RecordingBoxes boxes;
+};
+
+TEST_F(GermanTest, TheLocaleChoosesGerman) {
+  EXPECT_EQ(language_, QStringLiteral("de"));
+  EXPECT_EQ(InstalledLanguage(), QStringLiteral("de"));
+}
+
+TEST_F(GermanTest, TheMenusTheirHintsAndThePanelAreGerman) {
+  ASSERT_EQ(language_, QStringLiteral("de"));
+  settings.TimerData.Enable = 1;
+  Start();
+  const std::vector<QString> shown = Texts(frame);
+  app.reset();
+  InstallTranslations(QLocale(QLocale::English));
+  Start();
+  const std::vector<QString> english = Texts(frame);
+  InstallTranslations();
+  ExpectGerman(english, shown, "main window");
+}
+
+TEST_F(GermanTest, EveryPreferencesPageIsGermanAndQtsOwnButtonsToo) {
+  ASSERT_EQ(language_, QStringLiteral("de"));
+  QuietHost host;
+  const auto [english, shown] = InBoth([&] {
+    OptionsSheet sheet(host, settings, nullptr);
+    std::vector<QString> texts{sheet.windowTitle()};
+    for (const QString& t : Texts(&sheet)) texts.push_back(t);
+    return texts;
+  });
+  // OK and Cancel are Qt's standard buttons, translated by Qt's own German.
+  const QString qtCancel = QDialogButtonBox(QDialogButtonBox::Cancel).buttons().front()->text();
+  std::vector<QString> ours, oursEnglish, qts;
+  for (size_t i = 0; i < english.size() && i < shown.size(); ++i) {
+    const QString bare = QString(english[i]).remove(QLatin1Char('&'));
+    if (bare == QStringLiteral("OK") || bare == QStringLiteral("Cancel")) {
+      if (bare == QStringLiteral("Cancel")) qts.push_back(shown[i]);
+      continue;
+    }
+    oursEnglish.push_back(english[i]);
+    ours.push_back(shown[i]);
+  }
+  ExpectGerman(oursEnglish, ours, "Preferences");
+  ASSERT_EQ(qts.size(), 1u);
+  EXPECT_EQ(qts[0], qtCancel);
+  EXPECT_NE(QString(qts[0]).remove(QLatin1Char('&')), QStringLiteral("Cancel"))
+      << "Qt's German (qtbase_de.qm, Debian's qt6-translations-l10n) is not installed";
+}
+
+TEST_F(GermanTest, AMessageBoxIsGerman) {
+  ASSERT_EQ(language_, QStringLiteral("de"));
+  Start();
+  // Play on a sound that cannot be loaded: the engine's box, as the real box shows it.
+  Choose("broken");
+  boxes.shown.clear();
+  QTest::mouseClick(frame->Panel()->PlayButton, Qt::LeftButton);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  const QString box = QString::fromStdString(boxes.shown[0]);  // "caption: text"
+  const qsizetype colon = box.indexOf(QStringLiteral(": "));
+  ASSERT_GT(colon, 0) << boxes.shown[0];
+  ExpectGerman({QStringLiteral("Chirrava bnplay"), QStringLiteral("No sound is loaded.")},
+               {box.left(colon), box.mid(colon + 2)}, "Play's box");
+}
+
+}  // namespace
+}  // namespace chv::test

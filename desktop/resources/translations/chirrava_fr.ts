@@ -801,49 +801,51 @@ Faites pointer XDG_RUNTIME_DIR ou TMPDIR vers un dossier auquel vous seul avez a
     <name>chv::SoundAdding</name>
     <message>
         <source>&amp;Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Remplacer</translation>
     </message>
     <message>
         <source>&amp;Keep Both</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Conserver les deux</translation>
     </message>
     <message>
         <source>%1
 Nothing was added to your sounds.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+Rien n’a été ajouté à vos sons.</translation>
     </message>
     <message>
         <source>not a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>n’est pas un dossier</translation>
     </message>
     <message>
         <source>There is no folder for your sounds (HOME is not set).</source>
-        <translation type="unfinished"></translation>
+        <translation>Il n’y a pas de dossier pour vos sons (HOME n’est pas défini).</translation>
     </message>
     <message>
         <source>a sound&apos;s file is named NAME.chv, without &quot;..&quot; or control characters</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier d’un son se nomme NOM.chv, sans «&#xa0;..&#xa0;» ni caractère de contrôle</translation>
     </message>
     <message>
         <source>A sound named &quot;%1&quot; is already in %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un son nommé «&#xa0;%1&#xa0;» se trouve déjà dans %2.</translation>
     </message>
     <message>
         <source>That folder is looked in first, so the one in %1 cannot take its place. Keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce dossier est consulté en premier&#xa0;: celui de %1 ne peut donc pas prendre sa place. Conserver les deux, le nouveau sous le nom «&#xa0;%2&#xa0;»&#x202f;?</translation>
     </message>
     <message>
         <source>Replace it with the one in %1, or keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Le remplacer par celui de %1, ou conserver les deux, le nouveau sous le nom «&#xa0;%2&#xa0;»&#x202f;?</translation>
     </message>
     <message>
         <source>Use the one in %1 instead of it (which stays where it is), or keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Utiliser celui de %1 à sa place (l’autre reste où il est), ou conserver les deux, le nouveau sous le nom «&#xa0;%2&#xa0;»&#x202f;?</translation>
     </message>
     <message>
         <source>The sound could not be added to your sounds.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Le son n’a pas pu être ajouté à vos sons.
+%1</translation>
     </message>
 </context>
 <context>

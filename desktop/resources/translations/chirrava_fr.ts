@@ -128,7 +128,7 @@ Les pilotes de votre carte son sont-ils correctement installés&#x202f;?</transl
         <source>The sound output has gone away, so the sound was stopped.
 Press Play when the sound output is back.</source>
         <translation>La sortie audio a disparu&#xa0;: le son a été arrêté.
-Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
+Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>%1
@@ -860,7 +860,7 @@ Rien n’a été ajouté à vos sons.</translation>
     <name>chv::TAppDialog</name>
     <message>
         <source>Play</source>
-        <translation>Lecture</translation>
+        <translation>Lire</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -884,7 +884,7 @@ Rien n’a été ajouté à vos sons.</translation>
     </message>
     <message>
         <source>The sound that Play plays.</source>
-        <translation>Le son que joue le bouton Lecture.</translation>
+        <translation>Le son que joue le bouton Lire.</translation>
     </message>
     <message>
         <source>&amp;Volume</source>

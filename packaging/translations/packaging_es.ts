@@ -21,7 +21,7 @@
     </message>
     <message>
       <source>Play/Stop</source>
-      <translation>Sonar/Parar</translation>
+      <translation>Reproducir o parar</translation>
     </message>
   </context>
   <context>
@@ -56,7 +56,7 @@
     </message>
     <message>
       <source>The sound list, Play and Stop, and the Volume and Tempo sliders</source>
-      <translation>La lista de sonidos, Sonar y Parar, y los controles deslizantes de Volumen y Tempo</translation>
+      <translation>La lista de sonidos, Inicio y Parar, y los controles deslizantes de Volumen y Tempo</translation>
     </message>
     <message>
       <source>The timer: a fixed play length, random play and rest periods, a start and a stop time</source>

@@ -790,7 +790,7 @@ Do you want to replace it?</source>
 Set XDG_RUNTIME_DIR or TMPDIR to a folder that only you can open, or have that one removed.</source>
         <translation>Chirrava no puede asegurarse de que solo se ejecute una copia del programa.
 %1
-Asigne a XDG_RUNTIME_DIR o a TMPDIR una carpeta que solo usted pueda abrir, o haga que se elimine esa.</translation>
+Asigne a XDG_RUNTIME_DIR o a TMPDIR una carpeta que solo usted pueda abrir, o haga que se elimine esa carpeta.</translation>
     </message>
     <message>
         <source>Chirrava cannot start</source>

@@ -56,7 +56,7 @@
     </message>
     <message>
       <source>The sound list, Play and Stop, and the Volume and Tempo sliders</source>
-      <translation>Die Geräuschliste, die Tasten „Ein“ und „Aus“ sowie die Regler für Lautstärke und Tempo</translation>
+      <translation>Die Geräuschliste, die Schaltflächen „Ein“ und „Aus“ sowie die Regler für Lautstärke und Tempo</translation>
     </message>
     <message>
       <source>The timer: a fixed play length, random play and rest periods, a start and a stop time</source>

@@ -21,7 +21,7 @@
     </message>
     <message>
       <source>Play/Stop</source>
-      <translation>Sonar/Parar</translation>
+      <translation>Reproducir o parar</translation>
     </message>
   </context>
   <context>
@@ -44,7 +44,7 @@
     </message>
     <message>
       <source>A timer that plays for a while and stops, or plays and rests at random</source>
-      <translation>Un temporizador que hace sonar el sonido un rato y lo para, o que alterna sonido y reposo al azar</translation>
+      <translation>Un temporizador que reproduce el sonido durante un rato y lo para, o que alterna sonido y reposo al azar</translation>
     </message>
     <message>
       <source>Starts or stops the sound when the screen saver comes on</source>
@@ -56,7 +56,7 @@
     </message>
     <message>
       <source>The sound list, Play and Stop, and the Volume and Tempo sliders</source>
-      <translation>La lista de sonidos, Sonar y Parar, y los controles deslizantes de Volumen y Tempo</translation>
+      <translation>La lista de sonidos, los botones Inicio y Parar, y los controles deslizantes de Volumen y Tempo</translation>
     </message>
     <message>
       <source>The timer: a fixed play length, random play and rest periods, a start and a stop time</source>

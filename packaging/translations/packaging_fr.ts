@@ -56,7 +56,7 @@
     </message>
     <message>
       <source>The sound list, Play and Stop, and the Volume and Tempo sliders</source>
-      <translation>La liste des sons, les boutons Lecture et Arrêt, et les curseurs Volume et Tempo</translation>
+      <translation>La liste des sons, les boutons Lire et Arrêt, et les curseurs Volume et Tempo</translation>
     </message>
     <message>
       <source>The timer: a fixed play length, random play and rest periods, a start and a stop time</source>

@@ -9,7 +9,7 @@ Free software: GNU GPL 3 or later.
 This program comes with NO WARRANTY.</source>
         <translation>Copyright © 2026 die Chirrava-Entwickler.
 Freie Software: GNU GPL 3 oder neuer.
-Für dieses Programm besteht KEINE GARANTIE.</translation>
+Es besteht KEINERLEI GEWÄHRLEISTUNG.</translation>
     </message>
     <message>
         <source>Version </source>

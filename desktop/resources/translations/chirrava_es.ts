@@ -128,7 +128,7 @@ Are your sound card drivers properly installed?</source>
         <source>The sound output has gone away, so the sound was stopped.
 Press Play when the sound output is back.</source>
         <translation>La salida de sonido ha desaparecido y el sonido se ha parado.
-Pulse Sonar cuando la salida de sonido vuelva a estar disponible.</translation>
+Pulse Inicio cuando la salida de sonido vuelva a estar disponible.</translation>
     </message>
     <message>
         <source>%1
@@ -292,7 +292,7 @@ Pulse Sonar cuando la salida de sonido vuelva a estar disponible.</translation>
     </message>
     <message>
         <source>Save settings and Quit Chirrava</source>
-        <translation>Guarda la configuración y cierra Chirrava</translation>
+        <translation>Guarda la configuración y sale</translation>
     </message>
     <message>
         <source>Open settings file.</source>
@@ -300,11 +300,11 @@ Pulse Sonar cuando la salida de sonido vuelva a estar disponible.</translation>
     </message>
     <message>
         <source>Save current settings now</source>
-        <translation>Guarda ahora la configuración actual</translation>
+        <translation>Guarda la configuración ahora</translation>
     </message>
     <message>
         <source>Saves settings as file</source>
-        <translation>Guarda la configuración en un archivo</translation>
+        <translation>Guarda en el archivo que elija</translation>
     </message>
     <message>
         <source>Enable/disable built-in timer.</source>
@@ -312,7 +312,7 @@ Pulse Sonar cuando la salida de sonido vuelva a estar disponible.</translation>
     </message>
     <message>
         <source>Configure program operation</source>
-        <translation>Configura el funcionamiento del programa</translation>
+        <translation>Configura el programa</translation>
     </message>
     <message>
         <source>Changes the size of the window</source>
@@ -726,7 +726,7 @@ Pulse Sonar cuando la salida de sonido vuelva a estar disponible.</translation>
     </message>
     <message>
         <source>Toggle Play</source>
-        <translation>Sonar o parar</translation>
+        <translation>Reproducir o parar</translation>
     </message>
     <message>
         <source>The timer is on, with nothing to stop or start.</source>
@@ -790,7 +790,7 @@ Do you want to replace it?</source>
 Set XDG_RUNTIME_DIR or TMPDIR to a folder that only you can open, or have that one removed.</source>
         <translation>Chirrava no puede asegurarse de que solo se ejecute una copia del programa.
 %1
-Asigne a XDG_RUNTIME_DIR o a TMPDIR una carpeta que solo usted pueda abrir, o haga que se elimine esa.</translation>
+Asigne a XDG_RUNTIME_DIR o a TMPDIR una carpeta que solo usted pueda abrir, o haga que se elimine esa carpeta.</translation>
     </message>
     <message>
         <source>Chirrava cannot start</source>
@@ -860,7 +860,7 @@ No se ha añadido nada a su carpeta de sonidos.</translation>
     <name>chv::TAppDialog</name>
     <message>
         <source>Play</source>
-        <translation>Sonar</translation>
+        <translation>Inicio</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -884,7 +884,7 @@ No se ha añadido nada a su carpeta de sonidos.</translation>
     </message>
     <message>
         <source>The sound that Play plays.</source>
-        <translation>El sonido que suena al pulsar Sonar.</translation>
+        <translation>El sonido que suena al pulsar Inicio.</translation>
     </message>
     <message>
         <source>&amp;Volume</source>
@@ -926,7 +926,7 @@ No se ha añadido nada a su carpeta de sonidos.</translation>
     </message>
     <message>
         <source>&amp;Play at start-up</source>
-        <translation>&amp;Sonar al iniciar</translation>
+        <translation>&amp;Reproducir al iniciar</translation>
     </message>
     <message>
         <source>&amp;Minimize at start-up</source>
@@ -1039,7 +1039,7 @@ No se ha añadido nada a su carpeta de sonidos.</translation>
     </message>
     <message>
         <source>&amp;Toggle sound</source>
-        <translation>Sonar o &amp;parar</translation>
+        <translation>Reproducir o &amp;parar</translation>
     </message>
     <message>
         <source>&amp;About Chirrava...</source>

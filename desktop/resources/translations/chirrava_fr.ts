@@ -8,7 +8,7 @@
 Free software: GNU GPL 3 or later.
 This program comes with NO WARRANTY.</source>
         <translation>Copyright © 2026 les auteurs de Chirrava.
-Logiciel libre : GNU GPL 3 ou ultérieure.
+Logiciel libre&#xa0;: GNU GPL 3 ou ultérieure.
 Ce programme est fourni SANS GARANTIE.</translation>
     </message>
     <message>
@@ -52,7 +52,7 @@ Ce programme est fourni SANS GARANTIE.</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: nChannels</source>
-        <translation>fmt_ non reconnu : nChannels</translation>
+        <translation>fmt_ non reconnu&#xa0;: nChannels</translation>
     </message>
     <message>
         <source>can&apos;t read data</source>
@@ -78,7 +78,7 @@ Ce programme est fourni SANS GARANTIE.</translation>
         <source>Can&apos;t get Wave device capabilities.
 Is sound card correctly configured?</source>
         <translation>Impossible d’obtenir les capacités du périphérique audio.
-La carte son est-elle correctement configurée ?</translation>
+La carte son est-elle correctement configurée&#x202f;?</translation>
     </message>
     <message>
         <source>initdat Chirrava</source>
@@ -118,7 +118,7 @@ S’il est présent, il est peut-être déjà utilisé par une autre application
         <source>Can&apos;t get wave device id.
 Are your sound card drivers properly installed?</source>
         <translation>Impossible d’obtenir l’identifiant du périphérique audio.
-Les pilotes de votre carte son sont-ils correctement installés ?</translation>
+Les pilotes de votre carte son sont-ils correctement installés&#x202f;?</translation>
     </message>
     <message>
         <source>volume</source>
@@ -127,8 +127,8 @@ Les pilotes de votre carte son sont-ils correctement installés ?</translation
     <message>
         <source>The sound output has gone away, so the sound was stopped.
 Press Play when the sound output is back.</source>
-        <translation>La sortie audio a disparu : le son a été arrêté.
-Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
+        <translation>La sortie audio a disparu&#xa0;: le son a été arrêté.
+Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>%1
@@ -150,7 +150,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>format version %1; this program plays 0 and 1</source>
-        <translation>version de format %1 ; ce programme lit les versions 0 et 1</translation>
+        <translation>version de format %1&#x202f;; ce programme lit les versions 0 et 1</translation>
     </message>
     <message>
         <source>a limit of the format is broken</source>
@@ -181,15 +181,15 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     <name>Files</name>
     <message>
         <source>No home folder: neither XDG_CONFIG_HOME nor HOME is set</source>
-        <translation>Aucun dossier personnel : ni XDG_CONFIG_HOME ni HOME n’est défini</translation>
+        <translation>Aucun dossier personnel&#xa0;: ni XDG_CONFIG_HOME ni HOME n’est défini</translation>
     </message>
     <message>
         <source>Cannot remove %1: %2</source>
-        <translation>Impossible de supprimer %1 : %2</translation>
+        <translation>Impossible de supprimer %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>Cannot make the folder of %1: %2</source>
-        <translation>Impossible de créer le dossier de %1 : %2</translation>
+        <translation>Impossible de créer le dossier de %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>Cannot write %1</source>
@@ -205,7 +205,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>not a regular file; it is not replaced</source>
-        <translation>n’est pas un fichier ordinaire ; il n’est pas remplacé</translation>
+        <translation>n’est pas un fichier ordinaire&#x202f;; il n’est pas remplacé</translation>
     </message>
     <message>
         <source>no file open</source>
@@ -213,11 +213,11 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>written, but its folder could not be synced: %1</source>
-        <translation>écrit, mais son dossier n’a pas pu être synchronisé : %1</translation>
+        <translation>écrit, mais son dossier n’a pas pu être synchronisé&#xa0;: %1</translation>
     </message>
     <message>
         <source>not a plain file name (no folders, no &quot;..&quot;, no control characters)</source>
-        <translation>n’est pas un simple nom de fichier (ni dossier, ni « .. », ni caractère de contrôle)</translation>
+        <translation>n’est pas un simple nom de fichier (ni dossier, ni «&#xa0;..&#xa0;», ni caractère de contrôle)</translation>
     </message>
     <message>
         <source>not found in</source>
@@ -245,7 +245,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>another program has held its update lock for %1 s</source>
-        <translation>un autre programme détient son verrou de mise à jour depuis %1 s</translation>
+        <translation>un autre programme détient son verrou de mise à jour depuis %1&#xa0;s</translation>
     </message>
     <message>
         <source>its update lock kept changing hands</source>
@@ -269,7 +269,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation>%1 : %2</translation>
+        <translation>%1&#xa0;: %2</translation>
     </message>
 </context>
 <context>
@@ -406,11 +406,11 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>%1: enter a whole number of minutes from %2 to %3.</source>
-        <translation>%1 : saisissez un nombre entier de minutes, de %2 à %3.</translation>
+        <translation>%1&#xa0;: saisissez un nombre entier de minutes, de %2 à %3.</translation>
     </message>
     <message>
         <source>%1: use only digits, &apos;:&apos;, a, p, m and blanks, at most %2 characters.</source>
-        <translation>%1 : utilisez uniquement des chiffres, « : », a, p, m et des espaces, %2 caractères au plus.</translation>
+        <translation>%1&#xa0;: utilisez uniquement des chiffres, «&#xa0;:&#xa0;», a, p, m et des espaces, %2 caractères au plus.</translation>
     </message>
     <message>
         <source>Fixed play length</source>
@@ -481,7 +481,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>not a RIFF file: it starts with %1</source>
-        <translation>n’est pas un fichier RIFF : il commence par %1</translation>
+        <translation>n’est pas un fichier RIFF&#xa0;: il commence par %1</translation>
     </message>
     <message>
         <source>a RIFF file of form %1, not &quot;chv_&quot;</source>
@@ -489,7 +489,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>cut short: its RIFF chunk claims %1 bytes, %2 follow</source>
-        <translation>tronqué : son bloc RIFF annonce %1 octets, %2 suivent</translation>
+        <translation>tronqué&#xa0;: son bloc RIFF annonce %1 octets, %2 suivent</translation>
     </message>
     <message>
         <source>no RIFF form &quot;chv_&quot; where one is searched</source>
@@ -505,7 +505,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>no %1 chunk where it is searched; the form holds nothing</source>
-        <translation>aucun bloc %1 là où il est cherché ; la forme ne contient rien</translation>
+        <translation>aucun bloc %1 là où il est cherché&#x202f;; la forme ne contient rien</translation>
     </message>
     <message>
         <source>%1, %2</source>
@@ -513,7 +513,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>no %1 chunk where it is searched; the form holds %2</source>
-        <translation>aucun bloc %1 là où il est cherché ; la forme contient %2</translation>
+        <translation>aucun bloc %1 là où il est cherché&#x202f;; la forme contient %2</translation>
     </message>
     <message>
         <source>&quot;data&quot; at byte %1, %2 bytes, lies after the RIFF form, which ends at byte %3, and is not read</source>
@@ -521,11 +521,11 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>%1; 1 more &quot;data&quot; chunk after it</source>
-        <translation>%1 ; suivi d’un autre bloc &quot;data&quot;</translation>
+        <translation>%1&#x202f;; suivi d’un autre bloc &quot;data&quot;</translation>
     </message>
     <message>
         <source>%1; %2 more &quot;data&quot; chunks after it</source>
-        <translation>%1 ; suivi de %2 autres blocs &quot;data&quot;</translation>
+        <translation>%1&#x202f;; suivi de %2 autres blocs &quot;data&quot;</translation>
     </message>
     <message>
         <source>&quot;vers&quot; runs past the end of the form</source>
@@ -545,7 +545,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>&quot;fmt &quot; at byte %1, %2 bytes: nChannels is %3; a sound has 1 or 2</source>
-        <translation>&quot;fmt &quot; à l’octet %1, %2 octets : nChannels vaut %3 ; un son en a 1 ou 2</translation>
+        <translation>&quot;fmt &quot; à l’octet %1, %2 octets&#xa0;: nChannels vaut %3&#x202f;; un son en a 1 ou 2</translation>
     </message>
     <message>
         <source>&quot;data&quot; at byte %1 is empty</source>
@@ -561,19 +561,19 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>fmt_ chunk is %1 bytes; it needs at least %2</source>
-        <translation>le bloc fmt_ fait %1 octets ; il en faut au moins %2</translation>
+        <translation>le bloc fmt_ fait %1 octets&#x202f;; il en faut au moins %2</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: nChannels %1 (1 or 2)</source>
-        <translation>fmt_ non reconnu : nChannels %1 (1 ou 2)</translation>
+        <translation>fmt_ non reconnu&#xa0;: nChannels %1 (1 ou 2)</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: wBitsPerSample %1 (8 or 16)</source>
-        <translation>fmt_ non reconnu : wBitsPerSample %1 (8 ou 16)</translation>
+        <translation>fmt_ non reconnu&#xa0;: wBitsPerSample %1 (8 ou 16)</translation>
     </message>
     <message>
         <source>Unrecognized fmt_: nSamplesPerSec %1 (%2 to %3)</source>
-        <translation>fmt_ non reconnu : nSamplesPerSec %1 (de %2 à %3)</translation>
+        <translation>fmt_ non reconnu&#xa0;: nSamplesPerSec %1 (de %2 à %3)</translation>
     </message>
     <message>
         <source>the rule chunk holds no rule</source>
@@ -581,47 +581,47 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>the file has %1 rules; at most %2 fit</source>
-        <translation>le fichier a %1 règles ; le format en admet au plus %2</translation>
+        <translation>le fichier a %1 règles&#x202f;; le format en admet au plus %2</translation>
     </message>
     <message>
         <source>sample %1 is %2 bytes; at most %3 fit</source>
-        <translation>l’échantillon %1 fait %2 octets ; le format en admet au plus %3</translation>
+        <translation>l’échantillon %1 fait %2 octets&#x202f;; le format en admet au plus %3</translation>
     </message>
     <message>
         <source>sample %1 is %2 bytes; it needs more than one frame (%3 bytes)</source>
-        <translation>l’échantillon %1 fait %2 octets ; il lui faut plus d’une trame (%3 octets)</translation>
+        <translation>l’échantillon %1 fait %2 octets&#x202f;; il lui faut plus d’une trame (%3 octets)</translation>
     </message>
     <message>
         <source>rule %1: %2 %3 is not a rule (0 to %4)</source>
-        <translation>règle %1 : %2 %3 n’est pas une règle (0 à %4)</translation>
+        <translation>règle %1&#xa0;: %2 %3 n’est pas une règle (0 à %4)</translation>
     </message>
     <message>
         <source>rule %1: sampleNo %2 but the file has no sample</source>
-        <translation>règle %1 : sampleNo %2, mais le fichier n’a aucun échantillon</translation>
+        <translation>règle %1&#xa0;: sampleNo %2, mais le fichier n’a aucun échantillon</translation>
     </message>
     <message>
         <source>rule %1: sampleNo %2 is not a sample (0 to %3)</source>
-        <translation>règle %1 : sampleNo %2 n’est pas un échantillon (0 à %3)</translation>
+        <translation>règle %1&#xa0;: sampleNo %2 n’est pas un échantillon (0 à %3)</translation>
     </message>
     <message>
         <source>rule %1: excerpts need 8-bit samples</source>
-        <translation>règle %1 : les extraits exigent des échantillons 8 bits</translation>
+        <translation>règle %1&#xa0;: les extraits exigent des échantillons 8&#xa0;bits</translation>
     </message>
     <message>
         <source>rule %1: an excerpt needs a sample of at least %2 bytes; sample %3 has %4</source>
-        <translation>règle %1 : un extrait exige un échantillon d’au moins %2 octets ; l’échantillon %3 en a %4</translation>
+        <translation>règle %1&#xa0;: un extrait exige un échantillon d’au moins %2 octets&#x202f;; l’échantillon %3 en a %4</translation>
     </message>
     <message>
         <source>rule %1: grains need 8-bit samples</source>
-        <translation>règle %1 : les grains exigent des échantillons 8 bits</translation>
+        <translation>règle %1&#xa0;: les grains exigent des échantillons 8&#xa0;bits</translation>
     </message>
     <message>
         <source>rule %1: grains need a sample of at least %2 bytes; sample %3 has %4</source>
-        <translation>règle %1 : les grains exigent un échantillon d’au moins %2 octets ; l’échantillon %3 en a %4</translation>
+        <translation>règle %1&#xa0;: les grains exigent un échantillon d’au moins %2 octets&#x202f;; l’échantillon %3 en a %4</translation>
     </message>
     <message>
         <source>rule %1: grainLen %2 is outside 1 to %3</source>
-        <translation>règle %1 : grainLen %2 n’est pas compris entre 1 et %3</translation>
+        <translation>règle %1&#xa0;: grainLen %2 n’est pas compris entre 1 et %3</translation>
     </message>
     <message>
         <source>%1 at byte %2, %3 bytes</source>
@@ -629,15 +629,15 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>%1; no &quot;data&quot; chunk follows &quot;fmt &quot;</source>
-        <translation>%1 ; aucun bloc &quot;data&quot; ne suit &quot;fmt &quot;</translation>
+        <translation>%1&#x202f;; aucun bloc &quot;data&quot; ne suit &quot;fmt &quot;</translation>
     </message>
     <message>
         <source>%1; 1 &quot;data&quot; chunk follows &quot;fmt &quot;</source>
-        <translation>%1 ; 1 bloc &quot;data&quot; suit &quot;fmt &quot;</translation>
+        <translation>%1&#x202f;; 1 bloc &quot;data&quot; suit &quot;fmt &quot;</translation>
     </message>
     <message>
         <source>%1; %2 &quot;data&quot; chunks follow &quot;fmt &quot;</source>
-        <translation>%1 ; %2 blocs &quot;data&quot; suivent &quot;fmt &quot;</translation>
+        <translation>%1&#x202f;; %2 blocs &quot;data&quot; suivent &quot;fmt &quot;</translation>
     </message>
 </context>
 <context>
@@ -659,15 +659,15 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     <name>Tray</name>
     <message>
         <source>Chirrava: no sound loaded</source>
-        <translation>Chirrava : aucun son chargé</translation>
+        <translation>Chirrava&#xa0;: aucun son chargé</translation>
     </message>
     <message>
         <source>Chirrava: %1 (playing)</source>
-        <translation>Chirrava : %1 (en lecture)</translation>
+        <translation>Chirrava&#xa0;: %1 (en lecture)</translation>
     </message>
     <message>
         <source>Chirrava: %1 (stopped)</source>
-        <translation>Chirrava : %1 (arrêté)</translation>
+        <translation>Chirrava&#xa0;: %1 (arrêté)</translation>
     </message>
     <message>
         <source>%1
@@ -722,7 +722,7 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Shows %1 while the play-time timer is on; Ctrl+T turns it on and off.</source>
-        <translation>Affiche %1 tant que la minuterie de lecture est active ; Ctrl+T l’active et la désactive.</translation>
+        <translation>Affiche %1 tant que la minuterie de lecture est active&#x202f;; Ctrl+T l’active et la désactive.</translation>
     </message>
     <message>
         <source>Toggle Play</source>
@@ -755,18 +755,18 @@ Appuyez sur Lecture quand la sortie audio sera de retour.</translation>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 existe déjà.
-Voulez-vous le remplacer ?</translation>
+Voulez-vous le remplacer&#x202f;?</translation>
     </message>
 </context>
 <context>
     <name>chv::SingleInstance</name>
     <message>
         <source>%1 cannot be made: %2.</source>
-        <translation>Impossible de créer %1 : %2.</translation>
+        <translation>Impossible de créer %1&#xa0;: %2.</translation>
     </message>
     <message>
         <source>%1 cannot be read: %2.</source>
-        <translation>Impossible de lire %1 : %2.</translation>
+        <translation>Impossible de lire %1&#xa0;: %2.</translation>
     </message>
     <message>
         <source>%1 is a symbolic link, not a folder.</source>
@@ -801,49 +801,51 @@ Faites pointer XDG_RUNTIME_DIR ou TMPDIR vers un dossier auquel vous seul avez a
     <name>chv::SoundAdding</name>
     <message>
         <source>&amp;Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Remplacer</translation>
     </message>
     <message>
         <source>&amp;Keep Both</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Conserver les deux</translation>
     </message>
     <message>
         <source>%1
 Nothing was added to your sounds.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+Rien n’a été ajouté à vos sons.</translation>
     </message>
     <message>
         <source>not a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>n’est pas un dossier</translation>
     </message>
     <message>
         <source>There is no folder for your sounds (HOME is not set).</source>
-        <translation type="unfinished"></translation>
+        <translation>Il n’y a pas de dossier pour vos sons (HOME n’est pas défini).</translation>
     </message>
     <message>
         <source>a sound&apos;s file is named NAME.chv, without &quot;..&quot; or control characters</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier d’un son se nomme NOM.chv, sans «&#xa0;..&#xa0;» ni caractère de contrôle</translation>
     </message>
     <message>
         <source>A sound named &quot;%1&quot; is already in %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un son nommé «&#xa0;%1&#xa0;» se trouve déjà dans %2.</translation>
     </message>
     <message>
         <source>That folder is looked in first, so the one in %1 cannot take its place. Keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce dossier est consulté en premier&#xa0;: celui de %1 ne peut donc pas prendre sa place. Conserver les deux, le nouveau sous le nom «&#xa0;%2&#xa0;»&#x202f;?</translation>
     </message>
     <message>
         <source>Replace it with the one in %1, or keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Le remplacer par celui de %1, ou conserver les deux, le nouveau sous le nom «&#xa0;%2&#xa0;»&#x202f;?</translation>
     </message>
     <message>
         <source>Use the one in %1 instead of it (which stays where it is), or keep both, the new one as &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Utiliser celui de %1 à sa place (l’autre reste où il est), ou conserver les deux, le nouveau sous le nom «&#xa0;%2&#xa0;»&#x202f;?</translation>
     </message>
     <message>
         <source>The sound could not be added to your sounds.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Le son n’a pas pu être ajouté à vos sons.
+%1</translation>
     </message>
 </context>
 <context>
@@ -858,7 +860,7 @@ Nothing was added to your sounds.</source>
     <name>chv::TAppDialog</name>
     <message>
         <source>Play</source>
-        <translation>Lecture</translation>
+        <translation>Lire</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -882,7 +884,7 @@ Nothing was added to your sounds.</source>
     </message>
     <message>
         <source>The sound that Play plays.</source>
-        <translation>Le son que joue le bouton Lecture.</translation>
+        <translation>Le son que joue le bouton Lire.</translation>
     </message>
     <message>
         <source>&amp;Volume</source>
@@ -906,7 +908,7 @@ Nothing was added to your sounds.</source>
     </message>
     <message>
         <source>0 at the bottom, 100 at the top: shorter pauses and more boost higher up.</source>
-        <translation>0 en bas, 100 en haut : plus haut, les pauses sont plus courtes et le son plus appuyé.</translation>
+        <translation>0 en bas, 100 en haut&#xa0;: plus haut, les pauses sont plus courtes et le son plus appuyé.</translation>
     </message>
 </context>
 <context>
@@ -1053,7 +1055,7 @@ Nothing was added to your sounds.</source>
     </message>
     <message>
         <source>Its icon here opens the window again; &quot;Exit Chirrava&quot; in its menu ends the program.</source>
-        <translation>Cliquez sur son icône ici pour rouvrir la fenêtre ; « Quitter Chirrava », dans son menu, ferme le programme.</translation>
+        <translation>Cliquez sur son icône ici pour rouvrir la fenêtre&#x202f;; «&#xa0;Quitter Chirrava&#xa0;», dans son menu, ferme le programme.</translation>
     </message>
     <message>
         <source>This desktop has no tray.</source>

@@ -20,6 +20,11 @@ const Rates kRates[] = {
     {"From16k", 16000, 22050},    {"Quarter", 44100, 11025}, {"OddRatio", 22050, 22051},
     {"From8kTo11k", 8000, 11025},
 };
+const Rates kFalling[] = {
+    {"Half", 22050, 11025}, {"Quarter", 44100, 11025}, {"To16k", 22050, 16000}};
+void PrintTo(const Rates& r, std::ostream* os) {
+  *os << r.in << " to " << r.out;
+}
 
 // A stereo tone at `hz`, left and right a quarter period apart, of `amplitude`.
 std::vector<int16_t> Tone(uint32_t rate, double hz, double amplitude, size_t frames) {
@@ -94,9 +99,10 @@ TEST_P(ResamplerTest, APassBandToneComesOutAtItsLevelInTimeAndClean) {
   }
 }
 
-TEST_P(ResamplerTest, AToneAboveTheLowerNyquistFrequencyIsStopped) {
+class FallingRate : public ::testing::TestWithParam<Rates> {};
+
+TEST_P(FallingRate, AToneAboveTheNewNyquistFrequencyIsStopped) {
   const Rates r = GetParam();
-  if (r.out >= r.in) GTEST_SKIP() << "nothing to stop when the rate rises";
   // Between the output's Nyquist frequency and the input's.
   const double hz = 0.54 * r.out;
   const std::vector<int16_t> out = Convert(r, Tone(r.in, hz, 20000, r.in));
@@ -161,6 +167,8 @@ TEST_P(ResamplerTest, TheSameFramesHoweverAskedAndAfterItsStateIsPutBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, ResamplerTest, ::testing::ValuesIn(kRates),
+                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, FallingRate, ::testing::ValuesIn(kFalling),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

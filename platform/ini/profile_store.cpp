@@ -62,7 +62,10 @@ bool ProfileStore::WritePrivateProfileStrings(std::span<const ProfileEntry> entr
   bool all = true;
   size_t stored = 0;
   for (const ProfileEntry& e : entries) {
-    if (doc.Set(e.section, e.key, e.value))
+    if (e.remove) {
+      doc.Remove(e.section, e.key);
+      ++stored;
+    } else if (doc.Set(e.section, e.key, e.value))
       ++stored;
     else
       all = false;

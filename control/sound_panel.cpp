@@ -45,11 +45,19 @@ void SoundPanel::ApplySettings() {
     // itself says why it is refused, and the list shows that nothing is loaded.
     view_.SelectSound(-1);
     if (engine_) engine_->initdat(settings_.Sound);
-    return;
+  } else {
+    const int match = MatchSound(entries_, settings_.Sound);
+    if (match >= 0) view_.SelectSound(match);
+    if (engine_) engine_->initdat(view_.SelectedSound());
   }
-  const int match = MatchSound(entries_, settings_.Sound);
-  if (match >= 0) view_.SelectSound(match);
-  if (engine_) engine_->initdat(view_.SelectedSound());
+  if (engine_) engine_->ApplyLayers();
+}
+
+std::string SoundPanel::MixName() const {
+  std::string name = LoadedSound();
+  if (name.empty() || !engine_) return name;
+  for (const std::string& layer : engine_->LayerSounds()) name += " + " + layer;
+  return name;
 }
 
 void SoundPanel::PlayClicked() {

@@ -56,6 +56,10 @@ class Transport {
   virtual bool Playing() const = 0;
   // Whether the last initdat loaded a sound.
   virtual bool Loaded() const { return true; }
+  // After the settings are applied to the main sound: the layers' (the mix's).
+  virtual void ApplyLayers() {}
+  // The sounds of the layers loaded under the main one, in order.
+  virtual std::vector<std::string> LayerSounds() const { return {}; }
 };
 
 // The panel is also the engine's observer: it turns the engine's reports into the latched
@@ -71,8 +75,9 @@ class SoundPanel final : public EngineObserver {
   // Set-up: fills the list (no selection) and asks for the frame to fit, posted to self.
   void SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self);
   // After a settings file is read: the sliders from Volume and Tempo, the list's selection
-  // from Sound, then the sound is loaded. The value labels are left alone. A Sound too long
-  // for its field selects nothing and is loaded as it is, which refuses it with the reason.
+  // from Sound, then the sound is loaded, then the layers. The value labels are left alone. A
+  // Sound too long for its field selects nothing and is loaded as it is, which refuses it with
+  // the reason.
   void ApplySettings();
 
   // The entry that ApplySettings selects for a sound name: the first entry, searching from
@@ -125,6 +130,9 @@ class SoundPanel final : public EngineObserver {
   std::string LoadedSound() const {
     return engine_ && engine_->Loaded() ? view_.SelectedSound() : std::string();
   }
+  // The mix as one name, for the media controls and the tray: the loaded sound and each layer
+  // under it ("rain + fire + cricket"); empty when no sound is loaded.
+  std::string MixName() const;
 
  private:
   // Stops, lets the reset device's late notifications arrive, runs between, and plays.

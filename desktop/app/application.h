@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "control/commands.h"
-#include "desktop/windows/help_viewer.h"
 #include "desktop/kit/qt_messages.h"
-#include "engine/random.h"
 #include "desktop/panel/main_panel.h"
+#include "desktop/windows/help_viewer.h"
+#include "engine/random.h"
 #include "platform/clock/clock.h"
 #include "platform/files/sound_files.h"
 #include "platform/ini/profile_files.h"
@@ -26,6 +26,7 @@
 namespace chv {
 
 class DesktopIntegration;
+class LayersWindow;
 class SDIDecFrame;
 class SettingsKeeper;
 class PreferencesHost;
@@ -59,6 +60,8 @@ class Susurra final : public QObject, public SettingsApp {
   CommandTable& Commands() { return commands_; }
   ContextHelp& Help() { return help_; }
   HelpViewer& Viewer() { return viewer_; }
+  // The layers window once Options > Sound Layers has opened it; null before.
+  LayersWindow* Layers() const { return layers_; }
   DesktopIntegration& Desktop() { return *desktop_; }
   // Saves the settings while the program runs (settings_keeper.h).
   SettingsKeeper& Keeper() { return *keeper_; }
@@ -101,6 +104,7 @@ class Susurra final : public QObject, public SettingsApp {
   std::unique_ptr<SettingsCommands> settingsCommands_;
   std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
   std::unique_ptr<SettingsKeeper> keeper_;       // last: it asks the panel and writes the files
+  LayersWindow* layers_ = nullptr;               // the frame's child
   bool helpCursorShown_ = false;
   bool starting_ = false;  // inside Start(), before the main loop runs
   bool closed_ = false;

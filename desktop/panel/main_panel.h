@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/kit/qt_messages.h"
 #include "control/panel_engine.h"
 #include "control/sound_panel.h"
+#include "desktop/kit/qt_messages.h"
 
 class QComboBox;
 class QFrame;

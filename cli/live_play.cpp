@@ -9,11 +9,11 @@
 
 namespace chv {
 
-LiveEnd RunLiveLoop(LiveOutput& device, MessageQueue& queue, SoundEngine& engine, int stopFd) {
+LiveEnd RunLiveLoop(LiveOutput& device, MessageQueue& queue, SoundMix& mix, int stopFd) {
   pollfd fds[2] = {{stopFd, POLLIN, 0}, {device.WakeFd(), POLLIN, 0}};
   for (;;) {
-    DrainMessages(queue, engine);
-    if (!engine.Playing()) return LiveEnd::kStopped;
+    DrainMessages(queue, mix);
+    if (!mix.Playing()) return LiveEnd::kStopped;
     // No timeout: the device wakes us for every finished buffer and for a lost output.
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;

@@ -3,11 +3,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace chv {
 
+// A sound played under the first one: SOUND@VOLUME after it on the command line.
+struct LayerOption {
+  std::string sound;  // a name or a path, as the first sound
+  int16_t volume = 50;
+};
+
 struct PlayOptions {
-  std::string sound;  // a sound name or a path to a .chv file; empty: from settings
+  std::string sound;                // a sound name or a path to a .chv file; empty: from settings
+  std::vector<LayerOption> layers;  // the sounds after it, at most kLayerCount
   std::optional<int16_t> tempo;
   std::optional<int16_t> volume;
   std::optional<uint32_t> seed;

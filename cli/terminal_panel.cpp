@@ -11,6 +11,22 @@ bool SingleSoundFile::Read(const std::string&, std::vector<uint8_t>& out, SoundF
   return ReadWholeFile(path_, kMaxSoundFileBytes, out, &report.reason);
 }
 
+bool PlaySoundFiles::Serve(const std::string& name, const std::string& path) {
+  const auto [it, added] = paths_.emplace(name + ".chv", path);
+  return added || it->second == path;
+}
+
+bool PlaySoundFiles::Read(const std::string& fileName, std::vector<uint8_t>& out,
+                          SoundFileReport& report) {
+  if (const auto it = paths_.find(fileName); it != paths_.end()) {
+    report = {it->second, {}};
+    return ReadWholeFile(it->second, kMaxSoundFileBytes, out, &report.reason);
+  }
+  if (search_) return search_->Read(fileName, out, report);
+  report = {fileName, "No such file or directory"};
+  return false;
+}
+
 bool IsSoundPath(const std::string& a) {
   return a.find('/') != std::string::npos ||
          (a.size() > 4 && a.compare(a.size() - 4, 4, ".chv") == 0);

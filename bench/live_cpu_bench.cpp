@@ -6,7 +6,11 @@
 // (/proc/PID/task/TID/schedstat, nanoseconds on the CPU), wakeups from each thread's context
 // switches.
 //
-//   live_cpu_bench [--sound FILE.chv] [--seconds S]
+// With --layers, the cost of each layer: the sound alone and with one, two and three layers
+// under it (shipped sounds, one of another rate), on the libpulse stream, with the player's
+// resident memory at the end of each.
+//
+//   live_cpu_bench [--sound FILE.chv] [--seconds S] [--layers]
 #include <signal.h>
 
 #include <chrono>
@@ -86,8 +90,15 @@ struct Result {
   Side client;
   Side server;
   std::string latency;  // as the server reports it for the stream while it plays
+  long residentKb = 0;  // the client's, at the end of the measured stretch
   bool ok = false;
 };
+
+long ResidentKb(pid_t pid) {
+  const std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\nVmRSS:");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 7);
+}
 
 // Plays with `argv` for `playSeconds`: stopped with SIGINT then if `interrupt`, otherwise waited
 // for. Measures from one second in (after start-up) to 200 ms before the end.
@@ -113,6 +124,7 @@ Result Measure(const std::vector<std::string>& argv, const PulseDaemon& daemon, 
   std::this_thread::sleep_until(start + milliseconds(static_cast<long>(playSeconds * 1000) - 200));
   const auto clientLast = Stats(child.Pid());
   const auto serverLast = Stats(daemon.Pid());
+  r.residentKb = ResidentKb(child.Pid());
   const double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   r.client = Difference(clientFirst, clientLast, span);
   r.server = Difference(serverFirst, serverLast, span);
@@ -155,16 +167,53 @@ void Detail(const char* what, const Result& r) {
 
 double Total(const Result& r) { return r.client.cpuMsPerMinute + r.server.cpuMsPerMinute; }
 
+// The sound alone, then with one, two and three layers: what each added layer costs, against
+// the goals (at most 25% more CPU, client and server together, and 1 MB more memory than the
+// sound alone, each).
+int Layers(const std::string& play, const std::string& sound, const PulseDaemon& daemon,
+           double playSeconds) {
+  const std::string sounds = ExecutableDir() + "/../share/chirrava/sounds/";
+  // rain and stream at the sound's rate, frogs at half of it (resampled in the mix).
+  const std::vector<std::string> layers = {sounds + "rain.chv@50", sounds + "frogs.chv@50",
+                                           sounds + "stream.chv@50"};
+  std::printf("| layers under it | client CPU ms/min | server CPU ms/min | together | "
+              "client wakeups/s | resident memory |\n|---|---|---|---|---|---|\n");
+  std::vector<Result> results;
+  for (size_t n = 0; n <= layers.size(); ++n) {
+    std::vector<std::string> args = {play, sound};
+    args.insert(args.end(), layers.begin(), layers.begin() + static_cast<long>(n));
+    args.insert(args.end(), {"--seed", "1"});
+    results.push_back(Measure(args, daemon, playSeconds, true,
+                              daemon.Dir() + "/layers" + std::to_string(n) + ".log",
+                              {{"CHIRRAVA_AUDIO", "pulse"}}));
+    if (!results.back().ok) return 1;
+    const Result& r = results.back();
+    std::printf("| %zu | %8.1f | %8.1f | %8.1f | %6.1f | %.1f MB |\n", n, r.client.cpuMsPerMinute,
+                r.server.cpuMsPerMinute, Total(r), r.client.wakeupsPerSecond,
+                static_cast<double>(r.residentKb) / 1024);
+  }
+  const Result& alone = results.front();
+  const double cpuPerLayer = (Total(results.back()) - Total(alone)) / 3 / Total(alone);
+  const double kbPerLayer = static_cast<double>(results.back().residentKb - alone.residentKb) / 3;
+  std::printf("\neach added layer: %+.0f%% CPU (client + server; goal: at most 25%%), %+.2f MB "
+              "(goal: at most 1 MB)\n",
+              100 * cpuPerLayer, kbPerLayer / 1024);
+  return 0;
+}
+
 int Main(int argc, char** argv) {
   const std::string build = ExecutableDir() + "/..";
   std::string sound = build + "/share/chirrava/sounds/cricket.chv";
   double playSeconds = 60;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool layers = false;
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--sound")
-      sound = argv[i + 1];
-    else if (a == "--seconds")
-      playSeconds = std::atof(argv[i + 1]);
+    if (a == "--layers")
+      layers = true;
+    else if (a == "--sound" && i + 1 < argc)
+      sound = argv[++i];
+    else if (a == "--seconds" && i + 1 < argc)
+      playSeconds = std::atof(argv[++i]);
   }
   if (playSeconds < 3) {
     std::fprintf(stderr, "usage: live_cpu_bench [--sound FILE.chv] [--seconds S (3 or more)]\n");
@@ -186,6 +235,12 @@ int Main(int argc, char** argv) {
     return 1;
   }
   const std::string play = ExecutableDir() + "/chirrava-play";
+  if (layers) {
+    std::printf("Live playback of %s (%u Hz) and layers under it into a null sink at its rate, "
+                "%.0f s each\n\n",
+                sound.c_str(), rate, playSeconds);
+    return Layers(play, sound, daemon, playSeconds);
+  }
   const std::string wav = daemon.Dir() + "/reference.wav";
   SpawnOptions quiet;
   quiet.stdoutPath = daemon.Dir() + "/render.log";

@@ -48,6 +48,10 @@ class Headroom {
   // have gone in since Restart, writes the output of the frame kLookAhead earlier into
   // out[0..1] and returns true.
   bool Push(int32_t left, int32_t right, int sources, int16_t* out);
+  // The same for `frames` frames in a row (interleaved sums, a count each), the outputs one
+  // after another into out; returns how many were written. Where nothing needs holding, whole
+  // runs go through at the cost of a copy, with the same outputs and state as frame by frame.
+  uint32_t PushMany(const int32_t* sums, const uint8_t* sources, uint32_t frames, int16_t* out);
 
   // The frame the next Push takes, and the frame the next output is.
   uint64_t NextIn() const { return first_ + (at_ - kPad); }
@@ -72,14 +76,26 @@ class Headroom {
 
   int32_t Between(uint64_t u) const;  // the largest interpolated magnitude between u and u+1
   int32_t Needed(uint64_t u);         // the gain frame u needs
+  int32_t Loudest() const;            // the largest magnitude of the last kTaps frames in
+  // Whether `frames` more frames of these sums can go through without a gain below unity
+  // and with nothing held: the stage idle, and no frame whose gain is found meanwhile loud
+  // enough to need one.
+  bool Quiet(const int32_t* sums, const uint8_t* sources, uint32_t frames) const;
+  void PassQuietly(const int32_t* sums, const uint8_t* sources, uint32_t frames, int16_t* out);
 
   uint64_t memory_;
   int32_t step_;  // the release per frame
   uint64_t first_ = 0;
   uint64_t at_ = kPad;  // the inner count of the next frame pushed
   std::array<Frame, kRing> sums_{};
+  // The sliding maximum of the magnitudes of the last 2 * kReach frames in: indices and
+  // magnitudes, descending.
+  std::array<uint64_t, 2 * kReach + 1> maxAt_{};
+  std::array<int32_t, 2 * kReach + 1> maxOf_{};
+  uint32_t maxHead_ = 0, maxCount_ = 0;
   int32_t betweenBefore_ = 0;  // the interpolated peak between u-1 and u
-  // The sliding minimum of the needed gains over kWindow frames: indices and gains, ascending.
+  // The sliding minimum of the needed gains below unity over kWindow frames: indices and
+  // gains, ascending. A window with none of them needs unity.
   std::array<uint64_t, kWindow + 1> minAt_{};
   std::array<int32_t, kWindow + 1> minGain_{};
   uint32_t minHead_ = 0, minCount_ = 0;

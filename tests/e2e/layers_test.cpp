@@ -89,6 +89,9 @@ struct Output {
 };
 constexpr Output kOutputs[] = {{"Pulse", "pulse", LiveChoice::kPulse},
                                {"Sdl", "sdl", LiveChoice::kSdl}};
+void PrintTo(const Output& o, std::ostream* os) {
+  *os << o.name;
+}
 std::string OutputName(const testing::TestParamInfo<Output>& p) {
   return p.param.name;
 }

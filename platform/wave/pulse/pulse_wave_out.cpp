@@ -517,7 +517,8 @@ class PulseDevice final : public LiveDevice {
   void Dirty(uint64_t from);
   void Flush();
   void SendMixed(uint64_t from, uint64_t to);
-  void Sum(uint64_t frame, int32_t& left, int32_t& right, int& sources) const;
+  void Sum(uint64_t first, uint32_t n);
+  uint32_t PushSums(uint64_t count, int16_t* out);
   void FadeOutMixed(std::vector<WAVEHDR*>* returned);
   uint64_t SpliceFrame();
   void DropPlayedLayers();
@@ -528,9 +529,12 @@ class PulseDevice final : public LiveDevice {
 
   std::vector<std::unique_ptr<PulseSource>> layers_;
   std::unique_ptr<Headroom> headroom_;
+  std::vector<int32_t> sum_;       // the sources' frames summed, kScratchFrames at a time
+  std::vector<uint8_t> sources_;   // how many sound in each
   bool mixing_ = false;
   uint64_t dirty_ = kNoSeek;     // the first frame sent that no longer holds the mix
   uint64_t fadeFrom_ = kNoSeek;  // a stream retired with layers falls silent from here
+  uint64_t written_ = kNoSeek;   // where the server's write index stands, as far as known
 };
 
 // A layer of a PulseDevice's stream. Its state lives in its source, which the device owns
@@ -635,8 +639,12 @@ MMRESULT PulseDevice::OpenLayer(std::unique_ptr<LayerDevice>& device, const PCMW
   if (!mixing_) {
     mixing_ = true;
     headroom_ = std::make_unique<Headroom>(rate_);
+    sum_.assign(2 * kScratchFrames, 0);
+    sources_.assign(kScratchFrames, 0);
     // What was sent so far is the device's alone, as the mix of one source is.
     headroom_->Restart(sent_);
+    // Where the server writes next: where the last write ended, unless a seek is due.
+    written_ = seekTo_ == kNoSeek ? sent_ : kNoSeek;
   }
   // Heard from kStopLeadMs past the play position: the frames from there on are sent again.
   const uint64_t at = SpliceFrame();
@@ -776,8 +784,13 @@ void PulseDevice::FillMixed(bool wake, uint64_t target, bool low) {
       pa_operation_unref(op);
   }
   Flush();
+  // Only whole requests go out, even when the server runs low: every write that ends an
+  // underrun makes the server rewind its sink, which then takes all there is at once, so a
+  // mix sent in the pieces its sources' answers allow would keep the server starving. A
+  // receiver that does not answer is not waited for (the stall rule above), so the whole
+  // request is there in time.
   const uint64_t sendable = Sendable();
-  if (sendable > sent_ && (sendable >= target || low)) SendMixed(sent_, sendable);
+  if (sendable > sent_ && sendable >= target) SendMixed(sent_, sendable);
   if (finished && wake) wake_.Signal();
 }
 
@@ -787,32 +800,59 @@ void PulseDevice::Dirty(uint64_t from) {
 }
 
 // Sends the mix again over what the server holds, from the first frame that changed (and the
-// look-ahead before it, whose gain may have changed with it), as far as it can be mixed now.
+// look-ahead before it, whose gain may have changed with it) to the end of what was sent: a
+// write leaves the server's queue ending where it ends, so a rewrite always reaches the end.
+// A source that has not mixed all of that yet (a layer just switched on) is silent there for
+// now; its frames mark the stream dirty again as it mixes them.
 void PulseDevice::Flush() {
   if (dirty_ == kNoSeek || !Live()) return;
   uint64_t from = dirty_ > Headroom::kLookAhead ? dirty_ - Headroom::kLookAhead : 0;
-  from = std::max(from, std::min(ahead_.Oldest(), sent_));
-  const uint64_t to = std::min(sent_, Sendable());
-  if (from < to) SendMixed(from, to);
-  dirty_ = to < sent_ ? std::max(to, dirty_) : kNoSeek;
+  // What the server has played, or is about to, stays as it was: only from the splice on.
+  from = std::max(from, SpliceFrame());
+  dirty_ = kNoSeek;
+  if (from < sent_) SendMixed(from, sent_);
 }
 
-void PulseDevice::Sum(uint64_t frame, int32_t& left, int32_t& right, int& sources) const {
-  left = right = 0;
-  sources = 0;
+// Lock held: the sums of the sources' frames [first, first + n) into sum_ and how many
+// sources sound in each into sources_, each source's run read in the pieces its ring holds.
+void PulseDevice::Sum(uint64_t first, uint32_t n) {
+  std::fill_n(sum_.begin(), 2 * size_t{n}, 0);
+  std::fill_n(sources_.begin(), n, uint8_t{0});
   auto add = [&](const AheadMixer& ahead, uint64_t start, uint64_t end) {
-    if (frame < start || frame >= end) return;
-    const uint64_t local = frame - start;
-    const uint64_t rendered = ahead.Rendered();
-    if (local >= rendered || rendered - local > ahead.RingFrames()) return;
-    uint64_t one = 1;
-    const int16_t* f = ahead.Frames(local, one);
-    left += f[0];
-    right += f[1];
-    ++sources;
+    // What the ring holds of it, in stream frames.
+    const uint64_t rendered = start + ahead.Rendered();
+    const uint64_t held = std::max(start, rendered > ahead.RingFrames() ? rendered - ahead.RingFrames() : 0);
+    uint64_t f = std::max(first, held);
+    const uint64_t stop = std::min({first + n, end, rendered});
+    while (f < stop) {
+      uint64_t count = stop - f;
+      const int16_t* frames = ahead.Frames(f - start, count);
+      const size_t at = f - first;
+      for (uint64_t i = 0; i < count; ++i) {
+        sum_[2 * (at + i)] += frames[2 * i];
+        sum_[2 * (at + i) + 1] += frames[2 * i + 1];
+        ++sources_[at + i];
+      }
+      f += count;
+    }
   };
   add(ahead_, 0, ~uint64_t{0});
   for (auto& l : layers_) add(l->ahead, l->start, l->end);
+}
+
+// Lock held: pushes the sums of the next `count` frames through the headroom stage; its
+// outputs go to `out` when given. Returns the outputs.
+uint32_t PulseDevice::PushSums(uint64_t count, int16_t* out) {
+  uint32_t given = 0;
+  while (count > 0) {
+    const auto n = static_cast<uint32_t>(std::min<uint64_t>(count, kScratchFrames));
+    Sum(headroom_->NextIn(), n);
+    // Without an output, what comes out goes to the scratch buffer, which nothing reads.
+    given += headroom_->PushMany(sum_.data(), sources_.data(), n,
+                                 out ? out + 2 * given : scratch_.data());
+    count -= n;
+  }
+  return given;
 }
 
 // Lock held: writes the mix of [from, to) to the server, seeking when it is not where the
@@ -820,26 +860,17 @@ void PulseDevice::Sum(uint64_t frame, int32_t& left, int32_t& right, int& source
 // not just given, so that what it gives is what it would have given going straight on.
 void PulseDevice::SendMixed(uint64_t from, uint64_t to) {
   if (from >= to) return;
-  int16_t out[2];
-  int32_t left, right;
-  int sources;
   if (headroom_->NextOut() != from) {
     const uint64_t memory = headroom_->Memory();
     headroom_->Restart(from > memory ? from - memory : 0);
-    while (headroom_->NextOut() < from) {
-      Sum(headroom_->NextIn(), left, right, sources);
-      headroom_->Push(left, right, sources, out);
-    }
+    PushSums(from + Headroom::kLookAhead - headroom_->NextIn(), nullptr);
   }
-  bool seek = from != sent_;
+  // The server writes where its write index stands: seek wherever that is not `from`.
+  bool seek = from != written_;
   uint64_t at = from;
   while (at < to) {
     const auto n = static_cast<uint32_t>(std::min<uint64_t>(to - at, kScratchFrames));
-    uint32_t k = 0;
-    while (k < n) {
-      Sum(headroom_->NextIn(), left, right, sources);
-      if (headroom_->Push(left, right, sources, &scratch_[2 * k])) ++k;
-    }
+    PushSums(n, scratch_.data());
     if (fadeFrom_ != kNoSeek) {
       // The stream is retired: a fall to silence over kRamp frames, then silence.
       for (uint32_t i = 0; i < n; ++i) {
@@ -860,6 +891,7 @@ void PulseDevice::SendMixed(uint64_t from, uint64_t to) {
     seek = false;
     at += n;
   }
+  written_ = to;
   sent_ = std::max(sent_, to);
   faded_ = false;
 }

@@ -130,5 +130,33 @@ TEST(Headroom, RestartedMemoryFramesBeforeAFrameItGivesThatFrameExactly) {
   }
 }
 
+// Runs of frames through at once give what they give one by one, however they are cut, so the
+// quick way through changes no frame and no state.
+TEST(Headroom, FramesPushedManyAtATimeComeOutAsOneByOne) {
+  Sum s = Tones(32767 * 1.4, kRate / 2, 2);
+  for (const Sum& more : {Tones(6000, kRate, 3), Tones(32767 * 1.2, kRate / 3, 1),
+                          Tones(20000, kRate / 2, 2), Tones(3000, kRate, 2)}) {
+    s.frames.insert(s.frames.end(), more.frames.begin(), more.frames.end());
+    s.sources.insert(s.sources.end(), more.sources.begin(), more.sources.end());
+  }
+  const std::vector<int16_t> one = Limit(s);
+  std::vector<uint8_t> counts(s.sources.begin(), s.sources.end());
+  for (uint32_t piece : {1u, 7u, 32u, 100u, 4096u}) {
+    SCOPED_TRACE(piece);
+    Headroom h(kRate);
+    std::vector<int16_t> many(2 * (s.Frames() + Headroom::kLookAhead));
+    uint32_t given = 0;
+    for (size_t at = 0; at < s.Frames(); at += piece) {
+      const auto n = static_cast<uint32_t>(std::min<size_t>(piece, s.Frames() - at));
+      given += h.PushMany(&s.frames[2 * at], &counts[at], n, &many[2 * given]);
+    }
+    const std::vector<int32_t> tail(2 * Headroom::kLookAhead, 0);
+    const std::vector<uint8_t> none(Headroom::kLookAhead, 0);
+    given += h.PushMany(tail.data(), none.data(), Headroom::kLookAhead, &many[2 * given]);
+    many.resize(2 * size_t{given});
+    EXPECT_EQ(many, one);
+  }
+}
+
 }  // namespace
 }  // namespace chv

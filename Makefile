@@ -49,11 +49,12 @@ spectrograms: build
 sound-report: build
 	@scripts/sound-report.sh $(BUILD) build/sound-report
 
-# CPU time and wakeups of live playback against paplay, through a PulseAudio daemon of its
-# own: BENCH_SOUND (default: the default sound) for
-# BENCH_SECONDS (default 60) each.
+# CPU time and wakeups of live playback against paplay, and how soon a stop is heard, through
+# a sound server of its own, BENCH_SERVER=pulseaudio (the default) or pipewire: BENCH_SOUND
+# (default: the default sound) for BENCH_SECONDS (default 60) each.
 bench-live: build
-	@$(BUILD)/bin/live_cpu_bench $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60)
+	@$(BUILD)/bin/live_cpu_bench $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60) \
+	  $(if $(BENCH_SERVER),--server $(BENCH_SERVER))
 
 # What each layer of a mix costs while playing (CPU of player and server, memory), and memory
 # over an eight-hour offline render of a three-layer mix.
@@ -66,10 +67,11 @@ bench-layers: build
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
-# A Debian package of the same files under /usr: build/default/chirrava_VERSION_ARCH.deb.
-package: build
-	@cd $(BUILD) && cpack > cpack.log 2>&1 || { cat cpack.log; exit 1; }
-	@ls $(BUILD)/chirrava_*.deb
+# The Debian source package and its binary packages (chirrava, chirrava-play, chvtool), built
+# from a clean copy of the tree with dpkg-buildpackage and checked with lintian, in
+# build/package/. DEB_BUILD_OPTIONS=nocheck leaves the unit tests out.
+package: deps
+	@scripts/package.sh build/package
 
 # The desktop program's start-up time and memory against a bare Qt window, and its CPU while
 # playing against chirrava-play, on a private Xvfb and PulseAudio: BENCH_RUNS start-ups

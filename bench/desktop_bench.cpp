@@ -2,9 +2,11 @@
 //  - start-up: from the start of the process to its window being mapped, and resident memory
 //    once it is shown, against a bare Qt Widgets window with a status bar (bare_window);
 //  - CPU while playing, against chirrava-play playing the same sound into the same sink;
-//  - CPU and wakeups while stopped (nothing should run: no timer fires when nothing needs it).
+//  - CPU and wakeups while stopped (nothing should run: no timer fires when nothing needs it);
+//  - start-up with a sound folder of N files (one in fifty broken) against an empty one, and
+//    what checking every one of them would cost if the list did it before showing itself.
 //
-//   desktop_bench [--runs N] [--seconds S]
+//   desktop_bench [--runs N] [--seconds S] [--sounds N]
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "control/sound_catalogue.h"
+#include "platform/files/sound_files.h"
 #include "tests/e2e/desktop_session.h"
 
 namespace chv::test::e2e {
@@ -160,9 +164,10 @@ class Bench {
     return session_.Launch(child, home, lastStderr_, why, command) || Fail(why);
   }
 
-  bool StartUp(const std::string& program, const std::string& title, StartRun& run) {
+  bool StartUp(const std::string& program, const std::string& title, StartRun& run,
+               std::string home = {}) {
     Child child;
-    if (!Launch(child, program, title, Home(), run.ms)) return false;
+    if (!Launch(child, program, title, home.empty() ? Home() : home, run.ms)) return false;
     std::this_thread::sleep_for(milliseconds(500));  // the first paint and the sound's load
     run.rssKb = StatusValue(child.Pid(), "VmRSS:");
     child.Signal(SIGTERM);
@@ -198,6 +203,31 @@ class Bench {
   std::string lastStderr_;
 };
 
+// A home whose sound folder holds n files: the shipped sounds copied round and round, every
+// fiftieth file a broken one. Its sound folder's path in folder.
+std::string HomeWithSounds(Bench& bench, int n, std::string& folder) {
+  namespace fs = std::filesystem;
+  const std::string home = bench.Home();
+  folder = home + "/data/chirrava/sounds";
+  fs::create_directories(folder);
+  std::vector<fs::path> shipped;
+  for (const auto& e : fs::directory_iterator(ExecutableDir() + "/../share/chirrava/sounds"))
+    shipped.push_back(e.path());
+  std::sort(shipped.begin(), shipped.end());
+  for (int i = 0; i < n; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "s%04d", i);
+    const std::string file = folder + "/" + name;
+    if (i % 50 == 49)
+      std::ofstream(file + "-broken.chv") << "not a sound";
+    else
+      fs::copy_file(
+          shipped[static_cast<size_t>(i) % shipped.size()],
+          file + "-" + shipped[static_cast<size_t>(i) % shipped.size()].filename().string());
+  }
+  return home;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -206,9 +236,11 @@ double Median(std::vector<double> v) {
 int Main(int argc, char** argv) {
   int runs = 10;
   double s = 20;
+  int sounds = 500;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--runs") runs = std::atoi(argv[i + 1]);
     if (std::string(argv[i]) == "--seconds") s = std::atof(argv[i + 1]);
+    if (std::string(argv[i]) == "--sounds") sounds = std::atoi(argv[i + 1]);
   }
   Bench bench;
   if (!bench.Start()) return 1;
@@ -236,6 +268,36 @@ int Main(int argc, char** argv) {
               Median(bareKb), Median(ourKb), soundKb);
   std::printf("  ratio to the bare window plus the sound %.2f (limit 1.20 of the bare window)\n",
               (Median(ourKb) - soundKb) / Median(bareKb));
+
+  // The sound list checks its files after the window shows: a large sound folder costs the
+  // start-up only its listing.
+  if (sounds > 0) {
+    std::string folder;
+    const std::string many = HomeWithSounds(bench, sounds, folder);
+    std::vector<double> emptyMs, manyMs;
+    for (int i = 0; i < runs; ++i) {
+      StartRun empty, full;
+      if (!bench.StartUp("chirrava", "Chirrava", empty) ||
+          !bench.StartUp("chirrava", "Chirrava", full, many))
+        return 1;
+      emptyMs.push_back(empty.ms);
+      manyMs.push_back(full.ms);
+    }
+    // What the check costs when the files are in the page cache, as they are just after the
+    // runs above: the least the list would add if it checked every file before showing.
+    SearchPathSoundFiles files({folder});
+    SoundCatalogue catalogue(files);
+    catalogue.Reset(files.List());
+    const auto t0 = Clock::now();
+    size_t unusable = 0;
+    for (size_t i = 0; i < catalogue.Size(); ++i) unusable += catalogue.Usable(i) ? 0 : 1;
+    const double checkMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    std::printf("start-up with %d sounds in the user's folder (median of %d):\n", sounds, runs);
+    std::printf("  no sounds there %7.1f ms   %d sounds %7.1f ms   difference %+.1f ms\n",
+                Median(emptyMs), sounds, Median(manyMs), Median(manyMs) - Median(emptyMs));
+    std::printf("  checking all %zu files at once, cached: %.1f ms (%zu unusable)\n",
+                catalogue.Size(), checkMs, unusable);
+  }
 
   // CPU while playing: the desktop program playing at start-up against chirrava-play.
   double ourCpu = 0, ourWake = 0, playCpu = 0, playWake = 0, idleCpu = 0, idleWake = 0;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "cli/terminal_panel.h"
@@ -12,7 +13,7 @@ namespace chv {
 
 const char* const kPlayUsage =
     "Usage: chirrava-play [SOUND | FILE.chv] [LAYER@VOLUME...] [options]\n"
-    "Plays a sound until Ctrl+C, or renders or traces it.\n"
+    "Plays a sound until Ctrl+C (showing what plays, on a terminal), or renders or traces it.\n"
     "\n"
     "  SOUND             a sound name (looked up in ., ~/.local/share/chirrava/sounds and the\n"
     "                    installed sounds) or a path to a .chv file; default: the settings' sound\n"
@@ -25,13 +26,14 @@ const char* const kPlayUsage =
     "                    low 16 bits count (N and N + 65536 give the same sound)\n"
     "  --settings FILE   take Volume, Tempo, Sound and the layers from this settings file (a bare\n"
     "                    name is looked up in ~/.config/chirrava); options and SOUND win over it\n"
-    "  --render OUT.wav  write the sound, its layers mixed in, to a WAV file instead of playing "
-    "it\n"
-    "  --seconds S       length of the rendering in seconds (default 30)\n"
+    "  --render FILE     write the sound, its layers mixed in, to a file instead of playing it,\n"
+    "                    in the format its extension names: .wav, .flac, or .ogg (Ogg Vorbis)\n"
+    "  --seconds S       length of the rendering in seconds, up to 1000000 (default 30)\n"
     "  --trace           print the device operations instead of playing; a layer's lines begin\n"
     "                    with \"layer N\"\n"
     "  --buffers N       sound buffers to trace (default 16; of each sound)\n"
     "  --help            show this text\n"
+    "  --version         show the version and the licence\n"
     "\n"
     "Exit status: 0 played until Ctrl+C, rendered or traced; 1 the sound cannot be loaded;\n"
     "2 a usage error; 3 no sound output could be opened; 4 the sound output went away.\n";
@@ -100,6 +102,8 @@ bool ParsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& erro
     long long n = 0;
     if (arg == "--help" || arg == "-h") {
       out.help = true;
+    } else if (arg == "--version") {
+      out.version = true;
     } else if (arg == "--tempo" || arg == "--volume") {
       if (!value(v)) return false;
       if (!ParseInt(v, 0, 127, n)) {
@@ -120,14 +124,25 @@ bool ParsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& erro
       out.settingsFile = std::string(v);
     } else if (arg == "--render") {
       if (!value(v)) return false;
+      const std::optional<RenderFormat> format = RenderFormatOf(v);
+      if (!format) {
+        error = "cannot render to '" + std::string(v) + "': --render writes " +
+                RenderFormatList() + ", as the file's extension says";
+        return false;
+      }
       out.renderPath = std::string(v);
+      out.renderFormat = *format;
     } else if (arg == "--seconds") {
       if (!value(v)) return false;
       std::string s(v);
       char* end = nullptr;
       const double secs = std::strtod(s.c_str(), &end);
-      if (s.empty() || *end != '\0' || !std::isfinite(secs) || secs <= 0 || secs > 1e6) {
-        error = "--seconds takes a length in seconds above 0, not '" + s + "'";
+      if (s.empty() || *end != '\0' || !std::isfinite(secs) || secs <= 0 ||
+          secs > kMaxRenderSeconds) {
+        error = "--seconds takes a length in seconds above 0 and at most " +
+                std::to_string(static_cast<long>(kMaxRenderSeconds)) + " (about " +
+                std::to_string(static_cast<long>(kMaxRenderSeconds / 86400)) + " days), not '" + s +
+                "'";
         return false;
       }
       out.seconds = secs;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wave/encoded/render_file.h"
+
 namespace chv {
 
 // A sound played under the first one: SOUND@VOLUME after it on the command line.
@@ -12,6 +14,8 @@ struct LayerOption {
   std::string sound;  // a name or a path, as the first sound
   int16_t volume = 50;
 };
+// The longest rendering --seconds takes, whatever its format (about 11 days).
+inline constexpr double kMaxRenderSeconds = 1e6;
 
 struct PlayOptions {
   std::string sound;                // a sound name or a path to a .chv file; empty: from settings
@@ -21,11 +25,13 @@ struct PlayOptions {
   std::optional<uint32_t> seed;
   std::optional<std::string> settingsFile;
   std::optional<std::string> renderPath;
+  RenderFormat renderFormat = RenderFormat::kWav;  // by renderPath's extension
   double seconds = 30.0;
   bool secondsGiven = false;
   bool trace = false;
   uint64_t buffers = 16;
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; false with a message naming the problem.

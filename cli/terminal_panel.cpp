@@ -1,5 +1,7 @@
 #include "cli/terminal_panel.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <string>
 
@@ -25,6 +27,15 @@ bool PlaySoundFiles::Read(const std::string& fileName, std::vector<uint8_t>& out
   if (search_) return search_->Read(fileName, out, report);
   report = {fileName, "No such file or directory"};
   return false;
+}
+
+void PlayerBoxes::Show(std::string_view text, std::string_view caption, MessageIcon icon) {
+  if (stopFd_ >= 0) {
+    pollfd stop{stopFd_, POLLIN, 0};
+    if (poll(&stop, 1, 0) == 1) return;
+  }
+  if (line_) line_->Break();
+  next_.Show(text, caption, icon);
 }
 
 bool IsSoundPath(const std::string& a) {

@@ -28,11 +28,12 @@ void SoundPanel::SetupWindow(const std::vector<std::string>& soundNames, Message
   self.PostMessage({UM_FITFRAME, 0, 0});
 }
 
-int SoundPanel::MatchSound(const std::vector<std::string>& entries, std::string_view sound) {
+int SoundPanel::MatchSound(const std::vector<std::string>& entries, std::string_view sound,
+                           const std::function<bool(int)>& usable) {
   const int n = static_cast<int>(entries.size());
   for (int k = 1; k <= n; ++k) {
     const int i = k % n;
-    if (StartsWithNoCase(entries[i], sound)) return i;
+    if (StartsWithNoCase(entries[i], sound) && (!usable || usable(i))) return i;
   }
   return -1;
 }
@@ -40,17 +41,27 @@ int SoundPanel::MatchSound(const std::vector<std::string>& entries, std::string_
 void SoundPanel::ApplySettings() {
   view_.SetSliderPosition(kVolumeSliderId, SliderPosition(settings_.Volume));
   view_.SetSliderPosition(kTempoSliderId, SliderPosition(settings_.Tempo));
+  const std::string loaded = LoadedSound();
+  std::string sound;
   if (!FitsSoundField(settings_.Sound)) {
     // Not matched against the list (a listed sound may begin with it): loading the name
     // itself says why it is refused, and the list shows that nothing is loaded.
     view_.SelectSound(-1);
-    if (engine_) engine_->initdat(settings_.Sound);
+    sound = settings_.Sound;
   } else {
-    const int match = MatchSound(entries_, settings_.Sound);
+    const int match =
+        MatchSound(entries_, settings_.Sound, [this](int i) { return view_.SoundUsable(i); });
     if (match >= 0) view_.SelectSound(match);
-    if (engine_) engine_->initdat(view_.SelectedSound());
+    sound = view_.SelectedSound();
+    if (sound.empty()) {
+      // An empty name would only say "the sound has no name".
+      const int unusable = MatchSound(entries_, settings_.Sound);
+      sound = unusable >= 0 ? entries_[static_cast<size_t>(unusable)] : settings_.Sound;
+    }
   }
-  if (engine_) engine_->ApplyLayers();
+  if (!engine_) return;
+  LoadSettingsSound(loaded, sound);
+  engine_->ApplyLayers();
 }
 
 std::string SoundPanel::MixName() const {
@@ -58,6 +69,30 @@ std::string SoundPanel::MixName() const {
   if (name.empty() || !engine_) return name;
   for (const std::string& layer : engine_->LayerSounds()) name += " + " + layer;
   return name;
+}
+
+void SoundPanel::LoadSettingsSound(const std::string& loaded, const std::string& sound) {
+  if (!engine_->Playing()) {
+    engine_->initdat(sound);
+    return;
+  }
+  // Settings put into effect while the sound plays (Open Settings): it plays on, as when
+  // another sound is chosen in the list. The sound it plays is kept without a gap; a new
+  // Volume reaches the device only when it opens (Tempo applies from the next buffer).
+  const bool sameSound = !loaded.empty() && sound == loaded;
+  if (sameSound && settings_.Volume == startedVolume_) return;
+  bool loadedNow = true;
+  Restart([&] {
+    if (sameSound) return true;
+    engine_->freedat();
+    loadedNow = engine_->initdat(sound);
+    return loadedNow;
+  });
+  if (!loadedNow) {
+    // Nothing to play: the buttons say what is heard.
+    pressed_ = kStopButtonId;
+    view_.RepaintButtons();
+  }
 }
 
 void SoundPanel::PlayClicked() {
@@ -76,18 +111,22 @@ void SoundPanel::SliderChanged(int sliderId, int position) {
 
 template <typename Between>
 void SoundPanel::Restart(Between between) {
+  // The gap is too short to hear: to the tray and the media controls, which may look while
+  // the waiting messages are handled, the sound plays on. (A load that fails in between
+  // shows its box, and the sound has stopped by then.)
+  restarting_ = true;
   engine_->bnstop();
   view_.ProcessWaitingMessages();
   view_.ProcessWaitingMessages();
-  between();
-  engine_->bnplay();
+  restarting_ = false;
+  if (between()) engine_->bnplay();
 }
 
 void SoundPanel::SliderEndScroll(int volumePosition) {
   const int16_t value = SliderValue(volumePosition);
   settings_.Volume = value;
   view_.SetValueText(kVolumeSliderId, std::to_string(value));
-  if (engine_ && engine_->Playing()) Restart([] {});
+  if (engine_ && engine_->Playing()) Restart([] { return true; });
 }
 
 void SoundPanel::SetVolume(int16_t volume) {
@@ -105,6 +144,7 @@ void SoundPanel::SoundChanged() {
     Restart([this] {
       engine_->freedat();
       engine_->initdat(view_.SelectedSound());
+      return true;  // whether it loaded or not: bnplay says so
     });
   } else {
     engine_->freedat();
@@ -112,7 +152,28 @@ void SoundPanel::SoundChanged() {
   }
 }
 
+bool SoundPanel::ShowAddedSound(const std::vector<std::string>& names, std::string_view sound) {
+  const std::string before = view_.SelectedSound();
+  entries_ = names;
+  view_.SetSoundList(entries_);
+  auto find = [this](std::string_view name) {
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [name](const std::string& e) { return EqualsNoCase(e, name); });
+    return it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
+  };
+  const int index = find(sound);
+  if (index < 0) {
+    // The loaded sound stays loaded: only the list's choice is put back.
+    view_.SelectSound(before.empty() ? -1 : find(before));
+    return false;
+  }
+  view_.SelectSound(index);
+  SoundChanged();
+  return true;
+}
+
 void SoundPanel::Started() {
+  startedVolume_ = settings_.Volume;
   if (tick_) tick_->PlayStarted();
 }
 

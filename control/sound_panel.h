@@ -4,6 +4,7 @@
 // panel (app_dialog.h) turns clicks into these calls and this state into pixels; the tests
 // drive it with a fake view.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,12 @@ class PanelView {
   virtual void SetValueText(int sliderId, const std::string& text) = 0;
   virtual void SetSoundList(const std::vector<std::string>& names) = 0;
   virtual void SelectSound(int index) = 0;
-  // The text of the list's current selection; empty when nothing is selected.
+  // The name of the list's current selection (the file's own bytes, whatever the list shows);
+  // empty when nothing is selected.
   virtual std::string SelectedSound() const = 0;
+  // Whether the sound of list entry index can be played; the view may check it only now. A
+  // view that does not check its sounds takes every one as playable.
+  virtual bool SoundUsable(int) { return true; }
   // Invalidates the Stop button, then the Play button.
   virtual void RepaintButtons() = 0;
   // Hands every message waiting in the program's queue to its handler (one pass).
@@ -75,15 +80,23 @@ class SoundPanel final : public EngineObserver {
   // Set-up: fills the list (no selection) and asks for the frame to fit, posted to self.
   void SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self);
   // After a settings file is read: the sliders from Volume and Tempo, the list's selection
-  // from Sound, then the sound is loaded, then the layers. The value labels are left alone. A
-  // Sound too long for its field selects nothing and is loaded as it is, which refuses it with
-  // the reason.
+  // from Sound (only a sound that can be played is selected), then the sound is loaded, then
+  // the layers. The value labels are left alone. With nothing selected, what is loaded is the
+  // entry Sound names that cannot be played, or else Sound itself, so that the one message
+  // says which sound it was and where it was looked for. A Sound too long for its field
+  // selects nothing and is loaded as it is, which refuses it with the reason.
+  // While the sound plays it plays on: the sound it plays without a break when it stays the
+  // same and Volume is the one it started at; else restarted as at a sound change, with the
+  // new sound loaded in between. Where that one cannot be loaded the sound stays stopped and
+  // Stop latches, without bnplay's second box.
   void ApplySettings();
 
   // The entry that ApplySettings selects for a sound name: the first entry, searching from
-  // the second to the last and then the first, that begins with the name regardless of case;
-  // -1 when none does.
-  static int MatchSound(const std::vector<std::string>& entries, std::string_view sound);
+  // the second to the last and then the first, that begins with the name regardless of case
+  // and, where usable is given, for which usable(index) holds (asked only of entries that
+  // begin with the name); -1 when none does.
+  static int MatchSound(const std::vector<std::string>& entries, std::string_view sound,
+                        const std::function<bool(int)>& usable = {});
 
   // The sliders have 0 at the bottom and 100 at the top, and a slider's position counts from
   // the top: position p stands for the value 100 - p. A value beyond the slider puts the thumb
@@ -104,6 +117,10 @@ class SoundPanel final : public EngineObserver {
   // The list's choice becomes Sound and is loaded; a name too long for Sound's field is loaded
   // (which refuses it) but not stored.
   void SoundChanged();
+  // A sound was added to the folders the list comes from: the list is filled again from names
+  // and the entry of that sound (its name, regardless of case) chosen, as the user would choose
+  // it. False, with the choice as it was, when names have no such entry.
+  bool ShowAddedSound(const std::vector<std::string>& names, std::string_view sound);
 
   // UM_TOGGLEPLAY, UM_STOPSOUND, UM_PLAYSOUND, UM_FITFRAME; false for any other message.
   bool HandleMessage(const Message& message);
@@ -124,9 +141,12 @@ class SoundPanel final : public EngineObserver {
 
   const std::vector<std::string>& Entries() const { return entries_; }
 
-  // For the tray and the media controls: whether the sound plays, and the name of the sound
-  // loaded (the list's text that initdat loaded; empty when nothing is loaded).
-  bool Playing() const { return engine_ && engine_->Playing(); }
+  // For the tray, the media controls and the settings keeper: whether the sound is heard, and
+  // the name of the sound loaded (the list's text that initdat loaded; empty when nothing is
+  // loaded). A restart (a slider's end of scroll, another sound chosen or settings opened
+  // while playing) closes and reopens the device, but it is no stop to the listener: the
+  // sound counts as playing throughout.
+  bool Playing() const { return restarting_ || (engine_ && engine_->Playing()); }
   std::string LoadedSound() const {
     return engine_ && engine_->Loaded() ? view_.SelectedSound() : std::string();
   }
@@ -135,15 +155,21 @@ class SoundPanel final : public EngineObserver {
   std::string MixName() const;
 
  private:
-  // Stops, lets the reset device's late notifications arrive, runs between, and plays.
+  // Stops, lets the reset device's late notifications arrive, runs between, and plays unless
+  // between returns false.
   template <typename Between>
   void Restart(Between between);
+  // ApplySettings' load of the main sound (`sound`; `loaded` was loaded before), with the
+  // engine attached.
+  void LoadSettingsSound(const std::string& loaded, const std::string& sound);
 
   PanelView& view_;
   TSettings& settings_;
   Transport* engine_ = nullptr;
   PlayTimeTick* tick_ = nullptr;
   int16_t pressed_ = kStopButtonId;
+  bool restarting_ = false;    // between a restart's stop and the messages it lets through
+  int16_t startedVolume_ = 0;  // Volume at the last start: the device's level
   std::vector<std::string> entries_;
 };
 

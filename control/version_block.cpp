@@ -16,8 +16,8 @@ const VersionBlock& ProgramVersionBlock() {
          {"ProductVersion", CHIRRAVA_PRODUCT_VERSION},
          {"LegalCopyright",
           "Copyright \u00A9 2026 the Chirrava developers.\n"
-          "Chirrava is their trademark.\n"
-          "Every sound in it is their own work."}}}},
+          "Free software: GNU GPL 3 or later.\n"
+          "This program comes with NO WARRANTY."}}}},
   };
   return block;
 }

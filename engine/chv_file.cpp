@@ -96,6 +96,34 @@ std::string MissingChunk(std::span<const uint8_t> b, const RiffChunk& form, cons
   return detail;
 }
 
+ChunkPlace PlaceOf(const RiffChunk& chunk) {
+  return {chunk.dataOffset - 8, chunk.cksize};
+}
+
+// The first "data" chunk at the top level of the file after the form, with how many more
+// follow it; "" when there is none.
+std::string DataPastTheForm(std::span<const uint8_t> b, const RiffChunk& form) {
+  const size_t formEnd = form.bodyEnd + (form.cksize & 1);
+  std::string first;
+  size_t more = 0;
+  for (size_t at = formEnd; at + 8 <= b.size();) {
+    const uint32_t size = Le32(b.data() + at + 4);
+    if (Quoted(b, at) == "\"data\"") {
+      if (first.empty())
+        first = "\"data\" at byte " + std::to_string(at) + ", " + std::to_string(size) +
+                " bytes, lies after the RIFF form, which ends at byte " +
+                std::to_string(form.bodyEnd) + ", and is not read";
+      else
+        ++more;
+    }
+    at += 8 + size_t{size} + (size & 1);
+  }
+  if (more > 0)
+    first +=
+        "; " + std::to_string(more) + " more \"data\" chunk" + (more == 1 ? "" : "s") + " after it";
+  return first;
+}
+
 // The format fields the engine uses, from a body that may be shorter than 16 bytes (the
 // missing bytes read as 0; ValidateChv refuses such a body).
 PCMWAVEFORMAT FormatFromBody(const std::vector<uint8_t>& body) {
@@ -138,6 +166,7 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault) {
 
   if (!riff.Descend(StringToFourCC("rule"), form, chunk))
     return Fault(fault, "can't descend rule", "bnplay", MissingChunk(bytes, form, "rule"));
+  out.rulePlace = PlaceOf(chunk);
   const size_t records = chunk.cksize / kRuleRecordBytes;
   out.rules.resize(records);
   out.reserved.resize(records);
@@ -154,15 +183,24 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault) {
 
   if (!riff.Descend(StringToFourCC("fmt "), form, chunk))
     return Fault(fault, "can't descend fmt_", "bnplay", MissingChunk(bytes, form, "fmt "));
-  const size_t fmtAt = chunk.dataOffset - 8;
+  out.fmtPlace = PlaceOf(chunk);
+  const size_t fmtAt = out.fmtPlace.at;
   out.fmtBody.resize(chunk.cksize);
   riff.Read(chunk, out.fmtBody.data(), out.fmtBody.size());
   if (!riff.Ascend(chunk))
     return Fault(fault, "can't ascend fmt_", "bnplay", "\"fmt \" runs past the end of the form");
   out.format = FormatFromBody(out.fmtBody);
+  const std::string fmtWhere = "\"fmt \" at byte " + std::to_string(fmtAt);
+  // nChannels is bytes 2 and 3 of the body: a shorter body does not hold it at all.
+  if (out.fmtBody.size() < 4)
+    return Fault(fault, "Unrecognized fmt_: nChannels", "bnplay",
+                 fmtWhere + " is " + std::to_string(out.fmtBody.size()) +
+                     " bytes, too short to hold nChannels (a format has " +
+                     std::to_string(kFmtMinBytes) + ")");
   if (out.format.nChannels == 0 || out.format.nChannels > 2)
     return Fault(fault, "Unrecognized fmt_: nChannels", "bnplay",
-                 "nChannels is " + std::to_string(out.format.nChannels) + "; a sound has 1 or 2");
+                 fmtWhere + ", " + std::to_string(out.fmtBody.size()) + " bytes: nChannels is " +
+                     std::to_string(out.format.nChannels) + "; a sound has 1 or 2");
 
   while (out.samples.size() < kMaxSamples && riff.Descend(StringToFourCC("data"), form, chunk)) {
     std::vector<uint8_t> sample(chunk.cksize);
@@ -172,6 +210,7 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault) {
     if (!riff.Ascend(chunk))
       return Fault(fault, "can't ascend data", "bnplay", "\"data\" runs past the end of the form");
     out.samples.push_back(std::move(sample));
+    out.samplePlaces.push_back(PlaceOf(chunk));
   }
   // What the search passed over: a sample cut short ends it (the file is truncated), and a
   // sample before "fmt " is never read (the rules that play it then fail their check).
@@ -183,6 +222,10 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault) {
     if (c.at < fmtAt && fault.detail.empty())
       fault.detail = Where(c) + " comes before \"fmt \" and is not read";
   }
+  // A sample after the end of the form (a writer that did not count it in the RIFF size) is
+  // outside what the search looks at.
+  if (fault.detail.empty() && out.samples.size() < kMaxSamples)
+    fault.detail = DataPastTheForm(bytes, form);
   return true;
 }
 

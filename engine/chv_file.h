@@ -24,6 +24,13 @@ inline constexpr int kExcerptMinSampleBytes = 2204;  // an excerpt needs more th
 inline constexpr int kGrainMinSampleBytes = 401;     // grain starts come from L - 400 bytes
 inline constexpr int kMaxGrainLen = 16;              // 16 * 1000 bytes fit in a grain buffer
 
+// Where a chunk was read from: the offset of its header in the file and the size its header
+// claims. A file made in memory and never read has none (at 0).
+struct ChunkPlace {
+  size_t at = 0;
+  uint32_t size = 0;
+};
+
 struct ChvFile {
   bool hasVers = false;
   uint8_t version = 0;
@@ -33,6 +40,10 @@ struct ChvFile {
   std::vector<uint8_t> fmtBody;
   PCMWAVEFORMAT format;
   std::vector<std::vector<uint8_t>> samples;
+  // Where ParseChv found the chunks, for the messages; WriteChv ignores them.
+  ChunkPlace rulePlace;
+  ChunkPlace fmtPlace;
+  std::vector<ChunkPlace> samplePlaces;
 };
 
 // A structural fault: the loader's text and the caption of its message box, and what exactly
@@ -51,6 +62,27 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault);
 
 // Every limit the file breaks, one sentence each; empty when the engine can play it safely.
 std::vector<std::string> ValidateChv(const ChvFile& file);
+
+// A broken limit and the part of the file that breaks it.
+struct ChvProblem {
+  enum class Part {
+    Format,        // the "fmt " chunk
+    Rules,         // the "rule" chunk
+    SampleNumber,  // a rule names a sample the file does not have
+    Sample,        // the "data" chunk of sample `sample`
+  };
+  std::string text;
+  Part part = Part::Rules;
+  size_t sample = 0;
+};
+
+// ValidateChv's problems, each with its part, in the same order.
+std::vector<ChvProblem> FindChvProblems(const ChvFile& file);
+
+// The chunk a problem lies in, with its offset and claimed size: "fmt " at byte 36, 16
+// bytes. notes are what ParseChv noted of chunks it did not read, which explain a missing
+// sample. "" when the file was not read from bytes.
+std::string ProblemPlace(const ChvFile& file, const ChvProblem& problem, const std::string& notes);
 
 std::vector<uint8_t> WriteChv(const ChvFile& file);
 

@@ -32,38 +32,20 @@ bool SoundEngine::initdat(std::string_view soundName) {
   if (hWaveOut && !StopDevice()) return false;
   freedat();
 
+  // Whatever an earlier file said goes with it: a too-new file followed by one that cannot
+  // even be read must not have Play speak of the first.
+  sound_.tooNew = false;
   stream_.curLevel = 100;
   stream_.repeatCount = 0;
   random_.srand(static_cast<uint16_t>(clock_.SecondsSinceEpoch() & 0xFFFF));
 
-  // Each message keeps its own text as the first line; the second names the file and what
-  // exactly is wrong with it.
-  auto failWith = [&](const std::string& text, const char* caption, const std::string& file,
-                      const std::string& reason) {
-    return Fail((text + "\n" + file + ": " + reason).c_str(), caption);
-  };
-  // A longer name would be cut to another sound's name (and play that one instead).
-  const std::string name(soundName);
-  if (name.empty() || name.size() > kSoundNameMax)
-    return failWith(
-        "can't open .chv file", "Chirrava initdat", name + ".chv",
-        name.empty() ? "the sound has no name"
-                     : "a sound name has at most " + std::to_string(kSoundNameMax) + " characters");
-  std::vector<uint8_t> bytes;
-  SoundFileReport report;
-  if (!files_.Read(name + ".chv", bytes, report))
-    return failWith("can't open .chv file", "Chirrava initdat", report.file, report.reason);
-
   ChvFile file;
-  ChvFault fault;
-  const bool parsed = ParseChv(bytes, file, fault);
-  if (fault.enteredForm) sound_.tooNew = fault.tooNew;
-  if (fault.tooNew) return false;  // reported by bnplay
-  if (!parsed) return failWith(fault.text, fault.caption.c_str(), report.file, fault.detail);
-  const std::vector<std::string> problems = ValidateChv(file);
-  if (!problems.empty())
-    return failWith(problems.front(), "Chirrava initdat", report.file,
-                    fault.detail.empty() ? "a limit of the format is broken" : fault.detail);
+  const SoundVerdict verdict = ExamineSound(files_, soundName, file);
+  if (verdict.kind == SoundVerdict::Kind::TooNew) {
+    sound_.tooNew = true;
+    return false;  // reported by bnplay
+  }
+  if (!verdict.Usable()) return Fail(verdict.Message().c_str(), verdict.caption.c_str());
 
   for (int s = 0; s < kSlots; ++s) {
     stream_.dataHdr[s] = WAVEHDR{};

@@ -15,6 +15,7 @@
 #include "engine/ports.h"
 #include "engine/random.h"
 #include "engine/rule.h"
+#include "engine/sound_check.h"
 #include "platform/clock/clock.h"
 #include "platform/files/sound_files.h"
 #include "platform/messages/message.h"
@@ -25,7 +26,6 @@
 namespace chv {
 
 inline constexpr int kSlots = 4;
-inline constexpr size_t kSoundNameMax = 39;  // characters of a sound name that are used
 
 struct EngineDeps {
   WaveOut& waveOut;

@@ -15,9 +15,12 @@ std::string RuleName(size_t i) {
 
 }  // namespace
 
-std::vector<std::string> ValidateChv(const ChvFile& file) {
-  std::vector<std::string> problems;
-  auto problem = [&problems](std::string text) { problems.push_back(std::move(text)); };
+std::vector<ChvProblem> FindChvProblems(const ChvFile& file) {
+  using Part = ChvProblem::Part;
+  std::vector<ChvProblem> problems;
+  Part part = Part::Format;
+  size_t sampleOf = 0;
+  auto problem = [&](std::string text) { problems.push_back({std::move(text), part, sampleOf}); };
 
   const PCMWAVEFORMAT& f = file.format;
   if (file.fmtBody.size() < kFmtMinBytes)
@@ -33,6 +36,7 @@ std::vector<std::string> ValidateChv(const ChvFile& file) {
   const bool eightBit = f.wBitsPerSample == 8;
   const size_t frameBytes = (f.wBitsPerSample / 8u) * f.nChannels;
 
+  part = Part::Rules;
   const size_t rules = file.rules.size();
   if (rules == 0) problem("the rule chunk holds no rule");
   if (rules > kMaxRules)
@@ -40,7 +44,9 @@ std::vector<std::string> ValidateChv(const ChvFile& file) {
             std::to_string(kMaxRules) + " fit");
 
   const size_t samples = file.samples.size();
+  part = Part::Sample;
   for (size_t k = 0; k < samples; ++k) {
+    sampleOf = k;
     const size_t len = file.samples[k].size();
     if (len > kSampleCapacity)
       problem("sample " + std::to_string(k) + " is " + std::to_string(len) + " bytes; at most " +
@@ -53,6 +59,7 @@ std::vector<std::string> ValidateChv(const ChvFile& file) {
 
   for (size_t i = 0; i < rules && i < kMaxRules; ++i) {
     const TRule& r = file.rules[i];
+    part = Part::Rules;
     const std::pair<const char*, int16_t> nexts[] = {
         {"nextA", r.nextA}, {"nextB", r.nextB}, {"nextC", r.nextC}};
     for (const auto& [name, next] : nexts) {
@@ -61,6 +68,7 @@ std::vector<std::string> ValidateChv(const ChvFile& file) {
                 std::to_string(static_cast<int>(rules) - 1) + ")");
     }
     if (r.sampleNo < 0 || static_cast<size_t>(r.sampleNo) >= samples) {
+      part = Part::SampleNumber;
       problem(RuleName(i) + ": sampleNo " + std::to_string(r.sampleNo) +
               (samples == 0 ? std::string(" but the file has no sample")
                             : " is not a sample (0 to " + std::to_string(samples - 1) + ")"));
@@ -68,6 +76,9 @@ std::vector<std::string> ValidateChv(const ChvFile& file) {
     }
     const size_t len = file.samples[static_cast<size_t>(r.sampleNo)].size();
     const std::string sample = "sample " + std::to_string(r.sampleNo);
+    // What a rule needs of its sample is the sample's fault; a grain length is the rule's.
+    part = Part::Sample;
+    sampleOf = static_cast<size_t>(r.sampleNo);
     if (r.excerpt != 0) {
       if (!eightBit) problem(RuleName(i) + ": excerpts need 8-bit samples");
       if (len < kExcerptMinSampleBytes)
@@ -80,12 +91,47 @@ std::vector<std::string> ValidateChv(const ChvFile& file) {
         problem(RuleName(i) + ": grains need a sample of at least " +
                 std::to_string(kGrainMinSampleBytes) + " bytes; " + sample + " has " +
                 std::to_string(len));
+      part = Part::Rules;
       if (r.grainLen < 0 || r.grainLen > kMaxGrainLen)
         problem(RuleName(i) + ": grainLen " + std::to_string(r.grainLen) + " is outside 1 to " +
                 std::to_string(kMaxGrainLen));
     }
   }
   return problems;
+}
+
+std::vector<std::string> ValidateChv(const ChvFile& file) {
+  std::vector<std::string> texts;
+  for (ChvProblem& p : FindChvProblems(file)) texts.push_back(std::move(p.text));
+  return texts;
+}
+
+std::string ProblemPlace(const ChvFile& file, const ChvProblem& problem, const std::string& notes) {
+  auto place = [](const char* id, const ChunkPlace& c) {
+    return std::string("\"") + id + "\" at byte " + std::to_string(c.at) + ", " +
+           std::to_string(c.size) + " bytes";
+  };
+  switch (problem.part) {
+    case ChvProblem::Part::Format:
+      return file.fmtPlace.at == 0 ? std::string() : place("fmt ", file.fmtPlace);
+    case ChvProblem::Part::Rules:
+      return file.rulePlace.at == 0 ? std::string() : place("rule", file.rulePlace);
+    case ChvProblem::Part::SampleNumber: {
+      // A sample the search passed over explains best why the rule finds none.
+      if (!notes.empty()) return notes;
+      if (file.rulePlace.at == 0) return {};
+      const size_t n = file.samplePlaces.size();
+      return place("rule", file.rulePlace) + "; " +
+             (n == 0 ? std::string("no \"data\" chunk follows \"fmt \"")
+                     : std::to_string(n) + " \"data\" chunk" + (n == 1 ? " follows" : "s follow") +
+                           " \"fmt \"");
+    }
+    case ChvProblem::Part::Sample:
+      return problem.sample < file.samplePlaces.size()
+                 ? place("data", file.samplePlaces[problem.sample])
+                 : std::string();
+  }
+  return {};
 }
 
 }  // namespace chv

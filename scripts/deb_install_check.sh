@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the .deb that `make package` built the way a user would (apt-get install ./FILE),
-# runs the installed chirrava-play from /usr/bin, renders a sound from the installed sounds in
-# an empty folder, and removes the package again. It changes the machine, so it runs only in
-# CI (CI=true) or when asked (CHIRRAVA_DEB_INSTALL=1), as root, where apt-get and dpkg work.
-#   deb_install_check.sh BUILD_DIR
+# Installs the packages that `make package` built the way a user would (apt-get install
+# ./FILE...), runs the installed programs from /usr/bin, renders a sound from the installed
+# sounds in an empty folder, asks the system's MIME database for the type of an installed
+# sound, and removes the packages again. It changes the machine, so it runs only in CI
+# (CI=true) or when asked (CHIRRAVA_DEB_INSTALL=1), as root, where apt-get and dpkg work.
+#   deb_install_check.sh PACKAGE_DIR      (default build/package)
 set -euo pipefail
-build=${1:-build/default}
+dir=${1:-build/package}
+packages=(chirrava chirrava-play chvtool)
 if [[ ${CI:-} != true && ${CHIRRAVA_DEB_INSTALL:-} != 1 ]]; then
   echo "deb install check: skipped (runs in CI, or with CHIRRAVA_DEB_INSTALL=1)"
   exit 0
@@ -14,29 +16,45 @@ if [[ $(id -u) -ne 0 ]] || ! command -v apt-get > /dev/null || ! dpkg --audit > 
   echo "deb install check: skipped (needs root and a working apt-get)"
   exit 0
 fi
-if dpkg-query -W -f='${Status}' chirrava 2> /dev/null | grep -q "ok installed"; then
-  echo "deb install check: skipped (a chirrava package is installed already; not touching it)"
-  exit 0
-fi
-debs=("$build"/chirrava_*.deb)
-[[ -f ${debs[0]} && ${#debs[@]} -eq 1 ]] || { echo "deb install check: expected one package in $build, found: ${debs[*]}" >&2; exit 1; }
-deb=$(realpath "${debs[0]}")
+for p in "${packages[@]}"; do
+  if dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q "ok installed"; then
+    echo "deb install check: skipped (a $p package is installed already; not touching it)"
+    exit 0
+  fi
+done
+debs=()
+for p in "${packages[@]}"; do
+  found=("$dir/${p}"_*_*.deb)
+  [[ -f ${found[0]} && ${#found[@]} -eq 1 ]] ||
+    { echo "deb install check: expected one $p package in $dir, found: ${found[*]}" >&2; exit 1; }
+  debs+=("$(realpath "${found[0]}")")
+done
 work=$(mktemp -d)
 cleanup() {
-  apt-get -o DPkg::Lock::Timeout=600 purge -y chirrava > /dev/null 2>&1 || true
+  apt-get -o DPkg::Lock::Timeout=600 purge -y "${packages[@]}" > /dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+fail() { echo "deb install check: $*" >&2; exit 1; }
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "$deb" > "$work/apt.log" 2>&1 ||
-  { cat "$work/apt.log"; echo "deb install check: apt-get install failed" >&2; exit 1; }
-/usr/bin/chirrava-play --help > "$work/help" ||
-  { echo "deb install check: chirrava-play --help exited $?" >&2; exit 1; }
-grep -q "^Usage: chirrava-play" "$work/help" || { cat "$work/help"; exit 1; }
+apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${debs[@]}" > "$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log"; fail "apt-get install failed"; }
+for program in chirrava-play chvtool; do
+  env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" --version > "$work/version" ||
+    fail "$program --version exited $?"
+  grep -q "^$program (Chirrava) " "$work/version" || fail "$program --version: $(cat "$work/version")"
+done
+/usr/bin/chirrava-play --help > "$work/help" || fail "chirrava-play --help exited $?"
+grep -q "^Usage: chirrava-play" "$work/help" || fail "chirrava-play --help: $(cat "$work/help")"
 mkdir "$work/empty"
 (cd "$work/empty" && HOME=$work/home XDG_CONFIG_HOME=$work/config \
   /usr/bin/chirrava-play rain --render "$work/rain.wav" --seconds 2 --seed 1) ||
-  { echo "deb install check: the installed chirrava-play cannot render rain" >&2; exit 1; }
-[[ -s $work/rain.wav ]] || { echo "deb install check: empty rendering" >&2; exit 1; }
-echo "deb install check: $(basename "$deb") installed with apt-get, chirrava-play ran, removed again"
+  fail "the installed chirrava-play cannot render rain"
+[[ -s $work/rain.wav ]] || fail "empty rendering"
+/usr/bin/chvtool check /usr/share/chirrava/sounds/rain.chv > "$work/check" ||
+  fail "chvtool check of the installed rain: $(cat "$work/check")"
+# The packages leave the MIME database to shared-mime-info's trigger.
+type=$(xdg-mime query filetype /usr/share/chirrava/sounds/cricket.chv)
+[[ $type == audio/x-chirrava ]] || fail "the installed cricket.chv is of type '$type'"
+echo "deb install check: ${packages[*]} installed with apt-get, the programs ran, removed again"

@@ -1,21 +1,41 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the tools need, when any is missing.
 # A no-op when everything is there; uses sudo only when not running as root.
+# What the build itself needs is debian/control's Build-Depends, the one list of it (the
+# package build checks it there); this file adds what the tests, the benchmarks, the fuzzers
+# and the package checks use. A library the programs link belongs in Build-Depends.
+#   deps.sh [--list]     --list prints the packages, one a line, and installs nothing
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-packages=(
-  cmake ninja-build g++ make pkg-config
-  clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libsdl2-dev libpulse-dev
-  libtomlplusplus-dev libsndfile1-dev libebur128-dev libfftw3-dev libsoxr-dev libaubio-dev
-  pulseaudio pulseaudio-utils sox graphviz hyperfine
-  librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian
-  playerctl dbus-bin libdbus-1-dev
-  qt6-base-dev qt6-wayland libgl-dev libasound2-dev xvfb xdotool
-  libx11-dev libx11-xcb-dev libxcb1-dev libxss-dev x11-xserver-utils dbus-daemon
+# Build-Depends as package names: versions, architectures and build profiles dropped, the
+# first of alternatives taken, and debhelper for debhelper-compat (a name debhelper provides).
+build_depends() {
+  awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, ""); print; next }
+       on && /^[ \t]/ { print; next }
+       { on = 0 }' "$root/debian/control" |
+    tr ',' '\n' |
+    sed -e 's/|.*//' -e 's/([^)]*)//g' -e 's/<[^>]*>//g' -e 's/\[[^]]*\]//g' -e 's/:[a-z]*//' \
+      -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e 's/^debhelper-compat$/debhelper/' |
+    grep -v '^$'
+}
+
+tools=(
+  ninja-build g++ make build-essential dpkg-dev
+  clang libclang-rt-14-dev libbenchmark-dev
+  pulseaudio pulseaudio-utils pipewire wireplumber pipewire-pulse sox graphviz hyperfine
+  desktop-file-utils appstream man-db file lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
+  python3
+  playerctl dbus-bin dbus-daemon
+  qt6-wayland xvfb xdotool x11-xserver-utils
   at-spi2-core python3-pyatspi
 )
+mapfile -t build < <(build_depends)
+packages=("${build[@]}" "${tools[@]}")
+if [[ ${1:-} == --list ]]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,8 +4,6 @@
 
 namespace chv {
 
-TSettings Settings;
-
 TSettings DefaultSettings() {
   TSettings s;
   for (const SettingKey& k : kSettingKeys) {

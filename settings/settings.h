@@ -75,9 +75,9 @@ struct TSettings {
   friend bool operator==(const TSettings&, const TSettings&) = default;
 };
 
-// The program's settings. Every field is zero or empty until ReadSettings runs at start-up.
-// Named only by main() of each program, which hands it on.
-extern TSettings Settings;
+// The program's settings, `Settings`, are one record that each program's entry point defines
+// (desktop/main.cpp, cli/chirrava_play.cpp) and hands on as a TSettings&: no header declares
+// it, so nothing else can name it.
 
 // The record that a settings file without any of its keys gives: Volume and Tempo 50, Sound
 // "cricket", every flag, timer word and screen-saver action 0, every timer text empty, and no

@@ -53,7 +53,8 @@ void ReadSettings(SettingsApp& app, TSettings& settings, std::string_view file) 
   app.ApplySettings();
 }
 
-bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_view file) {
+bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_view file,
+                   std::string* why) {
   // One document, one replacement of the file: a failure leaves the old file whole, and a
   // key that cannot be stored does not keep the others from being saved.
   std::vector<ProfileEntry> entries;
@@ -66,12 +67,13 @@ bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_v
     else
       entries.push_back({k.section, k.key, ValueToWrite(k, settings)});
   }
-  return store.WritePrivateProfileStrings(entries, file);
+  return store.WritePrivateProfileStrings(entries, file, why);
 }
 
 bool WriteSettings(SettingsApp& app, const TSettings& settings, std::string_view file) {
-  if (StoreSettings(app.Profile(), settings, file)) return true;
-  app.TaskBoxes().Show("File write not successful.", "File Error", MessageIcon::Warning);
+  std::string why;
+  if (StoreSettings(app.Profile(), settings, file, &why)) return true;
+  app.TaskBoxes().Show("File write not successful.\n" + why, "File Error", MessageIcon::Warning);
   return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Moving the settings record to and from an INI file.
+#include <string>
 #include <string_view>
 
 #include "platform/ini/profile_store.h"
@@ -30,11 +31,14 @@ void ReadSettings(SettingsApp& app, TSettings& settings, std::string_view fileNa
 
 // Every field of settings, and the format version, to fileName, in one replacement of the
 // file under its update lock. A key that cannot be stored does not keep the others from being
-// saved; false after any failure. Safe on any thread whose files allow it.
-bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_view fileName);
+// saved; false after any failure, with why (when given) naming the file and the reason. Safe
+// on any thread whose files allow it.
+bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_view fileName,
+                   std::string* why = nullptr);
 
 // StoreSettings through app's store; a failure is reported once, as "File write not
-// successful.". True when the file was written whole.
+// successful." and a second line with the file and the reason. True when the file was written
+// whole.
 bool WriteSettings(SettingsApp& app, const TSettings& settings, std::string_view fileName);
 
 }  // namespace chv

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "control/commands.h"
+#include "desktop/app/sound_adding.h"
 #include "desktop/kit/qt_messages.h"
 #include "desktop/panel/main_panel.h"
 #include "desktop/windows/help_viewer.h"
@@ -72,6 +73,13 @@ class Susurra final : public QObject, public SettingsApp {
   // dialog it has open on top of it.
   void ComeForward();
 
+  // Adds the sound file at path to the user's sounds and chooses it in the list (as
+  // SoundAdding says), after bringing the window forward: for chirrava FILE.chv, given before
+  // Start() (it is then added during the start-up, before the sound it starts plays), or
+  // sent by a later copy.
+  void OpenSoundFile(const std::string& path);
+  SoundAdding& Adding() { return *adding_; }
+
   // SettingsApp.
   ProfileStore& Profile() override { return store_; }
   MessageBoxes& TaskBoxes() override { return taskBoxes_; }
@@ -84,6 +92,7 @@ class Susurra final : public QObject, public SettingsApp {
 
  private:
   void InstallCommands();
+  void AddSound(const std::string& path);
   void EnterHelpMode();
   void LeaveHelpMode();
 
@@ -105,8 +114,11 @@ class Susurra final : public QObject, public SettingsApp {
   std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
   std::unique_ptr<SettingsKeeper> keeper_;       // last: it asks the panel and writes the files
   LayersWindow* layers_ = nullptr;               // the frame's child
+  std::unique_ptr<SoundAdding> adding_;
+  std::vector<std::string> soundsToAdd_;  // given before the start-up has added them
   bool helpCursorShown_ = false;
   bool starting_ = false;  // inside Start(), before the main loop runs
+  bool started_ = false;   // past the start-up's reading of the settings and adding of sounds
   bool closed_ = false;
 };
 

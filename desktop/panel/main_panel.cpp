@@ -10,7 +10,7 @@
 
 #include "desktop/kit/dialog_units.h"
 #include "desktop/panel/latching_button.h"
-#include "desktop/panel/sound_list.h"
+#include "desktop/panel/sound_list_model.h"
 #include "desktop/panel/v_slider.h"
 #include "desktop/resources/bitmaps.h"
 
@@ -53,7 +53,8 @@ TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
       boxes_(this),
       engine_(logic_, PanelEngineDeps{services.waveOut, poster_, services.files, services.clock,
                                       services.random, boxes_, services.allocator,
-                                      services.settings, services.saverProbe}) {
+                                      services.settings, services.saverProbe}),
+      soundModel_(new SoundListModel(services.files, this)) {
   setFont(DialogFont());
   setObjectName(QStringLiteral("IDD_TAPP"));
   const DialogUnits du(font());
@@ -80,6 +81,7 @@ TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
   QLabel* soundLabel = Label(this, du, "S&ound", Qt::AlignLeft, 22, 9, 59, 10);
   SoundList = new QComboBox(this);
   SoundList->setEditable(false);
+  SoundList->setModel(soundModel_);
   SoundList->setAccessibleName(QStringLiteral("Sound"));
   SoundList->setAccessibleDescription(QStringLiteral("The sound that Play plays."));
   const QRect listRect = du.Rect(32, 19, 62, 85);
@@ -143,6 +145,13 @@ void TAppDialog::SetupWindow(const std::vector<std::string>& soundNames) {
   logic_.SetupWindow(soundNames, poster_);
 }
 
+bool TAppDialog::ShowAddedSound(const std::vector<std::string>& soundNames,
+                                const std::string& sound) {
+  const bool shown = logic_.ShowAddedSound(soundNames, sound);
+  emit StateChanged();
+  return shown;
+}
+
 bool TAppDialog::SetTimer(uint16_t id, uint32_t intervalMs) {
   if (id != kTickTimerId) return false;
   tick_.start(static_cast<int>(intervalMs), this);
@@ -159,6 +168,8 @@ void TAppDialog::timerEvent(QTimerEvent* event) {
     return;
   }
   engine_.EvTimer(kTickTimerId);
+  // A tick may have started or stopped the sound, and moves what the timer will do next.
+  emit StateChanged();
 }
 
 void TAppDialog::SetSliderPosition(int sliderId, int position) {
@@ -174,7 +185,9 @@ void TAppDialog::SetValueText(int sliderId, const std::string& text) {
 }
 
 void TAppDialog::SetSoundList(const std::vector<std::string>& names) {
-  FillSoundList(*SoundList, names);
+  const QSignalBlocker quiet(SoundList);
+  soundModel_->SetSounds(names);
+  SoundList->setCurrentIndex(-1);
 }
 
 void TAppDialog::SelectSound(int index) {
@@ -183,7 +196,12 @@ void TAppDialog::SelectSound(int index) {
 }
 
 std::string TAppDialog::SelectedSound() const {
-  return SoundListName(*SoundList, SoundList->currentIndex());
+  // The row's own bytes: the text shown may have lost some (and carries the unusable mark).
+  return soundModel_->Name(SoundList->currentIndex());
+}
+
+bool TAppDialog::SoundUsable(int index) {
+  return soundModel_->Usable(index);
 }
 
 void TAppDialog::RepaintButtons() {

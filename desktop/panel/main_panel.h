@@ -19,6 +19,7 @@ class QLabel;
 
 namespace chv {
 
+class SoundListModel;
 class TODButton;
 class TVSlider;
 
@@ -43,10 +44,15 @@ class TAppDialog final : public QWidget, public PanelView {
   // Fills the list with the sounds found, arms the tick when something needs it and posts
   // UM_FITFRAME to itself.
   void SetupWindow(const std::vector<std::string>& soundNames);
+  // After a sound was added: the list filled again from the sounds found and that sound
+  // chosen in it, as the user would choose it (SoundPanel::ShowAddedSound).
+  bool ShowAddedSound(const std::vector<std::string>& soundNames, const std::string& sound);
 
   SoundPanel& Logic() { return logic_; }
   PanelEngine& Engine() { return engine_; }
   MessagePoster& Poster() { return poster_; }
+  // The sounds the list shows, for any other list of the same sounds.
+  SoundListModel& SoundModel() { return *soundModel_; }
   QtMessageBoxes& Boxes() { return boxes_; }
 
   // PanelView.
@@ -55,6 +61,7 @@ class TAppDialog final : public QWidget, public PanelView {
   void SetSoundList(const std::vector<std::string>& names) override;
   void SelectSound(int index) override;
   std::string SelectedSound() const override;
+  bool SoundUsable(int index) override;
   void RepaintButtons() override;
   void ProcessWaitingMessages() override;
   void FitFrame() override { emit FitFrameRequested(); }
@@ -72,7 +79,8 @@ class TAppDialog final : public QWidget, public PanelView {
 
  signals:
   void FitFrameRequested();
-  // After a control or a message may have changed the sound, whether it plays, or Volume.
+  // After a control, a message or a tick may have changed the sound, whether it plays, or
+  // Volume.
   void StateChanged();
 
  protected:
@@ -84,7 +92,8 @@ class TAppDialog final : public QWidget, public PanelView {
   QtMessagePoster poster_;
   QtMessageBoxes boxes_;
   PanelEngine engine_;
-  QBasicTimer tick_;  // the panel's timer 42
+  SoundListModel* soundModel_;  // a child of the panel
+  QBasicTimer tick_;            // the panel's timer 42
 };
 
 }  // namespace chv

@@ -1,6 +1,7 @@
 #pragma once
-// The sound list as every drop-down of sounds shows it (the panel's and the layers window's):
-// one place that fills a list from the names found and reads a name back from it.
+// A drop-down of the panel's sounds outside the panel (the layers window's): filled from the
+// names the panel's list has, each entry keeping its name bytes as the panel's model
+// (sound_list_model.h) does, and a name read back from it as the engine loads it.
 #include <string>
 #include <vector>
 

@@ -1,9 +1,13 @@
 #include "desktop/windows/help_viewer.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace chv {
@@ -24,6 +28,28 @@ QSize SizeOn(const QScreen* screen) {
   const QRect room = screen->availableGeometry();
   return kPreferredSize.boundedTo(QSize(room.width() * 9 / 10, room.height() * 9 / 10));
 }
+
+// Lets the lines of a topic's <pre> blocks (its commands) wrap at the window's edge, as the
+// prose does, instead of running past it, where the whole topic would need a sideways scroll
+// and a narrow window would hide a command's end. A wrapped line's continuation hangs
+// indented, so that it still reads as the one command it is.
+void WrapCommands(QTextDocument& document) {
+  QTextCursor cursor(&document);
+  cursor.beginEditBlock();
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    QTextBlockFormat format = block.blockFormat();
+    if (!format.nonBreakableLines()) continue;
+    const QTextCharFormat chars =
+        block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
+    const qreal hang = 4 * QFontMetricsF(chars.font()).horizontalAdvance(QLatin1Char(' '));
+    format.setNonBreakableLines(false);
+    format.setLeftMargin(format.leftMargin() + hang);
+    format.setTextIndent(format.textIndent() - hang);
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(format);
+  }
+  cursor.endEditBlock();
+}
 }  // namespace
 
 HelpViewer::~HelpViewer() { delete window_.data(); }
@@ -36,6 +62,9 @@ bool HelpViewer::Show(const QString& url) {
     window_->setAttribute(Qt::WA_DeleteOnClose);
     window_->setWindowTitle(QStringLiteral("Chirrava Help"));
     window_->setOpenExternalLinks(false);
+    // Every topic it shows, opened or reached by a link or Back.
+    QObject::connect(window_.data(), &QTextBrowser::sourceChanged, window_.data(),
+                     [w = window_.data()] { WrapCommands(*w->document()); });
     if (owner_) window_->setWindowIcon(owner_->windowIcon());
     // On the screen the program's window is on.
     QScreen* screen = owner_ && owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen();

@@ -4,6 +4,7 @@
 // kept, so that a test can see what the engine tried to open.
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class MemorySoundFiles final : public SoundFiles {
   using SoundFiles::Read;
   bool Read(const std::string& fileName, std::vector<uint8_t>& out,
             SoundFileReport& report) override {
+    const std::lock_guard lock(mutex_);
     requested_.push_back(fileName);
     report = {fileName, {}};
     const auto it = files_.find(fileName);
@@ -33,12 +35,13 @@ class MemorySoundFiles final : public SoundFiles {
     return true;
   }
 
-  // The files by name; tests put files here.
+  // The files by name; tests put files here while no other thread reads.
   std::map<std::string, std::vector<uint8_t>>& Files() { return files_; }
-  // Every name Read was asked for, in order.
+  // Every name Read was asked for, in order (while no other thread reads).
   const std::vector<std::string>& Requested() const { return requested_; }
 
  private:
+  std::mutex mutex_;
   std::map<std::string, std::vector<uint8_t>> files_;
   std::vector<std::string> requested_;
 };

@@ -41,12 +41,14 @@ class ProfileFiles {
   virtual ProfileRead Read(const std::string& path, std::string& text) = 0;
 
   // Replaces the file at path with text, or creates it. On failure the old file (or its
-  // absence) is as it was.
-  virtual bool WriteAtomically(const std::string& path, std::string_view text) = 0;
+  // absence) is as it was, and why (when given) says which file and why: "PATH: REASON".
+  virtual bool WriteAtomically(const std::string& path, std::string_view text,
+                               std::string* why = nullptr) = 0;
 
   // The update lock of the file at path (as Resolve gave it), or null when it cannot be had:
-  // nothing may then be written.
-  virtual std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path) = 0;
+  // nothing may then be written; why as for WriteAtomically.
+  virtual std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path,
+                                                     std::string* why = nullptr) = 0;
 };
 
 // The files themselves. Bare names resolve in $XDG_CONFIG_HOME/chirrava (default
@@ -65,7 +67,8 @@ class PosixProfileFiles final : public ProfileFiles {
   // old file's mode and renamed over it; then the directory is synced. A symbolic link is
   // followed to the file it names. A file without any write bit in its mode, or that this
   // user may not write, counts as read-only and is not replaced.
-  bool WriteAtomically(const std::string& path, std::string_view text) override;
+  bool WriteAtomically(const std::string& path, std::string_view text,
+                       std::string* why = nullptr) override;
   // An advisory lock (flock) on ".<name>.lock" beside the file a symbolic link finally names,
   // so that every name of one file shares one lock. The holder removes the lock file when it
   // lets go; a waiter that then holds a removed file's lock tries again on the new one, so
@@ -73,7 +76,8 @@ class PosixProfileFiles final : public ProfileFiles {
   // edit, sync, rename); a lock that stays taken for kLockWaitMs is given up, so a stuck
   // writer elsewhere costs a failed write, not a hang. Null, without creating anything, for
   // a file that WriteAtomically would refuse to replace.
-  std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path) override;
+  std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path,
+                                             std::string* why = nullptr) override;
 
   static constexpr int kLockWaitMs = 3000;
 

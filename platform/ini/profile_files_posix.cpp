@@ -34,15 +34,29 @@ bool MakeDirectories(const std::string& directory) {
   return ::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Sets *why to "path: reason" when asked for; false, for the caller's return.
+bool Why(std::string* why, const std::string& path, const std::string& reason) {
+  if (why) *why = path + ": " + reason;
+  return false;
+}
+
 // Whether the file at target (links already followed) may be replaced: absent, or a regular
 // file with a write bit that this user may write. exists and st describe what is there.
-bool Replaceable(const std::string& target, bool& exists, struct stat& st) {
+bool Replaceable(const std::string& target, bool& exists, struct stat& st, std::string* why) {
   exists = ::stat(target.c_str(), &st) == 0;
-  if (!exists) return errno == ENOENT;
-  if (!S_ISREG(st.st_mode)) return false;
+  if (!exists) return errno == ENOENT || Why(why, target, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return Why(why, target, "not a regular file; it is not replaced");
   // Root may write anything; a file whose mode has no write bit is still meant to stay.
-  if ((st.st_mode & 0222) == 0) return false;
-  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+  if ((st.st_mode & 0222) == 0) return Why(why, target, "read-only (its mode has no write bit)");
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ||
+         Why(why, target, std::strerror(errno));
+}
+
+// The path whose links could not be followed, with the reason (FinalTarget's errno).
+bool NoTarget(std::string* why, const std::string& path) {
+  return Why(why, path,
+             errno == EACCES ? "a link in a shared folder that is not another user's to follow"
+                             : std::string(std::strerror(errno)));
 }
 
 class FileLock final : public ProfileLock {
@@ -143,29 +157,39 @@ ProfileRead PosixProfileFiles::Read(const std::string& path, std::string& text) 
   return ProfileRead::Ok;
 }
 
-bool PosixProfileFiles::WriteAtomically(const std::string& path, std::string_view text) {
-  if (path.empty() || text.size() > kMaxProfileFileBytes) return false;
+bool PosixProfileFiles::WriteAtomically(const std::string& path, std::string_view text,
+                                        std::string* why) {
+  if (path.empty()) return Why(why, path, "no file name");
+  if (text.size() > kMaxProfileFileBytes)
+    return Why(why, path, "it would be larger than a settings file may be");
   // The file a link names is the one to update, and its mode says whether it may be.
   const std::string target = FinalTarget(path);
+  if (target.empty()) return NoTarget(why, path);
   struct stat st {};
   bool exists = false;
-  if (target.empty() || !Replaceable(target, exists, st)) return false;
+  if (!Replaceable(target, exists, st, why)) return false;
   ReplacementFile out;
   std::string error;
-  if (!out.Open(target, error)) return false;
-  if (std::fwrite(text.data(), 1, text.size(), out.Stream()) != text.size()) return false;
+  bool written = out.Open(target, error);
+  if (written && std::fwrite(text.data(), 1, text.size(), out.Stream()) != text.size()) {
+    error = target + ": " + std::strerror(errno);
+    written = false;
+  }
   // False also when only the folder's sync failed: the caller is told the write did not
   // reach the disk, although the new text is in place.
-  return out.Commit(error);
+  written = written && out.Commit(error);
+  if (!written && why) *why = error;
+  return written;
 }
 
-std::unique_ptr<ProfileLock> PosixProfileFiles::LockForUpdate(const std::string& path) {
-  if (path.empty()) return nullptr;
+std::unique_ptr<ProfileLock> PosixProfileFiles::LockForUpdate(const std::string& path,
+                                                              std::string* why) {
+  if (path.empty()) return Why(why, path, "no file name"), nullptr;
   const std::string target = FinalTarget(path);
-  if (target.empty()) return nullptr;
+  if (target.empty()) return NoTarget(why, path), nullptr;
   struct stat st {};
   bool exists = false;
-  if (!Replaceable(target, exists, st)) return nullptr;
+  if (!Replaceable(target, exists, st, why)) return nullptr;
   const std::string lockPath = HiddenSibling(target, ".lock");
 
   int waitedMs = 0;
@@ -173,7 +197,7 @@ std::unique_ptr<ProfileLock> PosixProfileFiles::LockForUpdate(const std::string&
   // Each round but the last finds the lock file removed by a holder that let go meanwhile.
   for (int round = 0; round < 64; ++round) {
     const int fd = OpenLockFile(lockPath);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return Why(why, lockPath, std::strerror(errno)), nullptr;
     int r = 0;
     while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK &&
            waitedMs < kLockWaitMs) {
@@ -183,12 +207,18 @@ std::unique_ptr<ProfileLock> PosixProfileFiles::LockForUpdate(const std::string&
       stepMs = std::min(stepMs * 2, 20);
     }
     if (r != 0) {
+      const int err = errno;
       ::close(fd);
+      Why(why, target,
+          err == EWOULDBLOCK ? "another program has held its update lock for " +
+                                   std::to_string(kLockWaitMs / 1000) + " s"
+                             : std::string(std::strerror(err)));
       return nullptr;
     }
     if (StillThere(fd, lockPath)) return std::make_unique<FileLock>(fd, lockPath);
     ::close(fd);  // locked a file its holder had already removed: take the new one
   }
+  Why(why, target, "its update lock kept changing hands");
   return nullptr;
 }
 

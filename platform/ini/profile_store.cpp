@@ -49,17 +49,22 @@ bool ProfileStore::WritePrivateProfileString(std::string_view section, std::stri
 }
 
 bool ProfileStore::WritePrivateProfileStrings(std::span<const ProfileEntry> entries,
-                                              std::string_view file) {
-  const std::string path = files_.Resolve(file, true);
-  if (path.empty()) return false;
-  const std::unique_ptr<ProfileLock> lock = files_.LockForUpdate(path);
+                                              std::string_view file, std::string* why) {
+  std::string path = files_.Resolve(file, true);
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = (path.empty() ? std::string(file) : path) + ": " + reason;
+    return false;
+  };
+  if (path.empty())
+    return fail("no settings file can have this name, or no settings folder is known");
+  const std::unique_ptr<ProfileLock> lock = files_.LockForUpdate(path, why);
   if (!lock) return false;
   std::string text;
   const ProfileRead read = files_.Read(path, text);
   // A file that exists but cannot be read is never replaced by one holding only these keys.
-  if (read == ProfileRead::Failed) return false;
+  if (read == ProfileRead::Failed) return fail("there, but it cannot be read as a settings file");
   IniDocument doc(std::move(text));
-  bool all = true;
+  std::string refused;  // the first entry the format cannot keep
   size_t stored = 0;
   for (const ProfileEntry& e : entries) {
     if (e.remove) {
@@ -67,12 +72,18 @@ bool ProfileStore::WritePrivateProfileStrings(std::span<const ProfileEntry> entr
       ++stored;
     } else if (doc.Set(e.section, e.key, e.value))
       ++stored;
-    else
-      all = false;
+    else if (refused.empty())
+      refused = "[" + std::string(e.section) + "] " + std::string(e.key);
   }
-  if (stored == 0) return false;
-  if (doc.Text().size() > kMaxProfileFileBytes) return false;
-  return files_.WriteAtomically(path, doc.Text()) && all;
+  const std::string unkept =
+      refused.empty() ? std::string("nothing to write")
+                      : "the value of " + refused +
+                            " holds what a settings file cannot keep (a line break or NUL)";
+  if (stored == 0) return fail(unkept);
+  if (doc.Text().size() > kMaxProfileFileBytes)
+    return fail("it would be larger than a settings file may be");
+  if (!files_.WriteAtomically(path, doc.Text(), why)) return false;
+  return refused.empty() || fail(unkept);
 }
 
 }  // namespace chv

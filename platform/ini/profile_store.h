@@ -44,8 +44,10 @@ class ProfileStore {
   // reads and replaces the file once: the file then holds all of them or, when the write
   // fails, none. An entry the format cannot keep is skipped and the others are still
   // stored; an entry to remove takes its key's line out (a key not there is done already).
-  // True when every entry was stored.
-  bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, std::string_view file);
+  // True when every entry was stored; otherwise why (when given) names the file and says what
+  // failed: "PATH: REASON".
+  bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, std::string_view file,
+                                  std::string* why = nullptr);
 
  private:
   ProfileFiles& files_;

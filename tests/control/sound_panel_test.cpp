@@ -2,7 +2,9 @@
 // log, so that the order of engine calls and message drains shows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,15 @@ class FakeView final : public PanelView {
   std::string SelectedSound() const override {
     return selected < 0 ? std::string() : entries[static_cast<size_t>(selected)];
   }
+  bool SoundUsable(int index) override {
+    asked.push_back(index);
+    return unusable.count(index) == 0;
+  }
   void RepaintButtons() override { log_.push_back("repaint"); }
-  void ProcessWaitingMessages() override { log_.push_back("drain"); }
+  void ProcessWaitingMessages() override {
+    log_.push_back("drain");
+    if (onDrain) onDrain();
+  }
   void FitFrame() override { log_.push_back("fit"); }
   bool SetTimer(uint16_t id, uint32_t ms) override {
     log_.push_back("timer " + std::to_string(id) + " " + std::to_string(ms));
@@ -39,6 +48,9 @@ class FakeView final : public PanelView {
   void KillTimer(uint16_t id) override { log_.push_back("kill " + std::to_string(id)); }
   std::vector<std::string> entries;
   int selected = -1;
+  std::set<int> unusable;  // entries whose sound cannot be played
+  std::vector<int> asked;  // the entries SoundUsable was asked about, in order
+  std::function<void()> onDrain;  // what the messages handled there see
 
  private:
   Log& log_;
@@ -49,19 +61,28 @@ class FakeEngine final : public Transport {
   FakeEngine(Log& log, SoundPanel& panel) : log_(log), panel_(panel) {}
   bool initdat(std::string_view soundName) override {
     log_.push_back("initdat " + std::string(soundName));
-    return true;
+    loaded = soundName != unloadable;
+    return loaded;
   }
-  void freedat() override { log_.push_back("freedat"); }
+  void freedat() override {
+    log_.push_back("freedat");
+    loaded = false;
+  }
   void bnplay() override {
     log_.push_back("bnplay pressed=" + std::to_string(panel_.Pressed()));
+    if (playing || !loaded) return;
     playing = true;
+    panel_.Started();
   }
   void bnstop() override {
     log_.push_back("bnstop pressed=" + std::to_string(panel_.Pressed()));
     playing = false;
   }
   bool Playing() const override { return playing; }
+  bool Loaded() const override { return loaded; }
   bool playing = false;
+  bool loaded = true;
+  std::string unloadable;  // initdat refuses this name
 
  private:
   Log& log_;
@@ -111,6 +132,96 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{{"rain", "surf"}, "fire", -1},
                       MatchCase{{}, "rain", -1},
                       MatchCase{{"rain", "surf"}, "", 1}));  // an empty name matches all
+
+// Only a sound that can be played is chosen, by the same rule; only entries that begin with
+// the name are asked about (each costs a read of its file).
+struct UsableMatchCase {
+  std::vector<std::string> entries;
+  std::set<int> unusable;
+  const char* sound;
+  int expected;
+  std::vector<int> asked;
+};
+
+void PrintTo(const UsableMatchCase& c, std::ostream* os) {
+  *os << '"' << c.sound << "\" in " << c.entries.size() << " entries";
+}
+
+class UsableMatchTable : public ::testing::TestWithParam<UsableMatchCase> {};
+
+TEST_P(UsableMatchTable, PassesOverSoundsThatCannotBePlayed) {
+  const UsableMatchCase& c = GetParam();
+  std::vector<int> asked;
+  const int match = SoundPanel::MatchSound(c.entries, c.sound, [&](int i) {
+    asked.push_back(i);
+    return c.unusable.count(i) == 0;
+  });
+  EXPECT_EQ(match, c.expected);
+  EXPECT_EQ(asked, c.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsableMatchTable,
+    ::testing::Values(UsableMatchCase{{"cricket", "crickets"}, {1}, "cricket", 0, {1, 0}},
+                      UsableMatchCase{
+                          {"rain", "broken", "surf"}, {1}, "", 2, {1, 2}},  // the second is broken
+                      UsableMatchCase{{"rain", "broken", "surf"}, {}, "", 1, {1}},
+                      UsableMatchCase{{"rain", "broken"}, {1}, "broken", -1, {1}},
+                      UsableMatchCase{{"a", "b", "c"}, {0, 1, 2}, "", -1, {1, 2, 0}},
+                      UsableMatchCase{{"rain", "surf", "fire"}, {}, "fi", 2, {2}}));
+
+// What ApplySettings selects and loads, also when the saved sound cannot be played or is not
+// listed: the one message then names the sound looked for.
+struct ApplyCase {
+  const char* name;
+  std::vector<std::string> entries;
+  std::set<int> unusable;
+  int selectedBefore;
+  const char* sound;
+  int selected;
+  const char* loaded;
+};
+
+void PrintTo(const ApplyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ApplySettingsTable : public SoundPanelTest,
+                           public ::testing::WithParamInterface<ApplyCase> {};
+
+TEST_P(ApplySettingsTable, SelectsOnlyAPlayableSoundAndLoadsWhatNamesTheSound) {
+  const ApplyCase& c = GetParam();
+  panel.SetupWindow(c.entries, queue);
+  view.unusable = c.unusable;
+  view.selected = c.selectedBefore;
+  settings.Sound = c.sound;
+  log.clear();
+  panel.ApplySettings();
+  EXPECT_EQ(view.selected, c.selected);
+  EXPECT_EQ(log.back(), std::string("initdat ") + c.loaded);
+  EXPECT_EQ(settings.Sound, c.sound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplySettingsTable,
+    ::testing::Values(
+        ApplyCase{"ABrokenSecondEntryIsPassedOver",
+                  {"cricket", "crickets"},
+                  {1},
+                  -1,
+                  "cricket",
+                  0,
+                  "cricket"},
+        ApplyCase{
+            "AnEmptyNameTakesTheFirstPlayableFromTheSecond", {"a", "b", "c"}, {1}, -1, "", 2, "c"},
+        // Not selected, but loaded, so that its own message says what is wrong with it.
+        ApplyCase{"OnlyABrokenSoundMatches", {"rain", "broken"}, {1}, -1, "broken", -1, "broken"},
+        // Not "the sound has no name": the name looked for, and where.
+        ApplyCase{"AnUnlistedSoundIsLoadedByItsName", {"rain", "surf"}, {}, -1, "fire", -1, "fire"},
+        ApplyCase{"NothingListed", {}, {}, -1, "cricket", -1, "cricket"},
+        // After Open Settings: an unlisted sound keeps the sound chosen before.
+        ApplyCase{"AnUnlistedSoundKeepsTheSelection", {"rain", "surf"}, {}, 1, "fire", 1, "surf"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SoundPanelTest, SetupFillsTheListWithoutSelectingAndAsksForTheFit) {
   EXPECT_EQ(view.entries, (std::vector<std::string>{"cricket", "crickets", "rain"}));
@@ -257,6 +368,130 @@ INSTANTIATE_TEST_SUITE_P(
                   106}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Settings put into effect while the sound plays (Open Settings): it plays on, without a gap
+// where nothing it plays at changes, and the buttons say what is heard.
+struct PlayingApplyCase {
+  const char* name;
+  const char* sound;    // Sound in the settings read; rain is playing
+  int16_t volume;       // Volume in them; rain started at 50
+  const char* refused;  // a sound that does not load
+  Log expected;
+  bool playingAfter;
+  int16_t pressedAfter;
+};
+
+void PrintTo(const PlayingApplyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PlayingApplyTable : public SoundPanelTest,
+                          public ::testing::WithParamInterface<PlayingApplyCase> {};
+
+TEST_P(PlayingApplyTable, PlaysOnAndTheLatchSaysWhatIsHeard) {
+  const PlayingApplyCase& c = GetParam();
+  settings.Volume = 50;
+  settings.Tempo = 50;
+  view.selected = 2;  // rain
+  panel.SetPressed(kPlayButtonId);
+  engine.bnplay();
+  engine.unloadable = c.refused;
+  settings.Sound = c.sound;
+  settings.Volume = c.volume;
+  log.clear();
+  panel.ApplySettings();
+  EXPECT_EQ(log, c.expected);
+  EXPECT_EQ(engine.playing, c.playingAfter);
+  EXPECT_EQ(panel.Playing(), c.playingAfter);
+  EXPECT_EQ(panel.Pressed(), c.pressedAfter);
+
+  // Put into effect once more, as Open Settings does: nothing new to do.
+  log.clear();
+  panel.ApplySettings();
+  if (c.playingAfter) {
+    EXPECT_EQ(log, (Log{"slider 112=" + std::to_string(100 - c.volume), "slider 113=50"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayingApplyTable,
+    ::testing::Values(
+        PlayingApplyCase{
+            "SameSoundAndVolume", "rain", 50, "", {"slider 112=50", "slider 113=50"}, true, 105},
+        // A name that matches no entry leaves the selection, and the sound, as they are.
+        PlayingApplyCase{
+            "UnlistedSound", "fire", 50, "", {"slider 112=50", "slider 113=50"}, true, 105},
+        // The device takes a new Volume when it opens: restarted as at a slider's release.
+        PlayingApplyCase{"SameSoundNewVolume",
+                         "rain",
+                         30,
+                         "",
+                         {"slider 112=70", "slider 113=50", "bnstop pressed=105", "drain", "drain",
+                          "bnplay pressed=105"},
+                         true,
+                         105},
+        PlayingApplyCase{"AnotherSound",
+                         "crick",
+                         50,
+                         "",
+                         {"slider 112=50", "slider 113=50", "bnstop pressed=105", "drain", "drain",
+                          "freedat", "initdat crickets", "bnplay pressed=105"},
+                         true,
+                         105},
+        // What cannot be loaded is not played: Stop latches, and bnplay has no box to add.
+        PlayingApplyCase{"AnotherSoundThatDoesNotLoad",
+                         "cricket",
+                         50,
+                         "crickets",
+                         {"slider 112=50", "slider 113=50", "bnstop pressed=105", "drain", "drain",
+                          "freedat", "initdat crickets", "repaint"},
+                         false,
+                         106},
+        PlayingApplyCase{
+            "ANameTooLongForItsField",
+            "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+            50,
+            "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+            {"slider 112=50", "slider 113=50", "bnstop pressed=105", "drain", "drain", "freedat",
+             "initdat aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "repaint"},
+            false,
+            106}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A restart closes and reopens the device, but the listener hears no stop: whatever looks
+// while the restart lets the waiting messages through (the tray, the media controls) is told
+// that the sound plays.
+TEST_F(SoundPanelTest, ARestartIsNoStopToWhatLooksMeanwhile) {
+  const std::pair<const char*, std::function<void()>> restarts[] = {
+      {"a slider's end of scroll", [&] { panel.SliderEndScroll(40); }},
+      {"the media controls' volume", [&] { panel.SetVolume(20); }},
+      {"another sound chosen",
+       [&] {
+         view.selected = 1;
+         panel.SoundChanged();
+       }},
+      {"settings with another volume",
+       [&] {
+         settings.Volume = 90;
+         panel.ApplySettings();
+       }},
+  };
+  std::vector<bool> seen;
+  view.onDrain = [&] { seen.push_back(panel.Playing()); };
+  view.selected = 2;
+  engine.bnplay();
+  for (const auto& [name, restart] : restarts) {
+    SCOPED_TRACE(name);
+    seen.clear();
+    restart();
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(engine.playing);
+    EXPECT_TRUE(panel.Playing());
+  }
+  // A stop is one.
+  panel.StopClicked();
+  EXPECT_FALSE(panel.Playing());
+}
+
 // A listed name too long for Sound's field is loaded, which refuses it with the reason, and is
 // not stored: cut to the field it would name another sound.
 TEST_F(SoundPanelTest, SoundChangeStoresOnlyANameThatFitsItsField) {
@@ -286,6 +521,36 @@ TEST_F(SoundPanelTest, ApplySettingsLoadsALongSoundNameAsItIsAndSelectsNothing) 
   EXPECT_EQ(log, (Log{"slider 112=50", "slider 113=50", "initdat " + std::string(45, 'a')}));
   EXPECT_EQ(view.selected, -1);
   EXPECT_EQ(settings.Sound, std::string(45, 'a'));
+}
+
+// An added sound: the list is filled again from the folders and the sound chosen in it by its
+// name, whatever the case of its file's name, as a choice of the user's (stored and loaded; a
+// playing sound restarts with it). A name the new list lacks changes neither the choice nor
+// what is loaded.
+TEST_F(SoundPanelTest, AnAddedSoundIsListedAndChosenAsTheUserWouldChooseIt) {
+  view.selected = 2;
+  panel.SoundChanged();
+  ASSERT_EQ(settings.Sound, "rain");
+  log.clear();
+  EXPECT_TRUE(panel.ShowAddedSound({"my rain", "cricket", "crickets", "rain"}, "My Rain"));
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"my rain", "cricket", "crickets", "rain"}));
+  EXPECT_EQ(panel.Entries(), view.entries);
+  EXPECT_EQ(view.selected, 0);
+  EXPECT_EQ(settings.Sound, "my rain");
+  EXPECT_EQ(log, (Log{"freedat", "initdat my rain"}));
+
+  engine.playing = true;
+  log.clear();
+  EXPECT_TRUE(panel.ShowAddedSound({"my rain", "cricket", "crickets", "rain", "surf"}, "surf"));
+  EXPECT_EQ(log, (Log{"bnstop pressed=106", "drain", "drain", "freedat", "initdat surf",
+                      "bnplay pressed=106"}));
+
+  log.clear();
+  EXPECT_FALSE(panel.ShowAddedSound({"cricket", "surf"}, "fire"));
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"cricket", "surf"}));
+  EXPECT_EQ(view.selected, 1) << "the choice as it was";
+  EXPECT_EQ(settings.Sound, "surf");
+  EXPECT_EQ(log, Log{});
 }
 
 }  // namespace

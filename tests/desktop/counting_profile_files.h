@@ -21,16 +21,18 @@ class CountingProfileFiles final : public ProfileFiles {
   ProfileRead Read(const std::string& path, std::string& text) override {
     return files_.Read(path, text);
   }
-  bool WriteAtomically(const std::string& path, std::string_view text) override {
+  bool WriteAtomically(const std::string& path, std::string_view text,
+                       std::string* why = nullptr) override {
     {
       std::lock_guard lock(mutex_);
       writer_ = std::this_thread::get_id();
     }
     ++writes_;
-    return files_.WriteAtomically(path, text);
+    return files_.WriteAtomically(path, text, why);
   }
-  std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path) override {
-    return files_.LockForUpdate(path);
+  std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path,
+                                             std::string* why = nullptr) override {
+    return files_.LockForUpdate(path, why);
   }
   std::thread::id LastWriter() {
     std::lock_guard lock(mutex_);

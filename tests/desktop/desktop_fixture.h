@@ -20,6 +20,7 @@
 #include "desktop/windows/main_window.h"
 #include "desktop/app/application.h"
 #include "desktop/panel/main_panel.h"
+#include "desktop/panel/sound_list_model.h"
 #include "control/sound_panel.h"
 #include "platform/wave/offline/offline_wave_out.h"
 #include "settings/settings.h"
@@ -65,10 +66,11 @@ class DesktopTest : public ::testing::Test {
   SoundPanel& Panel() { return frame->Panel()->Logic(); }
   bool Playing() const { return frame->Panel()->Engine().Engine().Playing(); }
   TrayIcon& Tray() { return app->Desktop().Tray(); }
-  // Chooses a sound in the list as the user would.
+  // Chooses a sound in the list as the user would: by its name, whether or not it is marked
+  // unusable.
   void Choose(const char* sound) {
     QComboBox* list = frame->Panel()->SoundList;
-    const int index = list->findText(QString::fromUtf8(sound));
+    const int index = frame->Panel()->SoundModel().RowOf(sound);
     ASSERT_GE(index, 0) << sound;
     list->setCurrentIndex(index);
     QCoreApplication::processEvents();

@@ -236,7 +236,62 @@ INSTANTIATE_TEST_SUITE_P(
                       .Finish();
                 },
                 "rule 0: sampleNo 0 but the file has no sample", "Chirrava initdat",
-                "\"data\" at byte 12 comes before \"fmt \" and is not read"}),
+                "\"data\" at byte 12 comes before \"fmt \" and is not read"},
+        // A sample written after the form (the RIFF size does not count it) is never searched.
+        RawCase{"DataAfterTheForm",
+                [] {
+                  auto b =
+                      RiffWriter("chv_").Chunk("rule", OneRule()).Chunk("fmt ", Fmt8()).Finish();
+                  const auto after = RiffWriter("chv_").Chunk("data", Wave8(4000)).Finish();
+                  b.insert(b.end(), after.begin() + 12, after.end());
+                  return b;
+                },
+                "rule 0: sampleNo 0 but the file has no sample", "Chirrava initdat",
+                "\"data\" at byte 104, 4000 bytes, lies after the RIFF form, which ends at byte "
+                "104, and is not read"},
+        // A format chunk too short to hold nChannels: its missing bytes are not a channel count.
+        RawCase{"TwoByteFmt",
+                [] {
+                  const uint8_t fmt[2] = {1, 0};
+                  return RiffWriter("chv_")
+                      .Chunk("rule", OneRule())
+                      .Chunk("fmt ", fmt)
+                      .Chunk("data", Wave8(4000))
+                      .Finish();
+                },
+                "Unrecognized fmt_: nChannels", "bnplay",
+                "\"fmt \" at byte 80 is 2 bytes, too short to hold nChannels (a format has 16)"},
+        RawCase{"ThreeChannels", [] { return WriteChv(WithFmt(SimpleSound(), 3, 11025, 8)); },
+                "Unrecognized fmt_: nChannels", "bnplay",
+                "\"fmt \" at byte 80, 16 bytes: nChannels is 3; a sound has 1 or 2"},
+        // A broken limit names the chunk that holds it.
+        RawCase{"RateZero", [] { return WriteChv(WithFmt(SimpleSound(), 1, 0, 8)); },
+                "Unrecognized fmt_: nSamplesPerSec 0 (1000 to 96000)", "Chirrava initdat",
+                "\"fmt \" at byte 80, 16 bytes"},
+        RawCase{"NextOutOfRange",
+                [] {
+                  ChvFile f = SimpleSound();
+                  f.rules[0].nextB = 1;
+                  return WriteChv(f);
+                },
+                "rule 0: nextB 1 is not a rule (0 to 0)", "Chirrava initdat",
+                "\"rule\" at byte 12, 60 bytes"},
+        RawCase{"SampleTooLarge",
+                [] {
+                  ChvFile f = SimpleSound();
+                  f.samples[0] = Wave8(16385);
+                  return WriteChv(f);
+                },
+                "sample 0 is 16385 bytes; at most 16384 fit", "Chirrava initdat",
+                "\"data\" at byte 104, 16385 bytes"},
+        RawCase{"NoSampleAtAll",
+                [] {
+                  ChvFile f = SimpleSound();
+                  f.samples.clear();
+                  return WriteChv(f);
+                },
+                "rule 0: sampleNo 0 but the file has no sample", "Chirrava initdat",
+                "\"rule\" at byte 12, 60 bytes; no \"data\" chunk follows \"fmt \""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EngineTest, MissingFileIsNamedWithTheReason) {
@@ -307,9 +362,17 @@ TEST_F(EngineTest, NewerVersionLoadsNothingSaysNothingAndPlayRefuses) {
   EXPECT_EQ(panel.pressed, kStopButtonId);
   EXPECT_EQ(panel.repaints, 1);
 
-  // The flag stays through a load that never enters a form, and goes with one that does.
+  // Every load starts afresh: after a file that cannot even be read, Play speaks of no sound
+  // rather than of the too-new file that is no longer chosen.
   files.Files().clear();
+  boxes.shown.clear();
   EXPECT_FALSE(engine.initdat(sound));
+  EXPECT_FALSE(engine.TooNew());
+  boxes.shown.clear();
+  engine.bnplay();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "No sound is loaded.");
+  EXPECT_FALSE(Load(f));
   EXPECT_TRUE(engine.TooNew());
   EXPECT_TRUE(Load(SimpleSound()));
   EXPECT_FALSE(engine.TooNew());

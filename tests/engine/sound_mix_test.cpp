@@ -33,8 +33,7 @@ class Capture final : public FrameSink {
 
 // Two sounds of their own rates: the chirp (11,025 Hz: excerpts, grains, pans, loops) and a
 // hum at 22,050 Hz played whole with level steps and pans.
-MemorySoundFiles Sounds() {
-  MemorySoundFiles files;
+void AddSounds(MemorySoundFiles& files) {
   files.Files()["chirp.chv"] = test::Bytes(test::ChirpSound());
   const TRule hum{.sampleNo = 0,
                   .nextA = 0,
@@ -48,7 +47,6 @@ MemorySoundFiles Sounds() {
                   .loopsMax = 2};
   files.Files()["hum.chv"] = test::Bytes(test::Sound(
       1, 22050, 8, {hum}, {test::Tone8(12000, 330, 70, 22050, test::Fades(12000, 600))}));
-  return files;
 }
 
 constexpr uint32_t kSeed = 4242;
@@ -60,7 +58,10 @@ struct Layer {
 
 class SoundMixTest : public ::testing::Test {
  protected:
-  SoundMixTest() { settings = DefaultSettings(); }
+  SoundMixTest() {
+    AddSounds(files);
+    settings = DefaultSettings();
+  }
 
   // One sound alone, as the main sound plays it, at its own rate.
   std::vector<int16_t> Alone(const std::string& sound, int64_t seed, int16_t volume,
@@ -100,7 +101,7 @@ class SoundMixTest : public ::testing::Test {
     return out;
   }
 
-  MemorySoundFiles files = Sounds();
+  MemorySoundFiles files;
   FixedClock clock{kSeed};
   test::RecordingBoxes boxes;
   TSettings settings;

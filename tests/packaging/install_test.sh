@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary prefix: everything lands under the prefix and nowhere
 # else, in its XDG place; the launcher and the metainfo validate; the manual pages format
-# without a warning; and the installed chirrava-play finds the installed sounds from any
-# current directory, also after the whole tree has been moved.
+# without a warning; the licence and the documentation are there; the MIME database built
+# from the staged tree knows a sound file by its name and by its content, and the launcher
+# opens it; and the installed chirrava-play finds the installed sounds from any current
+# directory, also after the whole tree has been moved.
 #   install_test.sh BUILD_DIR APP_ID SOUNDS ICON_SIZES   (SOUNDS and ICON_SIZES comma-separated)
 set -euo pipefail
 build=$1 app_id=$2
@@ -32,9 +34,10 @@ done < "$work/install.log"
 expected=(
   bin/chirrava bin/chirrava-play bin/chvtool lib/chirrava/modules/chirrava-live.so
   "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
-  "share/icons/hicolor/scalable/apps/$app_id.svg"
-  share/man/man1/chirrava.1.gz share/man/man1/chirrava-play.1.gz share/man/man1/chvtool.1.gz
-  share/doc/chirrava/copyright share/doc/chirrava/changelog.gz
+  "share/icons/hicolor/scalable/apps/$app_id.svg" "share/mime/packages/$app_id.xml"
+  share/man/man1/chirrava.1 share/man/man1/chirrava-play.1 share/man/man1/chvtool.1
+  share/doc/chirrava/README.md share/doc/chirrava/LICENSE share/doc/chirrava/changelog
+  share/doc/chvtool/recipe-format.md
 )
 for s in "${sounds[@]}"; do expected+=("share/chirrava/sounds/$s.chv"); done
 for n in "${sizes[@]}"; do expected+=("share/icons/hicolor/${n}x$n/apps/$app_id.png"); done
@@ -50,6 +53,14 @@ for n in "${sizes[@]}"; do
   [[ "$w $h" == "$n $n" ]] || fail "${n}x$n icon is ${w}x$h"
 done
 
+# The licence is the GPL's own text, and the README says which.
+if [[ -f /usr/share/common-licenses/GPL-3 ]]; then
+  cmp -s /usr/share/common-licenses/GPL-3 "$prefix/share/doc/chirrava/LICENSE" ||
+    fail "LICENSE is not the text of the GNU GPL version 3"
+fi
+tr '\n' ' ' < "$prefix/share/doc/chirrava/README.md" | grep -q 'either version 3 of the License' ||
+  fail "the README does not state the licence"
+
 desktop-file-validate "$prefix/share/applications/$app_id.desktop" > "$work/dfv" 2>&1 ||
   fail "desktop-file-validate: $(cat "$work/dfv")"
 [[ ! -s $work/dfv ]] || fail "desktop-file-validate: $(cat "$work/dfv")"
@@ -57,14 +68,45 @@ grep -qx "Icon=$app_id" "$prefix/share/applications/$app_id.desktop" ||
   fail "the launcher does not name the installed icon"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$app_id.metainfo.xml" \
   > "$work/asv" 2>&1 || fail "appstreamcli validate: $(cat "$work/asv")"
+# Pedantic hints and infos do not fail the validation; here none may be left either.
+grep -q '^[EWIP]: ' "$work/asv" && fail "appstreamcli validate: $(cat "$work/asv")"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
   "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "the metainfo does not name the launcher"
 
 for page in chirrava chirrava-play chvtool; do
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" \
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" \
     2>&1 > /dev/null) || fail "man $page failed"
   [[ -z $warnings ]] || fail "man $page: $warnings"
 done
+
+# The file type, as a desktop sees it: the MIME database and the launchers' cache made from
+# the staged tree alone (with the system's for the types we do not define), asked through
+# xdg-mime as a file manager would. A sound is known by its name, and by its content under
+# another name; a WAV file is not taken for one, though both are RIFF files.
+mime_env=(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION
+  -u GNOME_DESKTOP_SESSION_ID XDG_DATA_HOME="$work/no-user-data"
+  XDG_DATA_DIRS="$prefix/share:/usr/share")
+"${mime_env[@]}" update-mime-database "$prefix/share/mime" > "$work/umd" 2>&1 ||
+  fail "update-mime-database: $(cat "$work/umd")"
+[[ -s $work/umd ]] && fail "update-mime-database: $(cat "$work/umd")"
+"${mime_env[@]}" update-desktop-database "$prefix/share/applications" > "$work/udd" 2>&1 ||
+  fail "update-desktop-database: $(cat "$work/udd")"
+sound_type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$prefix/share/mime/packages/$app_id.xml")
+mkdir -p "$work/files"
+cp "$prefix/share/chirrava/sounds/cricket.chv" "$work/files/cricket.sound"
+"$build/bin/chirrava-play" cricket --render "$work/files/cricket.sound.wav" --seconds 1 \
+  > /dev/null 2>&1 || fail "cannot render a WAV file for the MIME check"
+mv "$work/files/cricket.sound.wav" "$work/files/rendering"
+for case in "$prefix/share/chirrava/sounds/cricket.chv:$sound_type" \
+            "$work/files/cricket.sound:$sound_type" "$work/files/rendering:audio/x-wav"; do
+  file=${case%:*} want=${case##*:}
+  got=$("${mime_env[@]}" xdg-mime query filetype "$file" 2>&1) || true
+  [[ $got == "$want" ]] || fail "xdg-mime query filetype $(basename "$file"): '$got', not $want"
+done
+got=$("${mime_env[@]}" xdg-mime query default "$sound_type" 2>&1) || true
+[[ $got == "$app_id.desktop" ]] || fail "xdg-mime query default $sound_type: '$got'"
+grep -q "^$sound_type:$app_id\$" "$prefix/share/mime/icons" ||
+  fail "the MIME database does not give $sound_type our icon: $(cat "$prefix/share/mime/icons")"
 
 # Rendering from the installed tree, in an empty folder, with no sound folder of the user's
 # and none of the system's on the path: only the installed sounds can be found. The result

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -277,7 +279,8 @@ TEST(SettingsFilesPosix, ALongNestedPathIsSavedAndOpenedAndTheSystemsLimitIsAWri
   ui.answer = (nested / std::string(300, 'c')).string() + ".ini";  // a name past NAME_MAX
   commands.SaveSettingsAs();
   ASSERT_EQ(app.boxes.shown.size(), 1u);
-  EXPECT_EQ(app.boxes.shown[0].text, "File write not successful.");
+  EXPECT_EQ(app.boxes.shown[0].text,
+            "File write not successful.\n" + *ui.answer + ": " + std::strerror(ENAMETOOLONG));
   fs::remove_all(pattern);
 }
 

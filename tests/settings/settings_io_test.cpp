@@ -300,14 +300,18 @@ TEST_F(SettingsIoTest, WriteFailuresWarnOnceAndWriteTheFileOnceOrNotAtAll) {
     const char* what;
     void (*prepare)(MemoryProfileFiles&, TSettings&);
     bool fileAfter;
+    const char* reason;  // the second line of the box, after the file
   };
   const Case cases[] = {
-      {"read-only file", [](MemoryProfileFiles& f, TSettings&) { f.MarkReadOnly(kIni); }, true},
-      {"every write fails", [](MemoryProfileFiles& f, TSettings&) { f.FailAllWrites(true); },
-       false},
+      {"read-only file", [](MemoryProfileFiles& f, TSettings&) { f.MarkReadOnly(kIni); }, true,
+       "Read-only file system"},
+      {"every write fails", [](MemoryProfileFiles& f, TSettings&) { f.FailAllWrites(true); }, false,
+       "No space left on device"},
       // A value the format cannot keep; the keys after it must still be written.
       {"one key cannot be stored",
-       [](MemoryProfileFiles&, TSettings& s) { s.TimerData.StartText = "9\n[Setup]"; }, true},
+       [](MemoryProfileFiles&, TSettings& s) { s.TimerData.StartText = "9\n[Setup]"; }, true,
+       "the value of [Timer] Time Start holds what a settings file cannot keep (a line break or "
+       "NUL)"},
   };
   for (const auto& c : cases) {
     MemoryProfileFiles f;
@@ -321,7 +325,7 @@ TEST_F(SettingsIoTest, WriteFailuresWarnOnceAndWriteTheFileOnceOrNotAtAll) {
 
     EXPECT_EQ(f.WriteAttempts(), 1) << c.what;  // all 19 keys in one document
     ASSERT_EQ(a.boxes.shown.size(), 1u) << c.what;
-    EXPECT_EQ(a.boxes.shown[0].text, "File write not successful.");
+    EXPECT_EQ(a.boxes.shown[0].text, "File write not successful.\n" + kIni + ": " + c.reason);
     EXPECT_EQ(a.boxes.shown[0].caption, "File Error");
     EXPECT_EQ(a.boxes.shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(settings, before) << c.what;

@@ -41,9 +41,9 @@ struct OfflineSource {
 
 class OfflineDevice final : public WaveDeviceBase {
  public:
-  OfflineDevice(OfflineWaveOut& owner, MessagePoster& notify, uint32_t deviceId, uintptr_t handle,
+  OfflineDevice(OfflineWaveOut& owner, MessagePoster& notify, uint32_t deviceId,
                 const PCMWAVEFORMAT& format)
-      : WaveDeviceBase(notify, deviceId, handle), owner_(&owner), mixer_(format) {}
+      : WaveDeviceBase(notify, deviceId), owner_(&owner), mixer_(format) {}
   ~OfflineDevice() override {
     if (owner_) owner_->Detach(this);
   }
@@ -139,9 +139,8 @@ class OfflineDevice final : public WaveDeviceBase {
 // which the output owns, so that what it rendered plays out after it has gone.
 class OfflineLayer final : public LayerDevice {
  public:
-  OfflineLayer(OfflineWaveOut& owner, MessagePoster& notify, uintptr_t handle,
-               OfflineSource& source)
-      : LayerDevice(notify, 0, handle), owner_(&owner), source_(&source) {}
+  OfflineLayer(OfflineWaveOut& owner, MessagePoster& notify, OfflineSource& source)
+      : LayerDevice(notify, 0), owner_(&owner), source_(&source) {}
   ~OfflineLayer() override {
     // Dropped without Close (the engine drops a lost device): it stops at once.
     if (owner_ && source_) owner_->RetireLayer(*source_);
@@ -239,7 +238,7 @@ MMRESULT OfflineWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t d
   if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
   if (!IsPlayableFormat(format)) return WAVERR_BADFORMAT;
   if (open_) return MMSYSERR_ALLOCATED;
-  auto created = std::make_unique<OfflineDevice>(*this, notify, 0, nextHandle_++, format);
+  auto created = std::make_unique<OfflineDevice>(*this, notify, 0, format);
   open_ = created.get();
   // Nothing is queued yet, so the first buffer starts at this volume without a ramp.
   open_->Mixer().SetVolume(volume_);
@@ -275,7 +274,7 @@ MMRESULT OfflineWaveOut::OpenLayer(std::unique_ptr<LayerDevice>& device,
   if (at > 0) mixer->RiseFromSilence();
   auto source = std::make_unique<OfflineSource>(*mixer, nullptr, at);
   source->own = std::move(mixer);
-  auto layer = std::make_unique<OfflineLayer>(*this, notify, nextHandle_++, *source);
+  auto layer = std::make_unique<OfflineLayer>(*this, notify, *source);
   OfflineLayer* raw = layer.get();
   source->layer = raw;
   source->finished = [raw](WAVEHDR& h) { raw->Finished(h); };

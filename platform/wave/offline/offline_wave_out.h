@@ -107,7 +107,6 @@ class OfflineWaveOut final : public WaveOut {
   FrameSink* sink_;
   FaultHook faults_;
   OfflineDevice* open_ = nullptr;
-  uintptr_t nextHandle_ = 1;
   uint32_t volume_ = 0xFFFFFFFFu;
   uint64_t framesPlayed_ = 0;
   uint64_t steps_ = 0;

@@ -96,9 +96,9 @@ struct PulseSource {
 
 class PulseDevice final : public LiveDevice {
  public:
-  PulseDevice(PulseWaveOut& owner, MessagePoster& notify, uintptr_t handle,
-              const PCMWAVEFORMAT& format, uint32_t volume, const EventFd& wake)
-      : LiveDevice(notify, 0, handle),
+  PulseDevice(PulseWaveOut& owner, MessagePoster& notify, const PCMWAVEFORMAT& format,
+              uint32_t volume, const EventFd& wake)
+      : LiveDevice(notify, 0),
         owner_(&owner),
         loop_(owner.loop_),
         rate_(format.nSamplesPerSec),
@@ -185,9 +185,11 @@ class PulseDevice final : public LiveDevice {
     back.reserve(2 * DescriptorMixer::kCapacity);
     {
       LoopLock lock(loop_);
-      // In queue order: those already mixed, those mixed for the fade, then the rest.
-      ahead_.TakeUndelivered(back);
-      FadeOut(&back);
+      // The play position first: waiting for it lets the main loop's thread run, and its
+      // write callback may mix on meanwhile. From here on the lock is held until every
+      // descriptor has been taken back: those mixed (before, or for the fade), then the rest.
+      if (Fading()) UpdateTiming();
+      FadeOut(true);
       ahead_.Clear(back);
       // With layers, the fade goes out with the mix, once this device's queue is empty.
       if (mixing_) Flush();
@@ -411,7 +413,8 @@ class PulseDevice final : public LiveDevice {
 
   // Lock held: asks the server where it plays, waiting at most kTimingWaitMs for the answer
   // (a healthy server gives it in well under a millisecond). Without an answer the last one
-  // known stands.
+  // known stands. The wait releases the lock: the main loop's callbacks run meanwhile, and
+  // its write callback may mix on and finish descriptors.
   void UpdateTiming() {
     struct Reply {
       pa_threaded_mainloop* loop;
@@ -442,13 +445,19 @@ class PulseDevice final : public LiveDevice {
     return sent_ > held ? sent_ - held : 0;
   }
 
+  // Lock held: whether what the server holds would be faded out at a stop (something was
+  // sent since the last fade, and the stream plays).
+  bool Fading() const { return stream_ && ready_ && !lost_ && !faded_; }
+
   // Lock held: replaces what the server will play from kStopLeadMs past the play position by
-  // a fade to silence over kRamp frames and silence after it. Descriptors that finish while
-  // the frames to fade are mixed go to `returned`. Afterwards new frames follow the fade.
-  void FadeOut(std::vector<WAVEHDR*>* returned) {
-    if (!stream_ || !ready_ || lost_ || faded_) return;
-    UpdateTiming();
-    if (mixing_) return FadeOutMixed(returned);
+  // a fade to silence over kRamp frames and silence after it; with `mix`, the frames to fade
+  // are mixed first where they are not yet (the descriptors that finish meanwhile are handed
+  // back by the AheadMixer's Clear). Afterwards new frames follow the fade. It never waits:
+  // the caller has asked for the play position (UpdateTiming) before. With layers, see
+  // FadeOutMixed: `mix` is a Reset of this device, without it the stream is retired.
+  void FadeOut(bool mix) {
+    if (!Fading()) return;
+    if (mixing_) return FadeOutMixed(mix);
     uint64_t start = PlayPosition() + FramesOfMs(rate_, PulseWaveOut::kStopLeadMs);
     // Only what the ring still holds can be faded; that is all the server can still play.
     const uint64_t oldest = ahead_.Oldest();
@@ -457,7 +466,7 @@ class PulseDevice final : public LiveDevice {
     if (start > sent_ && sent_ >= oldest) start = sent_;
     const uint64_t fadeEnd = start + kRamp;
     const uint64_t end = std::max(sent_, fadeEnd);
-    ahead_.FadeOut(start, end, returned);
+    ahead_.FadeOut(start, end, mix);
     const uint64_t from = std::min(start, sent_);
     seekTo_ = from;
     Send(from, end);
@@ -474,7 +483,8 @@ class PulseDevice final : public LiveDevice {
     if (!stream_) return;
     double linger = 0;
     if (fade && ready_ && !lost_) {
-      FadeOut(nullptr);
+      if (Fading()) UpdateTiming();
+      FadeOut(false);
       // The sink's own latency and a margin on top of the fade.
       linger = fadeHeardIn_ + 0.1;
     }
@@ -519,7 +529,7 @@ class PulseDevice final : public LiveDevice {
   void SendMixed(uint64_t from, uint64_t to);
   void Sum(uint64_t first, uint32_t n);
   uint32_t PushSums(uint64_t count, int16_t* out);
-  void FadeOutMixed(std::vector<WAVEHDR*>* returned);
+  void FadeOutMixed(bool reset);
   uint64_t SpliceFrame();
   void DropPlayedLayers();
   void CutLayers(std::vector<std::pair<PulseLayer*, std::vector<WAVEHDR*>>>& cut);
@@ -529,8 +539,8 @@ class PulseDevice final : public LiveDevice {
 
   std::vector<std::unique_ptr<PulseSource>> layers_;
   std::unique_ptr<Headroom> headroom_;
-  std::vector<int32_t> sum_;       // the sources' frames summed, kScratchFrames at a time
-  std::vector<uint8_t> sources_;   // how many sound in each
+  std::vector<int32_t> sum_;      // the sources' frames summed, kScratchFrames at a time
+  std::vector<uint8_t> sources_;  // how many sound in each
   bool mixing_ = false;
   uint64_t dirty_ = kNoSeek;     // the first frame sent that no longer holds the mix
   uint64_t fadeFrom_ = kNoSeek;  // a stream retired with layers falls silent from here
@@ -541,8 +551,8 @@ class PulseDevice final : public LiveDevice {
 // and keeps after the layer has gone; every call takes the device's main loop lock.
 class PulseLayer final : public LayerDevice {
  public:
-  PulseLayer(PulseDevice& parent, MessagePoster& notify, uintptr_t handle, PulseSource& source)
-      : LayerDevice(notify, 0, handle), parent_(&parent), source_(&source) {}
+  PulseLayer(PulseDevice& parent, MessagePoster& notify, PulseSource& source)
+      : LayerDevice(notify, 0), parent_(&parent), source_(&source) {}
   ~PulseLayer() override {
     // Dropped without Close (the engine drops a lost device): it goes at once.
     if (parent_) {
@@ -603,7 +613,6 @@ class PulseLayer final : public LayerDevice {
   // Lock held: the stream has gone. What it had queued goes into `back`; nothing more reaches
   // the device.
   void Cut(std::vector<WAVEHDR*>& back) {
-    source_->ahead.TakeUndelivered(back);
     source_->ahead.Clear(back);
     source_->layer = nullptr;
     parent_ = nullptr;
@@ -651,7 +660,7 @@ MMRESULT PulseDevice::OpenLayer(std::unique_ptr<LayerDevice>& device, const PCMW
   auto source = std::make_unique<PulseSource>(format, volume, rate_, at);
   source->ahead.Allocate(ahead_.RingFrames());
   if (at > 0) source->ahead.RiseFromSilence();
-  auto layer = std::make_unique<PulseLayer>(*this, notify, owner_->nextHandle_++, *source);
+  auto layer = std::make_unique<PulseLayer>(*this, notify, *source);
   source->layer = layer.get();
   layers_.push_back(std::move(source));
   device = std::move(layer);
@@ -675,7 +684,7 @@ void PulseDevice::LayerVolume(PulseSource& source, uint32_t value) {
 }
 
 void PulseDevice::LayerReset(PulseSource& source, std::vector<WAVEHDR*>& back) {
-  source.ahead.TakeUndelivered(back);
+  // Clear below hands back every descriptor not yet delivered, those mixed for the fade too.
   if (Live() && source.ahead.Queued() > 0) {
     UpdateTiming();
     const uint64_t at = std::max(SpliceFrame(), source.start);
@@ -685,7 +694,7 @@ void PulseDevice::LayerReset(PulseSource& source, std::vector<WAVEHDR*>& back) {
     // Past what it has mixed the server holds none of it: the fade starts where it stands.
     local = std::min(local, rendered);
     const uint64_t end = std::max(rendered, local + AheadMixer::kRampFrames);
-    source.ahead.FadeOut(local, end, &back);
+    source.ahead.FadeOut(local, end, true);
     LayerChanged(source, local);
   }
   source.ahead.Clear(back);
@@ -821,7 +830,8 @@ void PulseDevice::Sum(uint64_t first, uint32_t n) {
   auto add = [&](const AheadMixer& ahead, uint64_t start, uint64_t end) {
     // What the ring holds of it, in stream frames.
     const uint64_t rendered = start + ahead.Rendered();
-    const uint64_t held = std::max(start, rendered > ahead.RingFrames() ? rendered - ahead.RingFrames() : 0);
+    const uint64_t held =
+        std::max(start, rendered > ahead.RingFrames() ? rendered - ahead.RingFrames() : 0);
     uint64_t f = std::max(first, held);
     const uint64_t stop = std::min({first + n, end, rendered});
     while (f < stop) {
@@ -896,15 +906,15 @@ void PulseDevice::SendMixed(uint64_t from, uint64_t to) {
   faded_ = false;
 }
 
-// Lock held, the play position fresh. A Reset of the stream's own device (returned) fades
-// its own frames from kStopLeadMs past the play position, and the layers play on; the stream
-// retired (no returned) falls silent there, layers and all.
-void PulseDevice::FadeOutMixed(std::vector<WAVEHDR*>* returned) {
+// Lock held, the play position fresh. A Reset of the stream's own device (`reset`) fades its
+// own frames from kStopLeadMs past the play position, and the layers play on; the stream
+// retired falls silent there, layers and all.
+void PulseDevice::FadeOutMixed(bool reset) {
   const uint64_t start = SpliceFrame();
-  if (returned) {
+  if (reset) {
     // Sent again once Reset has emptied the queue (Flush).
     const uint64_t from = std::min(start, ahead_.Rendered());
-    ahead_.FadeOut(from, std::max(ahead_.Rendered(), from + kRamp), returned);
+    ahead_.FadeOut(from, std::max(ahead_.Rendered(), from + kRamp), true);
     if (from < sent_) dirty_ = std::min(dirty_, from);
   } else {
     fadeFrom_ = start;
@@ -1040,8 +1050,7 @@ MMRESULT PulseWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t dev
   if (!state.wake.Valid() || !retire_.Valid()) return MMSYSERR_NOMEM;
   const MMRESULT connected = Connect();
   if (connected != MMSYSERR_NOERROR) return connected;
-  auto created =
-      std::make_unique<PulseDevice>(*this, notify, nextHandle_++, format, state.volume, state.wake);
+  auto created = std::make_unique<PulseDevice>(*this, notify, format, state.volume, state.wake);
   const MMRESULT r = created->Start(context_, state.interruptFd, state.lastError);
   if (r != MMSYSERR_NOERROR) return r;
   state.lastError.clear();

@@ -153,9 +153,9 @@ class SdlLayer;
 
 class SdlDevice final : public LiveDevice {
  public:
-  SdlDevice(SdlWaveOut& owner, MessagePoster& notify, uintptr_t handle, const PCMWAVEFORMAT& format,
-            uint32_t volume, const EventFd& wake)
-      : LiveDevice(notify, 0, handle),
+  SdlDevice(SdlWaveOut& owner, MessagePoster& notify, const PCMWAVEFORMAT& format, uint32_t volume,
+            const EventFd& wake)
+      : LiveDevice(notify, 0),
         owner_(&owner),
         own_(format, 0, volume),
         rate_(format.nSamplesPerSec),
@@ -417,9 +417,9 @@ class SdlDevice final : public LiveDevice {
 // A layer of an SdlDevice's stream: a source the callback renders beside the device's own.
 class SdlLayer final : public LayerDevice {
  public:
-  SdlLayer(SdlDevice& parent, MessagePoster& notify, uintptr_t handle, const PCMWAVEFORMAT& format,
+  SdlLayer(SdlDevice& parent, MessagePoster& notify, const PCMWAVEFORMAT& format,
            uint32_t streamRate, uint32_t volume)
-      : LayerDevice(notify, 0, handle), parent_(&parent), source_(format, streamRate, volume) {}
+      : LayerDevice(notify, 0), parent_(&parent), source_(format, streamRate, volume) {}
   ~SdlLayer() override {
     if (parent_) parent_->RemoveLayer(this);
   }
@@ -519,8 +519,7 @@ MMRESULT SdlDevice::OpenLayer(std::unique_ptr<LayerDevice>& device, const PCMWAV
       break;
     }
   if (slot == kMaxLayers) return MMSYSERR_ALLOCATED;
-  auto layer =
-      std::make_unique<SdlLayer>(*this, notify, owner_->nextHandle_++, format, rate_, volume);
+  auto layer = std::make_unique<SdlLayer>(*this, notify, format, rate_, volume);
   // A period and the look-ahead: each callback renders at most that much of every source.
   const size_t frames = size_t{std::max(periodFrames_, 64u)} + Headroom::kLookAhead;
   layer->Source().frames.assign(2 * frames, 0);
@@ -599,8 +598,7 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
     return MMSYSERR_ALLOCATED;
   }
   if (!audioUp_) SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Chirrava");
-  auto created =
-      std::make_unique<SdlDevice>(*this, notify, nextHandle_++, format, state.volume, state.wake);
+  auto created = std::make_unique<SdlDevice>(*this, notify, format, state.volume, state.wake);
 
   // Starting SDL's audio connects to the server, and so does opening a device: both wait
   // for its answer, so both run with a bound. The state lives in a shared block because an

@@ -114,7 +114,7 @@ TEST_F(AccessibilityTest, TheSlidersValueIsTheOneTheUserReadsAndSettingItActsLik
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->minimumValue().toInt(), 0);
   EXPECT_EQ(v->maximumValue().toInt(), 100);
-  EXPECT_EQ(v->currentValue().toInt(), Settings.Volume);
+  EXPECT_EQ(v->currentValue().toInt(), settings.Volume);
   QTest::keyClick(volume, Qt::Key_Up);
   EXPECT_EQ(P()->VolumeText->text(), QStringLiteral("51"));
   EXPECT_EQ(v->currentValue().toInt(), 51);
@@ -124,7 +124,7 @@ TEST_F(AccessibilityTest, TheSlidersValueIsTheOneTheUserReadsAndSettingItActsLik
   ops.clear();
   v->setCurrentValue(80);
   EXPECT_EQ(volume->value(), 20) << "the thumb near the top";
-  EXPECT_EQ(Settings.Volume, 80);
+  EXPECT_EQ(settings.Volume, 80);
   EXPECT_EQ(P()->VolumeText->text(), QStringLiteral("80"));
   // The end of the scroll restarts the sound, so that the new volume is heard at once.
   EXPECT_EQ(ops, (std::vector<std::string>{"close", "open"}));
@@ -132,8 +132,8 @@ TEST_F(AccessibilityTest, TheSlidersValueIsTheOneTheUserReadsAndSettingItActsLik
 
   QAccessibleInterface* tempo = Of(P()->TempoSlider);
   tempo->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
-  EXPECT_EQ(tempo->valueInterface()->currentValue().toInt(), Settings.Tempo);
-  EXPECT_EQ(P()->TempoText->text(), QString::number(Settings.Tempo));
+  EXPECT_EQ(tempo->valueInterface()->currentValue().toInt(), settings.Tempo);
+  EXPECT_EQ(P()->TempoText->text(), QString::number(settings.Tempo));
 }
 
 TEST_F(AccessibilityTest, TheTimerIndicatorSaysWhetherTheTimerIsOn) {

@@ -3,11 +3,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QFile>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,19 +18,21 @@
 #include <set>
 #include <sstream>
 
+#include "desktop/app/application.h"
+#include "desktop/app/settings_keeper.h"
+#include "desktop/app/desktop_integration.h"
 #include "desktop/kit/dialog_units.h"
+#include "desktop/panel/latching_button.h"
+#include "desktop/panel/main_panel.h"
+#include "desktop/panel/sound_list_model.h"
+#include "desktop/panel/v_slider.h"
 #include "desktop/session/tray_icon.h"
+#include "desktop/windows/main_window.h"
+#include "platform/wave/offline/offline_wave_out.h"
+#include "settings/settings.h"
 #include "tests/desktop/box_watcher.h"
 #include "tests/desktop/counting_profile_files.h"
 #include "tests/desktop/event_loop.h"
-#include "desktop/windows/main_window.h"
-#include "desktop/app/application.h"
-#include "desktop/app/settings_keeper.h"
-#include "desktop/panel/main_panel.h"
-#include "desktop/panel/latching_button.h"
-#include "desktop/panel/v_slider.h"
-#include "platform/wave/offline/offline_wave_out.h"
-#include "settings/settings.h"
 #include "tests/desktop/palettes.h"
 
 namespace chv::test {
@@ -93,10 +96,49 @@ TEST_F(FrameTest, CtrlTTogglesTheIndicatorAndTheCheckMark) {
   EXPECT_TRUE(app->Help().HelpMode);
 }
 
+// The timer indicator's tooltip, and the tray's, say when the timer will start the sound while
+// it is silent and stop it while it plays, in the user's clock format, and nothing while the
+// timer is off; they follow Ctrl+T, Play and Stop and the ticks.
+TEST_F(FrameTest, TheTimerIndicatorAndTheTraySayWhenTheTimerStartsOrStopsTheSound) {
+  // Times two and three hours from now: minutes no tick has compared yet.
+  const QDateTime now = QDateTime::currentDateTime();
+  const QTime start = now.addSecs(2 * 3600).time(), stop = now.addSecs(3 * 3600).time();
+  settings.TimerData.FixedTimeOn = 1;
+  settings.TimerData.StartText = start.toString(QStringLiteral("HH:mm")).toStdString();
+  settings.TimerData.StopText = stop.toString(QStringLiteral("HH:mm")).toStdString();
+  auto said = [](const char* what, QTime at) {
+    return QStringLiteral("The timer %1 the sound at %2.")
+        .arg(QString::fromUtf8(what),
+             QLocale().toString(QTime(at.hour(), at.minute()), QLocale::ShortFormat));
+  };
+  QLabel* gadget = frame->TimerGadget();
+  TrayIcon& tray = app->Desktop().Tray();
+  auto shows = [&](const QString& text) {
+    EXPECT_EQ(gadget->toolTip().toStdString(), text.toStdString());
+    const QString trayTip = tray.ToolTip();
+    EXPECT_EQ(trayTip.section(QLatin1Char('\n'), 1).toStdString(), text.toStdString())
+        << trayTip.toStdString();
+  };
+  shows({});
+  QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+  shows(said("starts", start));
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  ASSERT_TRUE(device.IsOpen());
+  shows(said("stops", stop));
+  // The tick (every 2 s) keeps it as it is: the stop has not moved.
+  QSignalSpy ticked(panel, &TAppDialog::StateChanged);
+  ASSERT_TRUE(ticked.wait(10000)) << "no tick";
+  shows(said("stops", stop));
+  QTest::mouseClick(panel->StopButton, Qt::LeftButton);
+  shows(said("starts", start));
+  QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+  shows({});
+}
+
 // "Tmr" stands out on its box by 4.5:1 in every palette, and the box looks recessed: shaded
 // above, lit below, also where a dark scheme's palette swaps Light and Dark.
 TEST_F(FrameTest, TheTimerBoxReadsAndLooksRecessedInEveryPalette) {
-  Settings.TimerData.Enable = 1;
+  settings.TimerData.Enable = 1;
   frame->ApplyTimerSettings();
   QLabel* gadget = frame->TimerGadget();
   for (const TestPalette& t : TestPalettes()) {
@@ -326,7 +368,7 @@ TEST_F(LongSoundNameTest, OneChosenInTheListIsRefusedWithTheReasonAndNotStored) 
   StartWith("[Setup]\nSound=chirp\n");
   ASSERT_EQ(panel->SelectedSound(), "chirp");
   ASSERT_FALSE(RefusalShown());
-  panel->SoundList->setCurrentIndex(panel->SoundList->findText(QString::fromStdString(kLong)));
+  panel->SoundList->setCurrentIndex(panel->SoundModel().RowOf(kLong));
   QCoreApplication::processEvents();
   EXPECT_TRUE(RefusalShown());
   EXPECT_EQ(settings.Sound, "chirp");
@@ -490,7 +532,10 @@ TEST_F(StartupFrameTest, AStopSignalsCloseReportsAFailedWriteOnStandardErrorInst
     const char* name;
     bool bySignal;
   };
-  const std::string kLine = "chirrava: File Error: File write not successful.\n";
+  // The box's second line names the file and why it could not be written.
+  const std::string kWhy = dir.filePath(QStringLiteral("chirrava.ini")).toStdString() +
+                           ": read-only (its mode has no write bit)";
+  const std::string kLine = "chirrava: File Error: File write not successful. " + kWhy + "\n";
   for (const Case& c : {Case{"Exit from the File menu", false}, Case{"a stop signal", true}}) {
     SCOPED_TRACE(c.name);
     Start("[Setup]\nVolume=20\n");
@@ -519,7 +564,7 @@ TEST_F(StartupFrameTest, AStopSignalsCloseReportsAFailedWriteOnStandardErrorInst
       EXPECT_EQ(lines, 1u) << err;
     } else {
       ASSERT_EQ(boxes.shown.size(), before + 1);
-      EXPECT_EQ(boxes.shown.back(), "File Error: File write not successful.");
+      EXPECT_EQ(boxes.shown.back(), "File Error: File write not successful.\n" + kWhy);
       EXPECT_EQ(lines, 0u) << err;
     }
     EXPECT_EQ(Ini(), "[Setup]\nVolume=20\n");

@@ -110,6 +110,51 @@ if command -v dot > /dev/null; then
   dot -Tsvg "$work/cricket.dot" -o "$work/cricket.svg" || fail "dot refused the graph"
 fi
 
+# a sound given by name, not by a path, is found where the players find sounds: the current
+# folder, the user's sound folder, the installed sounds (beside the tool's bin/), then
+# $XDG_DATA_DIRS; each earlier folder hides a later one's sound of the same name. What was
+# found is told by the samples a dump writes (frogs' and rain's differ from cricket's).
+"$tool" dump "$sounds/rain.chv" -d "$work/rain"
+"$tool" dump "$sounds/cricket.chv" -d "$work/cricket"
+"$tool" dump "$sounds/frogs.chv" -d "$work/frogs"
+mkdir -p "$work/home/.local/share/chirrava/sounds" "$work/system/chirrava/sounds"
+cp "$sounds/rain.chv" "$work/system/chirrava/sounds/onlysystem.chv"
+named() {  # named ARGS...: chvtool in $work/here with a home and system folders of its own
+  (cd "$work/here" && env -u XDG_DATA_HOME HOME="$work/home" XDG_DATA_DIRS="$work/system" \
+    "$tool" "$@")
+}
+while read -r name user here expect; do
+  rm -rf "$work/here" "$work/home/.local/share/chirrava/sounds/cricket.chv"
+  mkdir "$work/here"
+  [[ $user == - ]] || cp "$sounds/$user.chv" "$work/home/.local/share/chirrava/sounds/cricket.chv"
+  [[ $here == - ]] || cp "$sounds/$here.chv" "$work/here/cricket.chv"
+  named dump "$name" -d out/of/sight 2> "$work/err" || fail "dump $name: $(cat "$work/err")"
+  cmp "$work/here/out/of/sight/"*-s0.wav "$work/$expect/$expect-s0.wav" ||
+    fail "dump $name (user's: $user, current folder's: $here) did not read $expect"
+done << 'END'
+cricket.chv - - cricket
+cricket - - cricket
+CRICKET.CHV - - cricket
+cricket frogs - frogs
+cricket.chv frogs rain rain
+onlysystem - - rain
+END
+named check cricket > "$work/out" || fail "check of cricket by name exited $?"
+named graph cricket -o graphs/cricket.dot || fail "graph of cricket by name exited $?"
+grep -q -- '-> r' "$work/here/graphs/cricket.dot" || fail "graph by name wrote no edges"
+# the recipe a dump by name wrote builds that sound again, into a folder the build makes.
+named build out/of/sight/onlysystem.toml -o new/folder/rain.chv || fail "build into a new folder"
+cmp "$work/here/new/folder/rain.chv" "$sounds/rain.chv" || fail "dump by name and build changed rain"
+# a name found nowhere, and a path (which is never looked up), fail saying what was tried.
+set +e
+named check nowhere 2> "$work/err"; rc=$?
+set -e
+[[ $rc -eq 1 ]] || fail "check of a missing name exited $rc"
+grep -q "^nowhere.chv: error: cannot read: not found in ., $work/home/.local/share/chirrava/sounds, .*, $work/system/chirrava/sounds$" \
+  "$work/err" || fail "check of a missing name said: $(cat "$work/err")"
+if named check ./onlysystem.chv 2> "$work/err"; then fail "a path was looked up"; fi
+grep -q "^./onlysystem.chv: error: cannot read: " "$work/err" || fail "check of a path said: $(cat "$work/err")"
+
 # usage errors exit 2.
 set +e
 "$tool" frobnicate > /dev/null 2>&1; [[ $? -eq 2 ]] || fail "unknown command did not exit 2"
@@ -126,7 +171,7 @@ grep -q '^wav = "../rec/calls.ogg"$' "$work/mine/calls.toml" || fail "the recipe
 [[ ! -s $work/out ]] || fail "check of the import printed: $(cat "$work/out")"
 (cd / && "$tool" build "$work/mine/calls.toml" -o "$work/rebuilt.chv") || fail "the recipe did not build"
 cmp "$work/calls.chv" "$work/rebuilt.chv" || fail "the recipe built another sound"
-"$tool" import "$work/rec/drone.wav" --kind texture -o "$work/drone.chv" > "$work/out"
+"$tool" import "$work/rec/drone.wav" --kind texture -o "$work/made/drone.chv" > "$work/out"
 grep -q "drone.chv: texture, " "$work/out" || fail "import --kind texture said: $(cat "$work/out")"
 
 # neither the sound nor the recipe is replaced without --force; with it, both are.
@@ -147,12 +192,12 @@ fi
 # a file that is no recording: exit 2, the file and the reason, and nothing written.
 printf 'not audio\n' > "$work/notes.wav"
 set +e
-"$tool" import "$work/notes.wav" -o "$work/notes.chv" --recipe "$work/notes.toml" 2> "$work/err"
+"$tool" import "$work/notes.wav" -o "$work/notes.chv" --recipe "$work/gone/deeper/notes.toml" 2> "$work/err"
 rc=$?
 set -e
 [[ $rc -eq 2 ]] || fail "import of a text file exited $rc"
 grep -q "notes.wav: error: is not audio that can be read" "$work/err" || fail "import said: $(cat "$work/err")"
-[[ ! -e $work/notes.chv && ! -e $work/notes.toml ]] || fail "a refused import left a file"
+[[ ! -e $work/notes.chv && ! -e $work/gone ]] || fail "a refused import left a file or a folder"
 set +e
 "$tool" import "$work/rec/calls.ogg" -o "$work/x.chv" --kind birds > /dev/null 2>&1; rc=$?
 set -e

@@ -7,6 +7,9 @@
 //   chvtool check NAME.chv                    every problem of the file, one per line
 //   chvtool graph NAME.chv|RECIPE.toml [-o OUT.dot]   the rule chain for Graphviz
 //   chvtool generators                        the sample generators and their parameters
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "chirrava_version.h"
+#include "platform/files/no_case.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/sound_files.h"
 #include "platform/process/file_size_signal.h"
@@ -45,7 +50,8 @@ constexpr const char* kUsage =
     "  chvtool graph NAME.chv|RECIPE.toml [-o OUT.dot]\n"
     "                                          the rule chain as a Graphviz graph\n"
     "  chvtool generators                      the sample generators and their parameters\n"
-    "An existing file is never replaced unless --force is given.\n";
+    "An existing file is never replaced unless --force is given.\n"
+    "chvtool --help shows this text, chvtool --version the version and the licence.\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "chvtool: %s\n%s", problem, kUsage);
@@ -64,14 +70,61 @@ std::string Stem(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+std::string Folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The folders an output goes into, made when they are missing (as `mkdir -p` makes them), so
+// that a sound can go straight into a sound folder that does not exist yet. A command that
+// fails takes away the folders it made (those it could empty); Keep leaves them.
+class OutputFolders {
+ public:
+  OutputFolders() = default;
+  OutputFolders(const OutputFolders&) = delete;
+  OutputFolders& operator=(const OutputFolders&) = delete;
+  ~OutputFolders() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) ::rmdir(it->c_str());
+  }
+
+  bool MakeFor(const std::string& file, std::string& error) { return Make(Folder(file), error); }
+  bool Make(const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    fs::path start = fs::path(folder).lexically_normal();
+    if (!start.has_filename()) start = start.parent_path();  // "out/" is "out"
+    for (fs::path p = start; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+      missing.push_back(p);
+      if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+      if (::mkdir(it->c_str(), 0777) == 0) {
+        made_.push_back(it->string());
+      } else if (errno != EEXIST) {  // another writer may have made it meanwhile
+        error = it->string() + ": " + std::strerror(errno);
+        return false;
+      }
+    }
+    return true;
+  }
+  void Keep() { made_.clear(); }
+
+ private:
+  std::vector<std::string> made_;
+};
+
 bool WriteBytes(const std::string& path, const void* data, size_t size, std::string& error) {
+  OutputFolders folders;
   ReplacementFile out;
-  if (!out.Open(path, error)) return false;
+  if (!folders.MakeFor(path, error) || !out.Open(path, error)) return false;
   if (std::fwrite(data, 1, size, out.Stream()) != size) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  return out.Commit(error);
+  if (!out.Commit(error)) return false;
+  folders.Keep();
+  return true;
 }
 
 // Arguments after the command: one input and at most one option with a value (import also
@@ -137,9 +190,29 @@ bool ParseArgs(int argc, char** argv, const char* flag, Args& out, std::string& 
   return true;
 }
 
-bool ReadSound(const std::string& path, std::vector<uint8_t>& bytes) {
+// Reads the sound an argument names, the way the players find sounds: a path (anything with
+// a '/') or a file in the current folder as given; otherwise the sound of that name, with or
+// without ".chv", in the folders the players search (the current one, the user's sound
+// folder, the installed sounds, $XDG_DATA_DIRS). path becomes the file read, or the argument
+// when none was found.
+bool ReadSound(std::string argument, std::string& path, std::vector<uint8_t>& bytes) {
   std::string error;
-  if (ReadWholeFile(path, kMaxSoundFileBytes, bytes, &error)) return true;
+  path = argument;
+  if (argument.find('/') != std::string::npos || PathExists(argument)) {
+    if (ReadWholeFile(argument, kMaxSoundFileBytes, bytes, &error)) return true;
+  } else {
+    SearchPathSoundFiles sounds(DefaultSoundSearchPath());
+    const std::string name =
+        argument.size() > 4 &&
+                EqualsNoCase(std::string_view(argument).substr(argument.size() - 4), ".chv")
+            ? argument
+            : argument + ".chv";
+    SoundFileReport report;
+    const bool read = sounds.Read(name, bytes, report);
+    path = report.file;
+    if (read) return true;
+    error = report.reason;
+  }
   std::fprintf(stderr, "%s: error: cannot read: %s\n", path.c_str(), error.c_str());
   return false;
 }
@@ -159,9 +232,11 @@ int Build(const Args& a) {
   return kExitOk;
 }
 
-int Dump(const Args& a) {
+// Dump, check and graph name the file they read, found as ReadSound finds it, in their
+// messages and as the input no output may replace.
+int Dump(Args a) {
   std::vector<uint8_t> bytes;
-  if (!ReadSound(a.input, bytes)) return kExitFailed;
+  if (!ReadSound(a.input, a.input, bytes)) return kExitFailed;
   ChvFile file;
   ChvFault fault;
   if (!ParseChv(bytes, file, fault)) {
@@ -182,16 +257,18 @@ int Dump(const Args& a) {
     return kExitFailed;
   }
   if (!MayWrite(a, DumpedPaths(dumped, dir, stem))) return kExitFailed;
-  if (!WriteDumpedSound(dumped, dir, stem, error)) {
+  OutputFolders folders;
+  if (!folders.Make(dir, error) || !WriteDumpedSound(dumped, dir, stem, error)) {
     std::fprintf(stderr, "%s: error: %s\n", a.input.c_str(), error.c_str());
     return kExitFailed;
   }
+  folders.Keep();
   return kExitOk;
 }
 
-int Check(const Args& a) {
+int Check(Args a) {
   std::vector<uint8_t> bytes;
-  if (!ReadSound(a.input, bytes)) return kExitFailed;
+  if (!ReadSound(a.input, a.input, bytes)) return kExitFailed;
   ChvFile file;
   const std::vector<std::string> problems = FileProblems(bytes, file);
   for (const std::string& p : problems) std::printf("%s: %s\n", a.input.c_str(), p.c_str());
@@ -203,7 +280,7 @@ int Check(const Args& a) {
   return kExitOk;
 }
 
-int Graph(const Args& a) {
+int Graph(Args a) {
   ChvFile file;
   std::vector<std::string> labels, samples;
   if (EndsWith(a.input, ".toml")) {
@@ -217,7 +294,7 @@ int Graph(const Args& a) {
     samples = sound.sampleNames;
   } else {
     std::vector<uint8_t> bytes;
-    if (!ReadSound(a.input, bytes)) return kExitFailed;
+    if (!ReadSound(a.input, a.input, bytes)) return kExitFailed;
     const std::vector<std::string> problems = FileProblems(bytes, file);
     for (const std::string& p : problems)
       std::fprintf(stderr, "%s: %s\n", a.input.c_str(), p.c_str());
@@ -248,11 +325,6 @@ std::string RecordingRef(const std::string& recording, const std::string& recipe
   if (ec) return rec.string();
   const fs::path rel = fs::proximate(rec, dir, ec);
   return ec ? rec.string() : rel.string();
-}
-
-std::string Folder(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 bool WriteTwo(const std::string& soundPath, const std::vector<uint8_t>& sound,
@@ -292,6 +364,14 @@ int Import(const Args& a) {
       return kExitFailed;
     }
   if (!MayWrite(a, outputs)) return kExitFailed;
+  std::string error;
+  // Before the import, which reads the recording again through the recipe's relative path.
+  OutputFolders folders;
+  for (const std::string& path : outputs)
+    if (!folders.MakeFor(path, error)) {
+      std::fprintf(stderr, "error: cannot write %s\n", error.c_str());
+      return kExitFailed;
+    }
   const std::string recipePlace = a.recipe.empty() ? a.option : a.recipe;
   options.recordingRef = RecordingRef(a.input, recipePlace);
   options.recipeDir = Folder(recipePlace);
@@ -304,11 +384,11 @@ int Import(const Args& a) {
   }
   for (const std::string& w : result.warnings)
     std::fprintf(stderr, "%s: warning: %s\n", a.input.c_str(), w.c_str());
-  std::string error;
   if (!MayWrite(a, outputs) || !WriteTwo(a.option, result.sound, a.recipe, result.recipe, error)) {
     if (!error.empty()) std::fprintf(stderr, "error: cannot write %s\n", error.c_str());
     return kExitFailed;
   }
+  folders.Keep();
   std::printf("%s: %s, %zu samples at %u Hz; %.1f LUFS at Volume 50, %.1f dBTP at 127",
               a.option.c_str(), importer::KindName(result.made.kind), result.made.samples,
               result.made.rate, result.made.loudness, result.made.truePeak);
@@ -333,6 +413,10 @@ int Main(int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  if (command == "--version") {
+    std::printf("chvtool (Chirrava) %s\n%s", kChirravaVersion, kVersionNotice);
     return kExitOk;
   }
   if (command == "generators") return ListGenerators();

@@ -9,10 +9,12 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/messages/message_queue.h"
 #include "platform/wave/layer_device.h"
+#include "tests/support/stop_at_once.h"
 
 namespace chv {
 namespace {
@@ -222,6 +224,14 @@ TEST_F(SdlDeviceContract, ALayerPlaysInTheStreamAsADeviceOfItsOwn) {
   EXPECT_EQ(rest[2].wParam, layer->HandleId());
   EXPECT_EQ(layer->Close(), MMSYSERR_NOERROR);
   device.reset();
+}
+
+// The engine's Stop right after its Play (tests/support/stop_at_once.h), before the audio
+// thread has taken every descriptor: each comes back, and the device closes.
+TEST(SdlWaveOut, AStopRightAfterPlayClosesTheDevice) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlWaveOut out;
+  EXPECT_EQ(test::PlayAndStopAtOnce(out, 5), std::vector<std::string>{});
 }
 
 }  // namespace

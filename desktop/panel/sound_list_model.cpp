@@ -1,0 +1,118 @@
+#include "desktop/panel/sound_list_model.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QMetaObject>
+#include <QTimer>
+
+namespace chv {
+
+SoundListModel::SoundListModel(SoundFiles& files, QObject* parent)
+    : QAbstractListModel(parent), catalogue_(files) {}
+
+// The catalogue stops its thread first; answers it had posted die with this object.
+SoundListModel::~SoundListModel() = default;
+
+void SoundListModel::SetSounds(const std::vector<std::string>& names) {
+  beginResetModel();
+  catalogue_.Reset(names);
+  ++generation_;
+  endResetModel();
+  // After the start-up, not during it: the start-up reads the one sound it chooses, and the
+  // check of the others must not compete with it for the disk.
+  QTimer::singleShot(0, this, [this, generation = generation_] {
+    if (generation == generation_) StartCheck();
+  });
+}
+
+void SoundListModel::StartCheck() {
+  const int generation = generation_;
+  catalogue_.CheckInBackground([this, generation](size_t row) {
+    // On the catalogue's thread: the row is shown again on the model's.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, row] {
+          if (generation == generation_) RowChecked(static_cast<int>(row));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void SoundListModel::RowChecked(int row) {
+  const QModelIndex at = index(row);
+  emit dataChanged(at, at);
+  if (row + 1 == rowCount()) emit Checked();
+}
+
+void SoundListModel::WaitChecked() {
+  if (rowCount() == 0) return;
+  // The check may not have begun: it starts from the event loop.
+  bool checked = false;
+  const QMetaObject::Connection done =
+      connect(this, &SoundListModel::Checked, this, [&checked] { checked = true; });
+  catalogue_.WaitChecked();
+  while (!checked) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    catalogue_.WaitChecked();
+  }
+  disconnect(done);
+}
+
+std::string SoundListModel::Name(int row) const {
+  return row >= 0 && row < rowCount() ? catalogue_.Names()[static_cast<size_t>(row)]
+                                      : std::string();
+}
+
+int SoundListModel::RowOf(const std::string& name) const {
+  const std::vector<std::string>& names = catalogue_.Names();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool SoundListModel::Usable(int row) {
+  if (row < 0 || row >= rowCount()) return false;
+  const bool known =
+      catalogue_.At(static_cast<size_t>(row)).state != SoundCatalogue::State::Unchecked;
+  const bool usable = catalogue_.Usable(static_cast<size_t>(row));
+  if (!known) {
+    const QModelIndex at = index(row);
+    emit dataChanged(at, at);
+  }
+  return usable;
+}
+
+int SoundListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(catalogue_.Size());
+}
+
+QVariant SoundListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const SoundCatalogue::Entry entry = catalogue_.At(static_cast<size_t>(index.row()));
+  const bool unusable = entry.state == SoundCatalogue::State::Unusable;
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+      // Bytes that are not UTF-8 show as replacement characters; kNameRole keeps them.
+      QString text =
+          QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+      return unusable ? text + QString::fromLatin1(kUnusableMark) : text;
+    }
+    case kNameRole:
+      return QByteArray(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+      return unusable ? QVariant(QString::fromStdString(entry.why)) : QVariant();
+    case Qt::FontRole:
+      if (unusable) {
+        QFont italic;
+        italic.setItalic(true);
+        return italic;
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+}  // namespace chv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace chv {
@@ -22,6 +23,28 @@ double BesselI0(double x) {
     if (term < sum * 1e-17) break;
   }
   return sum;
+}
+
+// The sum of the products of a[0..n) and b[0..n): eight sums of every eighth product, two
+// vectors of four (GCC's and Clang's vector types), so that each product need not wait for the
+// one before and four are taken at once; the products left over go into the first.
+float Dot(const float* a, const float* b, uint32_t n) {
+  using Four = float __attribute__((vector_size(16)));
+  Four low = {0, 0, 0, 0}, high = {0, 0, 0, 0};
+  uint32_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    Four a0, a1, b0, b1;
+    std::memcpy(&a0, a + k, sizeof a0);
+    std::memcpy(&a1, a + k + 4, sizeof a1);
+    std::memcpy(&b0, b + k, sizeof b0);
+    std::memcpy(&b1, b + k + 4, sizeof b1);
+    low += a0 * b0;
+    high += a1 * b1;
+  }
+  float rest = 0;
+  for (; k < n; ++k) rest += a[k] * b[k];
+  const Four sum = low + high;
+  return ((sum[0] + sum[1]) + (sum[2] + sum[3])) + rest;
 }
 
 double Sinc(double x) {
@@ -91,8 +114,8 @@ uint64_t Resampler::InputNeeded(uint64_t outputs) const {
 
 void Resampler::Push(const int16_t* frame) {
   state_.newest = state_.newest + 1 == taps_ ? 0 : state_.newest + 1;
-  state_.history[2 * state_.newest] = frame[0];
-  state_.history[2 * state_.newest + 1] = frame[1];
+  state_.left[state_.newest] = state_.left[state_.newest + taps_] = frame[0];
+  state_.right[state_.newest] = state_.right[state_.newest + taps_] = frame[1];
   ++state_.inputs;
 }
 
@@ -110,20 +133,12 @@ void Resampler::Produce(int16_t* out) {
   }
   // The window ends at the newest frame: its oldest frame is the one after it in the ring.
   const uint32_t oldest = state_.newest + 1 == taps_ ? 0 : state_.newest + 1;
+  const float* windowLeft = &state_.left[oldest];
+  const float* windowRight = &state_.right[oldest];
   float left = 0, right = 0;
   auto accumulate = [&](const float* coefficients) {
-    float l = 0, r = 0;
-    uint32_t k = 0;
-    for (uint32_t at = oldest; at < taps_; ++at, ++k) {
-      l += coefficients[k] * state_.history[2 * at];
-      r += coefficients[k] * state_.history[2 * at + 1];
-    }
-    for (uint32_t at = 0; at < oldest; ++at, ++k) {
-      l += coefficients[k] * state_.history[2 * at];
-      r += coefficients[k] * state_.history[2 * at + 1];
-    }
-    left += l;
-    right += r;
+    left += Dot(coefficients, windowLeft, taps_);
+    right += Dot(coefficients, windowRight, taps_);
   };
   if (exact_ || weight == 0.0f) {
     accumulate(row);
@@ -149,7 +164,8 @@ void Resampler::Produce(int16_t* out) {
 void Resampler::SkipInputs(uint64_t frames) {
   if (frames == 0) return;
   state_.inputs += frames;
-  state_.history.fill(0);
+  state_.left.fill(0);
+  state_.right.fill(0);
 }
 
 void Resampler::SkipOutputs(uint64_t frames) {

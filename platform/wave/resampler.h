@@ -27,10 +27,13 @@ class Resampler {
   static constexpr uint32_t kMaxTaps = 256;
 
   struct State {
-    uint64_t inputs = 0;                          // frames pushed (or skipped)
-    uint64_t outputs = 0;                         // frames made (or skipped)
-    uint32_t newest = 0;                          // where the newest input frame is in the history
-    std::array<int16_t, 2 * kMaxTaps> history{};  // the last Taps() input frames, a ring
+    uint64_t inputs = 0;   // frames pushed (or skipped)
+    uint64_t outputs = 0;  // frames made (or skipped)
+    uint32_t newest = 0;   // where the newest input frame is in the history
+    // The last Taps() input frames, each channel's samples a ring written twice over (at i
+    // and at i + Taps()), so that the window from any frame on lies in one piece.
+    std::array<float, 2 * kMaxTaps> left{};
+    std::array<float, 2 * kMaxTaps> right{};
   };
 
   // Rates of 1 Hz and up.

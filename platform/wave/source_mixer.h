@@ -67,7 +67,7 @@ uint32_t SourceMixer::Render(int16_t* out, uint32_t frames, bool stopAfterFinish
   if (!resampler_) {
     if (rise_ >= kRampFrames || !out) {
       const uint32_t n = mixer_.Render(out, frames, stopAfterFinish, finished);
-      if (!out) rise_ = std::min<uint64_t>(kRampFrames, uint64_t{rise_} + n);
+      if (!out) rise_ = static_cast<uint32_t>(std::min<uint64_t>(kRampFrames, uint64_t{rise_} + n));
       return n;
     }
     const uint32_t n = mixer_.Render(out, frames, stopAfterFinish, finished);
@@ -107,7 +107,7 @@ uint32_t SourceMixer::Render(int16_t* out, uint32_t frames, bool stopAfterFinish
   if (out && rise_ < kRampFrames)
     Rise(out, produced);
   else if (!out)
-    rise_ = std::min<uint64_t>(kRampFrames, uint64_t{rise_} + produced);
+    rise_ = static_cast<uint32_t>(std::min<uint64_t>(kRampFrames, uint64_t{rise_} + produced));
   return produced;
 }
 

@@ -265,6 +265,8 @@ MMRESULT OfflineWaveOut::OpenLayer(std::unique_ptr<LayerDevice>& device,
         main->Mixer(), [main](WAVEHDR& h) { main->Finished(h); }, framesPlayed_));
     headroom_ = std::make_unique<Headroom>(rate_);
     headroom_->Restart(framesPlayed_);
+    sum_.assign(2 * kScratchFrames, 0);
+    sounding_.assign(kScratchFrames, 0);
     returned_.reserve(2 * DescriptorMixer::kCapacity);
   }
   // A layer starts where the sum goes in next: at once, as far as the output can tell.
@@ -388,19 +390,33 @@ uint32_t OfflineWaveOut::AdvanceMixed(uint32_t frames) {
     } else {
       int16_t* claimed = sink_->Claim(chunk);
       int16_t* out = claimed ? claimed : scratch_.data();
+      // The sums of the next frames in, then all of them through the headroom stage at once.
+      // Each frame in gives at most one out, so what comes out fits the chunk.
       while (headroom_->NextIn() < reach && n < chunk) {
-        const uint64_t f = headroom_->NextIn();
-        int32_t left = 0, right = 0;
-        int sources = 0;
+        const uint64_t first = headroom_->NextIn();
+        const auto m = static_cast<uint32_t>(std::min<uint64_t>(reach - first, chunk - n));
+        std::fill_n(sum_.begin(), 2 * size_t{m}, 0);
+        std::fill_n(sounding_.begin(), m, uint8_t{0});
         for (auto& s : sources_) {
-          if (s->count == 0 || s->First() != f) continue;
-          const int16_t* frame = s->Slot(f);
-          left += frame[0];
-          right += frame[1];
-          ++sources;
-          --s->count;
+          if (s->count == 0 || s->First() >= first + m || s->First() < first) continue;
+          // Its frames from its first held on, in the pieces its ring holds them.
+          uint64_t f = s->First();
+          const uint64_t stop = std::min(first + m, f + s->count);
+          while (f < stop) {
+            const uint64_t run =
+                std::min(stop - f, OfflineSource::kRing - f % OfflineSource::kRing);
+            const int16_t* held = s->Slot(f);
+            const size_t at = f - first;
+            for (uint64_t i = 0; i < run; ++i) {
+              sum_[2 * (at + i)] += held[2 * i];
+              sum_[2 * (at + i) + 1] += held[2 * i + 1];
+              ++sounding_[at + i];
+            }
+            f += run;
+          }
+          s->count -= stop - s->First();
         }
-        if (headroom_->Push(left, right, sources, out + 2 * n)) ++n;
+        n += headroom_->PushMany(sum_.data(), sounding_.data(), m, out + 2 * n);
       }
       gain_.Apply(out, n, framesPlayed_);
       if (claimed)

@@ -116,6 +116,8 @@ class OfflineWaveOut final : public WaveOut {
   // The sources of the open device's stream once a layer has opened: the device's own first.
   std::vector<std::unique_ptr<OfflineSource>> sources_;
   std::unique_ptr<Headroom> headroom_;
+  std::vector<int32_t> sum_;       // the sources' frames summed, kScratchFrames at a time
+  std::vector<uint8_t> sounding_;  // how many sources sound in each
   bool mixing_ = false;
   std::vector<WAVEHDR*> returned_;  // a layer's descriptors on their way back
 };

@@ -69,10 +69,10 @@ struct SdlSource {
     mixer.SetVolume(startVolume);  // nothing queued: at once
   }
 
-  // Audio thread: renders `frames` frames into out; true when a descriptor finished.
-  bool Render(int16_t* out, uint32_t frames) {
+  // Audio thread: renders `count` frames into out; true when a descriptor finished.
+  bool Render(int16_t* out, uint32_t count) {
     if (holding) {
-      std::memset(out, 0, sizeof(int16_t) * 2 * frames);
+      std::memset(out, 0, sizeof(int16_t) * 2 * count);
       AckFade();
       return false;
     }
@@ -98,13 +98,13 @@ struct SdlSource {
       // Reset is waiting: ramp to silence, then hold everything until it has taken the
       // descriptors back.
       mixer.SetGains(0, 0);
-      const uint32_t n = std::min(frames, DescriptorMixer::kRampFrames);
+      const uint32_t n = std::min(count, DescriptorMixer::kRampFrames);
       const uint32_t rendered = mixer.Render(out, n, false, done);
-      std::memset(out + 2 * rendered, 0, sizeof(int16_t) * 2 * (frames - rendered));
+      std::memset(out + 2 * rendered, 0, sizeof(int16_t) * 2 * (count - rendered));
       holding = true;
       AckFade();
     } else {
-      mixer.Render(out, frames, false, done);
+      mixer.Render(out, count, false, done);
     }
     return any;
   }

@@ -26,8 +26,8 @@ constexpr int kHeight = kRowTop + kLayerCount * kRowHeight + 22;
 // Marks the entry that shows a row's sound the list does not have: it is not a choice.
 constexpr int kNotListedRole = Qt::UserRole + 1;
 
-QLabel* Header(QWidget* parent, const DialogUnits& du, const char* text, int x, int w) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* Header(QWidget* parent, const DialogUnits& du, const QString& text, int x, int w) {
+  auto* label = new QLabel(text, parent);
   label->setGeometry(du.Rect(x, 5, w, 9));
   return label;
 }
@@ -36,35 +36,35 @@ QLabel* Header(QWidget* parent, const DialogUnits& du, const char* text, int x, 
 
 LayersWindow::LayersWindow(LayerPanel& logic, QWidget* parent)
     : QWidget(parent, Qt::Window), logic_(logic) {
-  setWindowTitle(QStringLiteral("Sound Layers"));
+  setWindowTitle(tr("Sound Layers"));
   setObjectName(QStringLiteral("LayersWindow"));
   setFont(DialogFont());
   const DialogUnits du(font());
   setFixedSize(du.Size(kWidth, kHeight));
 
-  QLabel* soundHeader = Header(this, du, "S&ound", 52, 60);
-  QLabel* volumeHeader = Header(this, du, "&Volume", 128, 60);
+  QLabel* soundHeader = Header(this, du, tr("S&ound"), 52, 60);
+  QLabel* volumeHeader = Header(this, du, tr("&Volume"), 128, 60);
   QWidget* last = nullptr;
   for (int i = 0; i < kLayerCount; ++i) {
     Row& r = rows_[static_cast<size_t>(i)];
     const int y = kRowTop + i * kRowHeight;
     const QString number = QString::number(i + 1);
-    r.on = new QCheckBox(QStringLiteral("Layer &") + number, this);
+    r.on = new QCheckBox(tr("Layer &%1").arg(number), this);
     r.on->setGeometry(du.Rect(7, y + 1, 42, 12));
     r.on->setAccessibleDescription(
-        QStringLiteral("Plays this layer under the main sound, with one Play for both."));
+        tr("Plays this layer under the main sound, with one Play for both."));
     r.sound = new QComboBox(this);
     r.sound->setEditable(false);
     const QRect soundRect = du.Rect(52, y, 70, 12);
     r.sound->setGeometry(soundRect.x(), soundRect.y(), soundRect.width(),
                          r.sound->sizeHint().height());
-    r.sound->setAccessibleName(QStringLiteral("Layer ") + number + QStringLiteral(" sound"));
+    r.sound->setAccessibleName(tr("Layer %1 sound").arg(number));
     r.volume = new QSlider(Qt::Horizontal, this);
     r.volume->setRange(0, 100);
     r.volume->setPageStep(10);
     r.volume->setGeometry(du.Rect(128, y + 1, 62, 12));
-    r.volume->setAccessibleName(QStringLiteral("Layer ") + number + QStringLiteral(" volume"));
-    r.volume->setAccessibleDescription(QStringLiteral("0 at the left, 100 at the right."));
+    r.volume->setAccessibleName(tr("Layer %1 volume").arg(number));
+    r.volume->setAccessibleDescription(tr("0 at the left, 100 at the right."));
     r.value = new QLabel(this);
     r.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     r.value->setGeometry(du.Rect(192, y + 2, 17, 9));
@@ -101,7 +101,7 @@ LayersWindow::LayersWindow(LayerPanel& logic, QWidget* parent)
       emit Changed();
     });
   }
-  close_ = new QPushButton(QStringLiteral("&Close"), this);
+  close_ = new QPushButton(tr("&Close"), this);
   close_->setGeometry(du.Rect(kWidth - 57, kRowTop + kLayerCount * kRowHeight + 3, 50, 14));
   setTabOrder(last, close_);
   connect(close_, &QPushButton::clicked, this, &QWidget::hide);
@@ -142,13 +142,13 @@ void LayersWindow::ShowRow(int row, const LayerRow& shown) {
     } else if (!shown.sound.empty()) {
       // A sound the list does not have: shown as such, not offered.
       const QString name = QString::fromStdString(shown.sound);
-      r.sound->addItem(shown.missing ? name + QStringLiteral(" (not found)") : name);
+      r.sound->addItem(shown.missing ? tr("%1 (not found)").arg(name) : name);
       r.sound->setItemData(r.sound->count() - 1, true, kNotListedRole);
       r.sound->setCurrentIndex(r.sound->count() - 1);
     }
     r.sound->setAccessibleDescription(
-        shown.missing ? QStringLiteral("Not found: ") + QString::fromStdString(shown.sound)
-                      : QStringLiteral("The sound this layer plays."));
+        shown.missing ? tr("Not found: %1").arg(QString::fromStdString(shown.sound))
+                      : tr("The sound this layer plays."));
   }
   {
     const QSignalBlocker quiet(r.volume);

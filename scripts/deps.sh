@@ -27,7 +27,7 @@ tools=(
   desktop-file-utils appstream man-db file lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
   python3
   playerctl dbus-bin dbus-daemon
-  qt6-wayland xvfb xdotool x11-xserver-utils
+  qt6-wayland weston xvfb xdotool x11-xserver-utils
   at-spi2-core python3-pyatspi
 )
 mapfile -t build < <(build_depends)

@@ -20,6 +20,7 @@ constexpr Hint kHints[] = {
     {CM_FILESAVEAS, "Saves settings as file"},
     {CM_TIMERENABLE, "Enable/disable built-in timer."},
     {CM_PREFERENCES, "Configure program operation"},
+    {CM_LAYERS, "Play more sounds under this one"},
     {61440, "Changes the size of the window"},
     {61456, "Moves the window to another position"},
     {61472, "Reduces the window to an icon"},

@@ -28,6 +28,7 @@ inline constexpr int CM_FILESAVEAS = 24334;
 inline constexpr int CM_TIMERENABLE = 25001;
 inline constexpr int CM_TOGGLEPLAY = 25002;
 inline constexpr int CM_PREFERENCES = 25006;
+inline constexpr int CM_LAYERS = 25007;  // the layers window (beyond the original design)
 
 struct MenuItemSpec {
   int command;       // 0: a separator
@@ -49,6 +50,7 @@ inline constexpr MenuItemSpec kFile[] = {
 };
 inline constexpr MenuItemSpec kOptions[] = {
     {CM_PREFERENCES, "&Preferences..."},
+    {CM_LAYERS, "Sound &Layers..."},
     {0, nullptr},
     {CM_TIMERENABLE, "Enable &Timer\tCtrl+T"},
 };

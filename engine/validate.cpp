@@ -9,7 +9,9 @@ namespace chv {
 
 namespace {
 
-std::string RuleName(size_t i) { return "rule " + std::to_string(i); }
+std::string RuleName(size_t i) {
+  return "rule " + std::to_string(i);
+}
 
 }  // namespace
 

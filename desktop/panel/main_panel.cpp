@@ -22,8 +22,8 @@ namespace {
 constexpr int kPanelWidth = 119;
 constexpr int kPanelHeight = 114;
 
-QLabel* Label(QWidget* parent, const DialogUnits& du, const char* text, Qt::Alignment align,
-              int x, int y, int w, int h) {
+QLabel* Label(QWidget* parent, const DialogUnits& du, const char* text, Qt::Alignment align, int x,
+              int y, int w, int h) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   label->setAlignment(align | Qt::AlignTop);
   label->setGeometry(du.Rect(x, y, w, h));
@@ -63,13 +63,13 @@ TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
   auto* group = new QGroupBox(this);
   group->setGeometry(du.Rect(5, -1, 111, 95));
 
-  PlayButton = new TODButton(this, kPlayButtonId, kBitmapPlay, kBitmapPlayLatched,
-                             QStringLiteral("Play"), logic_.PressedVar(), kPlayButtonId,
-                             kStopButtonId, 0);
+  PlayButton =
+      new TODButton(this, kPlayButtonId, kBitmapPlay, kBitmapPlayLatched, QStringLiteral("Play"),
+                    logic_.PressedVar(), kPlayButtonId, kStopButtonId, 0);
   PlayButton->setGeometry(du.Rect(23, 97, 37, 15));
-  StopButton = new TODButton(this, kStopButtonId, kBitmapStop, kBitmapStopLatched,
-                             QStringLiteral("Stop"), logic_.PressedVar(), kPlayButtonId,
-                             kStopButtonId, 0);
+  StopButton =
+      new TODButton(this, kStopButtonId, kBitmapStop, kBitmapStopLatched, QStringLiteral("Stop"),
+                    logic_.PressedVar(), kPlayButtonId, kStopButtonId, 0);
   StopButton->setGeometry(du.Rect(60, 97, 37, 15));
   // What a screen reader says beside the name and the checked state: the one down shows what
   // is happening, as it does on screen.
@@ -209,7 +209,9 @@ void TAppDialog::RepaintButtons() {
   PlayButton->Repaint();
 }
 
-void TAppDialog::ProcessWaitingMessages() { QCoreApplication::processEvents(); }
+void TAppDialog::ProcessWaitingMessages() {
+  QCoreApplication::processEvents();
+}
 
 bool TAppDialog::event(QEvent* event) {
   if (event->type() == MessageEvent::kType) {

@@ -21,6 +21,7 @@
 #include <QXmlStreamReader>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "desktop/kit/translation.h"
 #include "desktop/panel/latching_button.h"
@@ -232,6 +233,7 @@ TEST_F(GermanTest, TheTrayMenuIsGerman) {
 // names.
 TEST_F(GermanTest, TheSettingsFileKeysAndTheSoundNamesStayEnglish) {
   ASSERT_EQ(language_, QStringLiteral("de"));
+  WriteIni("[Desktop]\nLayer 1 On=1\nLayer 1 Sound=fire\n");
   Start();
   const SoundListModel& model = frame->Panel()->SoundModel();
   const int rain = model.RowOf("rain");
@@ -239,11 +241,23 @@ TEST_F(GermanTest, TheSettingsFileKeysAndTheSoundNamesStayEnglish) {
   EXPECT_EQ(frame->Panel()->SoundList->itemText(rain), QStringLiteral("rain"));
   frame->MenuAction(CM_FILESAVE)->trigger();
   QCoreApplication::processEvents();
-  const std::string ini = Ini();
-  for (const SettingKey& key : kSettingKeys) {
-    EXPECT_NE(ini.find("[" + std::string(key.section) + "]"), std::string::npos) << key.section;
-    EXPECT_NE(ini.find("\n" + std::string(key.key) + "="), std::string::npos) << key.key;
+  // Every line of the file is a key of the settings' own table, as it is spelt there.
+  std::set<std::pair<std::string, std::string>> known;
+  for (const SettingKey& key : kSettingKeys) known.insert({key.section, key.key});
+  std::istringstream lines(Ini());
+  std::string line, section;
+  int keys = 0;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      continue;
+    }
+    ++keys;
+    EXPECT_TRUE(known.count({section, line.substr(0, line.find('='))}))
+        << "[" << section << "] " << line;
   }
+  EXPECT_GE(keys, 10);
 }
 
 TEST_F(GermanTest, EveryPreferencesPageIsGermanAndQtsOwnButtonsToo) {

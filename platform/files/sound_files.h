@@ -63,10 +63,14 @@ class SearchPathSoundFiles final : public SoundFiles {
   std::vector<std::string> directories_;
 };
 
-// The sound search path of this machine: ".", $XDG_DATA_HOME/chirrava/sounds (default
-// ~/.local/share/chirrava/sounds), the sounds installed beside the running program
-// (<bin>/../share/chirrava/sounds, the build tree alike), then chirrava/sounds in each absolute
-// folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share). A folder is listed once.
+// The user's own sound folder: $XDG_DATA_HOME/chirrava/sounds (an absolute XDG_DATA_HOME),
+// else ~/.local/share/chirrava/sounds; "" when neither variable is set.
+std::string UserSoundFolder();
+
+// The sound search path of this machine: ".", UserSoundFolder(), the sounds installed beside
+// the running program (<bin>/../share/chirrava/sounds, the build tree alike), then
+// chirrava/sounds in each absolute folder of $XDG_DATA_DIRS (default
+// /usr/local/share:/usr/share). A folder is listed once.
 std::vector<std::string> DefaultSoundSearchPath();
 
 }  // namespace chv

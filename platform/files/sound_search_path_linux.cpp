@@ -82,16 +82,20 @@ std::vector<std::string> SearchPathSoundFiles::List() const {
   return names;
 }
 
+std::string UserSoundFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+    return std::string(data) + "/chirrava/sounds";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/chirrava/sounds";
+  return {};
+}
+
 std::vector<std::string> DefaultSoundSearchPath() {
   std::vector<std::string> dirs{"."};
   auto add = [&dirs](std::string dir) {
     if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(std::move(dir));
   };
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
-    add(std::string(data) + "/chirrava/sounds");
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    add(std::string(home) + "/.local/share/chirrava/sounds");
-  }
+  if (std::string user = UserSoundFolder(); !user.empty()) add(std::move(user));
   // Found from the program's own place, so an installed tree works wherever its prefix is
   // (a temporary prefix, /opt, a moved folder) and the build tree works the same way.
   if (std::string bin = ExecutableDirectory(); !bin.empty()) {

@@ -25,7 +25,11 @@ class FakeView final : public PanelView {
   void SetValueText(int id, const std::string& t) override {
     log_.push_back("text " + std::to_string(id) + "=" + t);
   }
-  void SetSoundList(const std::vector<std::string>& names) override { entries = names; }
+  void SetSoundList(const std::vector<std::string>& names) override {
+    entries = names;
+    gone = -1;
+  }
+  void ShowGone(int index) override { gone = index; }
   void SelectSound(int index) override { selected = index; }
   std::string SelectedSound() const override {
     return selected < 0 ? std::string() : entries[static_cast<size_t>(selected)];
@@ -44,6 +48,7 @@ class FakeView final : public PanelView {
   void KillTimer(uint16_t id) override { log_.push_back("kill " + std::to_string(id)); }
   std::vector<std::string> entries;
   int selected = -1;
+  int gone = -1;           // the entry shown as no longer in the folders
   std::set<int> unusable;  // entries whose sound cannot be played
   std::vector<int> asked;  // the entries SoundUsable was asked about, in order
 
@@ -112,10 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MatchSoundTable,
     ::testing::Values(MatchCase{{"cricket", "crickets"}, "cricket", 1},  // the second wins
                       MatchCase{{"cricket", "crickets"}, "crickets", 1},
-                      MatchCase{{"rain", "cricket"}, "rain", 0},  // the first comes last
+                      MatchCase{{"rain", "cricket"}, "rain", 0},   // the first comes last
                       MatchCase{{"rain", "cricket"}, "CRICK", 1},  // prefix, any case
-                      MatchCase{{"rain"}, "rain", 0},
-                      MatchCase{{"rain", "surf"}, "fire", -1},
+                      MatchCase{{"rain"}, "rain", 0}, MatchCase{{"rain", "surf"}, "fire", -1},
                       MatchCase{{}, "rain", -1},
                       MatchCase{{"rain", "surf"}, "", 1}));  // an empty name matches all
 
@@ -270,9 +274,7 @@ TEST_P(OrderTable, EngineCallsInOrder) {
   EXPECT_EQ(panel.Pressed(), c.pressedAfter);
 }
 
-const auto kMessage = [](uint32_t m) {
-  return [m](SoundPanel& p) { p.HandleMessage({m, 0, 0}); };
-};
+const auto kMessage = [](uint32_t m) { return [m](SoundPanel& p) { p.HandleMessage({m, 0, 0}); }; };
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OrderTable,
@@ -383,6 +385,99 @@ TEST_F(SoundPanelTest, ApplySettingsLoadsALongSoundNameAsItIsAndSelectsNothing) 
   EXPECT_EQ(log, (Log{"slider 112=50", "slider 113=50", "initdat " + std::string(45, 'a')}));
   EXPECT_EQ(view.selected, -1);
   EXPECT_EQ(settings.Sound, std::string(45, 'a'));
+}
+
+// The sound folders change while the program runs: the list follows them, the choice stays on
+// its sound and nothing is loaded or stopped; a chosen sound that has gone stays, marked.
+struct FolderChangeCase {
+  const char* name;
+  std::vector<std::string> before;
+  int chosen;  // in before; -1: none
+  std::vector<std::string> names;
+  std::vector<std::string> after;
+  int chosenAfter;
+  int gone;
+};
+
+void PrintTo(const FolderChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FolderChangeTable : public ::testing::TestWithParam<FolderChangeCase> {};
+
+TEST_P(FolderChangeTable, TheListFollowsTheFoldersAndKeepsTheChoice) {
+  const FolderChangeCase& c = GetParam();
+  TSettings settings;
+  Log log;
+  FakeView view{log};
+  SoundPanel panel{view, settings};
+  FakeEngine engine{log, panel};
+  MessageQueue queue;
+  panel.Attach(engine);
+  panel.SetupWindow(c.before, queue);
+  view.selected = c.chosen;
+  log.clear();
+  EXPECT_EQ(panel.SoundsChanged(c.names), c.after != c.before || c.gone >= 0);
+  EXPECT_EQ(view.entries, c.after);
+  EXPECT_EQ(panel.Entries(), c.after);
+  EXPECT_EQ(view.selected, c.chosenAfter);
+  EXPECT_EQ(view.gone, c.gone);
+  EXPECT_TRUE(log.empty()) << log.front();  // the loaded sound is left alone
+  // The same folders again change nothing.
+  EXPECT_FALSE(panel.SoundsChanged(c.names));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderChangeTable,
+    ::testing::Values(
+        FolderChangeCase{"Added", {"a", "c"}, 1, {"a", "b", "c"}, {"a", "b", "c"}, 2, -1},
+        FolderChangeCase{"OtherRemoved", {"a", "b", "c"}, 2, {"a", "c"}, {"a", "c"}, 1, -1},
+        FolderChangeCase{"ChosenRemoved", {"a", "b", "c"}, 1, {"a", "c"}, {"a", "b", "c"}, 1, 1},
+        FolderChangeCase{
+            "ChosenLastRemovedWithOthers", {"a", "b", "c"}, 2, {"a"}, {"a", "c"}, 1, 1},
+        FolderChangeCase{"AllRemoved", {"a", "b"}, 0, {}, {"a"}, 0, 0},
+        FolderChangeCase{"NothingChosen", {"a", "b"}, -1, {"b"}, {"b"}, -1, -1},
+        FolderChangeCase{"Unchanged", {"a", "b"}, 0, {"a", "b"}, {"a", "b"}, 0, -1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SoundPanelTest, AGoneSoundLeavesTheListWhenAnotherIsChosenOrComesBack) {
+  view.selected = 1;  // crickets
+  panel.SoundsChanged({"cricket", "rain"});
+  ASSERT_EQ(view.gone, 1);
+  // It comes back: no longer marked, still chosen.
+  EXPECT_TRUE(panel.SoundsChanged({"cricket", "crickets", "rain"}));
+  EXPECT_EQ(view.gone, -1);
+  EXPECT_EQ(view.selected, 1);
+  // Gone again, then the user chooses rain: the gone entry goes, rain is loaded.
+  panel.SoundsChanged({"cricket", "rain"});
+  view.selected = 2;
+  log.clear();
+  panel.SoundChanged();
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"cricket", "rain"}));
+  EXPECT_EQ(view.selected, 1);
+  EXPECT_EQ(view.gone, -1);
+  EXPECT_EQ(log, (Log{"freedat", "initdat rain"}));
+  EXPECT_EQ(settings.Sound, "rain");
+  // Settings applied while a gone entry is chosen choose among the sounds that are there.
+  panel.SoundsChanged({"cricket"});
+  ASSERT_EQ(view.gone, 1);
+  settings.Sound = "cri";
+  panel.ApplySettings();
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"cricket"}));
+  EXPECT_EQ(view.selected, 0);
+}
+
+TEST_F(SoundPanelTest, AnAddedSoundIsChosenAndLoadedByItsNameWhateverItsCase) {
+  view.selected = 0;
+  EXPECT_TRUE(panel.ShowAddedSound({"cricket", "crickets", "garden", "rain"}, "Garden"));
+  EXPECT_EQ(view.selected, 2);
+  EXPECT_EQ(log, (Log{"freedat", "initdat garden"}));
+  EXPECT_EQ(settings.Sound, "garden");
+  // A sound the folders do not hold changes nothing but the list.
+  log.clear();
+  EXPECT_FALSE(panel.ShowAddedSound({"cricket", "garden", "rain"}, "surf"));
+  EXPECT_EQ(view.selected, 1);
+  EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

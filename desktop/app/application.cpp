@@ -13,6 +13,7 @@
 #include "desktop/windows/settings_commands.h"
 #include "control/startup_requests.h"
 #include "desktop/panel/main_panel.h"
+#include "desktop/panel/sound_folder_watcher.h"
 #include "platform/files/sound_files.h"
 #include "desktop/resources/bitmaps.h"
 
@@ -76,6 +77,12 @@ bool Susurra::Start() {
   TAppDialog* panel = frame_->Panel();
   starting_ = true;
   panel->SetupWindow(soundFiles_.List());
+  // From the listing on, so that nothing added meanwhile is missed.
+  soundFolders_ = new SoundFolderWatcher(soundFiles_.Directories(), this);
+  connect(soundFolders_, &SoundFolderWatcher::Changed, this,
+          [this] {
+            if (!closed_) frame_->Panel()->SoundsChanged(soundFiles_.List());
+          });
   taskBoxes_.SetOwner(frame_.get());
   frame_->UpdateTrayIcon();
   ReadSettings(*this, settings_, DefaultSettingsFile);

@@ -27,6 +27,7 @@ namespace chv {
 
 class DesktopIntegration;
 class SDIDecFrame;
+class SoundFolderWatcher;
 class SettingsKeeper;
 class PreferencesHost;
 class SettingsCommands;
@@ -101,6 +102,7 @@ class Susurra final : public QObject, public SettingsApp {
   std::unique_ptr<SettingsCommands> settingsCommands_;
   std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
   std::unique_ptr<SettingsKeeper> keeper_;       // last: it asks the panel and writes the files
+  SoundFolderWatcher* soundFolders_ = nullptr;   // from the start-up on; a child of this object
   bool helpCursorShown_ = false;
   bool starting_ = false;  // inside Start(), before the main loop runs
   bool closed_ = false;

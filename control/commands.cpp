@@ -15,6 +15,7 @@ constexpr Hint kHints[] = {
     {CM_HELPUSING, "Help on using online Help"},
     {CM_HELPABOUT, "About the Chirrava application"},
     {CM_EXIT, "Save settings and Quit Chirrava"},
+    {CM_NEWSOUND, "Make a sound of a recording"},
     {CM_FILEOPEN, "Open settings file."},
     {CM_FILESAVE, "Save current settings now"},
     {CM_FILESAVEAS, "Saves settings as file"},

@@ -22,6 +22,8 @@ inline constexpr int CM_HELPCONTENTS = 2001;
 inline constexpr int CM_HELPUSING = 2002;
 inline constexpr int CM_HELPABOUT = 2009;
 inline constexpr int CM_EXIT = 24310;
+// The number a File menu's New command has always had: this program's new things are sounds.
+inline constexpr int CM_NEWSOUND = 24331;
 inline constexpr int CM_FILEOPEN = 24332;
 inline constexpr int CM_FILESAVE = 24333;
 inline constexpr int CM_FILESAVEAS = 24334;
@@ -40,7 +42,11 @@ struct MenuPopupSpec {
 };
 
 namespace menu_detail {
+// New Sound from Recording comes first, as a New command does, in a group of its own: the
+// items below it are about settings files, not sounds. The original items keep their order.
 inline constexpr MenuItemSpec kFile[] = {
+    {CM_NEWSOUND, "New Sound from &Recording..."},
+    {0, nullptr},
     {CM_FILEOPEN, "&Open Settings..."},
     {CM_FILESAVE, "&Save Settings"},
     {CM_FILESAVEAS, "Save Settings &As..."},

@@ -5,6 +5,7 @@
 // C++: the Qt panel supplies the view, the device and the posting, and hands its messages and
 // timer events here.
 #include <cstdint>
+#include <functional>
 
 #include "engine/sound_engine.h"
 #include "control/sound_panel.h"
@@ -36,13 +37,21 @@ class PanelEngine final : public Transport, public TickHost {
   void ApplyTimerSettings() { tick_.ApplyTimerSettings(); }
   void SpinTimer() { tick_.SpinTimer(); }
 
+  // Called before every start of the panel's sound (the buttons', the tick's, the media
+  // keys'): whoever else plays through the same output (the New Sound dialog's listening)
+  // gives it up there, since the output has one device. Empty: nobody.
+  void SetBeforePlay(std::function<void()> beforePlay) { beforePlay_ = std::move(beforePlay); }
+
   const SoundEngine& Engine() const { return engine_; }
   const PlayTimeTick& Tick() const { return tick_; }
 
   // Transport: the panel's calls.
   bool initdat(std::string_view soundName) override { return engine_.initdat(soundName); }
   void freedat() override { engine_.freedat(); }
-  void bnplay() override { engine_.bnplay(); }
+  void bnplay() override {
+    if (beforePlay_) beforePlay_();
+    engine_.bnplay();
+  }
   void bnstop() override { engine_.bnstop(); }
   bool Playing() const override { return engine_.Playing(); }
   bool Loaded() const override { return engine_.Loaded(); }
@@ -70,6 +79,7 @@ class PanelEngine final : public Transport, public TickHost {
   WaveOut& waveOut_;
   SoundEngine engine_;
   PlayTimeTick tick_;
+  std::function<void()> beforePlay_;
 };
 
 }  // namespace chv

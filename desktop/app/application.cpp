@@ -10,6 +10,7 @@
 #include "desktop/app/desktop_integration.h"
 #include "desktop/app/settings_keeper.h"
 #include "desktop/windows/main_window.h"
+#include "desktop/windows/new_sound_command.h"
 #include "desktop/windows/settings_commands.h"
 #include "control/startup_requests.h"
 #include "desktop/panel/main_panel.h"
@@ -34,6 +35,7 @@ Susurra::Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles
       frame_(std::make_unique<SDIDecFrame>(commands_, services_)) {
   frame_->SetCloseHandler([this] { return CanClose(); });
   settingsCommands_ = std::make_unique<SettingsCommands>(*this, settings_, *profileFiles_, *frame_);
+  newSound_ = std::make_unique<NewSoundCommand>(*frame_, soundFiles_, waveOut, settings_);
   InstallCommands();
   DesktopIntegration::Commands desktop;
   desktop.comeForward = [this] { ComeForward(); };
@@ -52,6 +54,7 @@ void Susurra::InstallCommands() {
   commands_.Set(CM_HELPUSING,
                 [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::HelpOnHelp, 0); });
   settingsCommands_->Install(commands_);
+  newSound_->Install(commands_);
   commands_.Set(CM_EXIT, [this] {
     QMetaObject::invokeMethod(frame_.get(), &QWidget::close, Qt::QueuedConnection);
   });
@@ -79,10 +82,9 @@ bool Susurra::Start() {
   panel->SetupWindow(soundFiles_.List());
   // From the listing on, so that nothing added meanwhile is missed.
   soundFolders_ = new SoundFolderWatcher(soundFiles_.Directories(), this);
-  connect(soundFolders_, &SoundFolderWatcher::Changed, this,
-          [this] {
-            if (!closed_) frame_->Panel()->SoundsChanged(soundFiles_.List());
-          });
+  connect(soundFolders_, &SoundFolderWatcher::Changed, this, [this] {
+    if (!closed_) frame_->Panel()->SoundsChanged(soundFiles_.List());
+  });
   taskBoxes_.SetOwner(frame_.get());
   frame_->UpdateTrayIcon();
   ReadSettings(*this, settings_, DefaultSettingsFile);

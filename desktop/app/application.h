@@ -26,6 +26,7 @@
 namespace chv {
 
 class DesktopIntegration;
+class NewSoundCommand;
 class SDIDecFrame;
 class SoundFolderWatcher;
 class SettingsKeeper;
@@ -61,6 +62,8 @@ class Susurra final : public QObject, public SettingsApp {
   ContextHelp& Help() { return help_; }
   HelpViewer& Viewer() { return viewer_; }
   DesktopIntegration& Desktop() { return *desktop_; }
+  // File > New Sound from Recording.
+  NewSoundCommand& NewSound() { return *newSound_; }
   // Saves the settings while the program runs (settings_keeper.h).
   SettingsKeeper& Keeper() { return *keeper_; }
   // What the Preferences sheet is given of the program.
@@ -101,8 +104,10 @@ class Susurra final : public QObject, public SettingsApp {
   // The settings-file dialogs' data lives here for the whole run.
   std::unique_ptr<SettingsCommands> settingsCommands_;
   std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
-  std::unique_ptr<SettingsKeeper> keeper_;       // last: it asks the panel and writes the files
-  SoundFolderWatcher* soundFolders_ = nullptr;   // from the start-up on; a child of this object
+  std::unique_ptr<NewSoundCommand>
+      newSound_;                            // after frame_: its dialog plays on the panel's output
+  std::unique_ptr<SettingsKeeper> keeper_;  // last: it asks the panel and writes the files
+  SoundFolderWatcher* soundFolders_ = nullptr;  // from the start-up on; a child of this object
   bool helpCursorShown_ = false;
   bool starting_ = false;  // inside Start(), before the main loop runs
   bool closed_ = false;

@@ -118,6 +118,18 @@ TEST(CommandHints, ItemsAndPopups) {
   EXPECT_EQ(PopupHint(kMenuBar[0]), "");
   EXPECT_EQ(PopupHint(kMenuBar[1]), "");
   EXPECT_EQ(PopupHint(kMenuBar[2]), "Access online help");
+  EXPECT_EQ(CommandHint(CM_NEWSOUND), "Make a sound of a recording");
+}
+
+// The File menu is the original one, its items in their order, with New Sound from Recording
+// in front, on its own.
+TEST(MenuBar, TheFileMenuKeepsItsItemsWithNewSoundFirst) {
+  std::vector<std::string> file;
+  for (const MenuItemSpec& item : kMenuBar[0].items)
+    file.push_back(item.command == 0 ? "-" : item.text);
+  EXPECT_EQ(file, (std::vector<std::string>{"New Sound from &Recording...", "-",
+                                            "&Open Settings...", "&Save Settings",
+                                            "Save Settings &As...", "-", "E&xit\tAlt+F4"}));
 }
 
 }  // namespace

@@ -179,6 +179,40 @@ TEST_F(PanelEngineTest, SoundChangeWhilePlayingPlaysTheNewSound) {
   EXPECT_EQ(panel.Pressed(), kPlayButtonId);
 }
 
+// Another player on the same output (the New Sound dialog's listening) holds its one device;
+// every start of the panel's sound, the buttons' and the tick's alike, lets it give the device
+// up first, so the panel's sound starts without a box.
+TEST_F(PanelEngineTest, EveryStartLetsAnotherPlayerGiveTheOutputUpFirst) {
+  MessageQueue otherQueue;
+  std::unique_ptr<WaveOutDevice> other;
+  PCMWAVEFORMAT format{WAVE_FORMAT_PCM, 1, 11025, 11025, 1, 8};
+  int given = 0;
+  engine.SetBeforePlay([&] {
+    if (other && other->Close() == MMSYSERR_NOERROR) other.reset();
+    ++given;
+  });
+  for (bool byTheTick : {false, true}) {
+    SCOPED_TRACE(byTheTick ? "the tick" : "the Play button");
+    ASSERT_EQ(device.Open(other, 0, format, otherQueue), MMSYSERR_NOERROR);
+    if (byTheTick)
+      static_cast<TickHost&>(engine).bnplay();
+    else
+      panel.PlayClicked();
+    EXPECT_TRUE(engine.Playing());
+    EXPECT_EQ(other, nullptr);
+    engine.bnstop();
+  }
+  EXPECT_EQ(given, 2);
+  EXPECT_TRUE(boxes.shown.empty());
+  // Without it, the output is taken: the start fails with its box.
+  engine.SetBeforePlay({});
+  ASSERT_EQ(device.Open(other, 0, format, otherQueue), MMSYSERR_NOERROR);
+  panel.PlayClicked();
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  other->Close();
+}
+
 TEST_F(PanelEngineTest, TheTickIsArmedWhileTheSchedulerNeedsIt) {
   EXPECT_TRUE(view.armed);
   settings.TimerData.Enable = 0;

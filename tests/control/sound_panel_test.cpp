@@ -117,9 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MatchSoundTable,
     ::testing::Values(MatchCase{{"cricket", "crickets"}, "cricket", 1},  // the second wins
                       MatchCase{{"cricket", "crickets"}, "crickets", 1},
-                      MatchCase{{"rain", "cricket"}, "rain", 0},   // the first comes last
+                      MatchCase{{"rain", "cricket"}, "rain", 0},  // the first comes last
                       MatchCase{{"rain", "cricket"}, "CRICK", 1},  // prefix, any case
-                      MatchCase{{"rain"}, "rain", 0}, MatchCase{{"rain", "surf"}, "fire", -1},
+                      MatchCase{{"rain"}, "rain", 0},
+                      MatchCase{{"rain", "surf"}, "fire", -1},
                       MatchCase{{}, "rain", -1},
                       MatchCase{{"rain", "surf"}, "", 1}));  // an empty name matches all
 
@@ -274,7 +275,9 @@ TEST_P(OrderTable, EngineCallsInOrder) {
   EXPECT_EQ(panel.Pressed(), c.pressedAfter);
 }
 
-const auto kMessage = [](uint32_t m) { return [m](SoundPanel& p) { p.HandleMessage({m, 0, 0}); }; };
+const auto kMessage = [](uint32_t m) {
+  return [m](SoundPanel& p) { p.HandleMessage({m, 0, 0}); };
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OrderTable,

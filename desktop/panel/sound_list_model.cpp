@@ -45,17 +45,20 @@ void SoundListModel::RowChecked(int row) {
 }
 
 void SoundListModel::WaitChecked() {
-  if (rowCount() == 0) return;
-  // The check may not have begun: it starts from the event loop.
-  bool checked = false;
-  const QMetaObject::Connection done =
-      connect(this, &SoundListModel::Checked, this, [&checked] { checked = true; });
+  // The check may not have begun (it starts from the event loop), or may be over already,
+  // its last answer shown: so the rows are asked, not the signal awaited.
+  auto known = [this] {
+    for (size_t i = 0; i < catalogue_.Size(); ++i)
+      if (catalogue_.At(i).state == SoundCatalogue::State::Unchecked) return false;
+    return true;
+  };
   catalogue_.WaitChecked();
-  while (!checked) {
+  while (!known()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     catalogue_.WaitChecked();
   }
-  disconnect(done);
+  // The answers the thread posted, shown.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 std::string SoundListModel::Name(int row) const {

@@ -46,12 +46,16 @@ std::string SoundTrackId(std::string_view sound) {
   return path;
 }
 
-std::string TrayToolTip(std::string_view sound, bool playing) {
+std::string TrayToolTip(std::string_view sound, bool playing, std::string_view timer) {
   std::string tip = "Chirrava";
-  if (sound.empty()) return tip + ": no sound loaded";
-  tip += ": ";
-  tip += sound;
-  tip += playing ? " (playing)" : " (stopped)";
+  if (sound.empty()) {
+    tip += ": no sound loaded";
+  } else {
+    tip += ": ";
+    tip += sound;
+    tip += playing ? " (playing)" : " (stopped)";
+  }
+  if (!timer.empty()) tip.append("\n").append(timer);
   return tip;
 }
 

@@ -51,7 +51,8 @@ class MediaPlayerPort {
   virtual void Quit() = 0;
 };
 
-// The text of the tray icon's tooltip: the program, the sound and whether it plays.
-std::string TrayToolTip(std::string_view sound, bool playing);
+// The text of the tray icon's tooltip: the program, the sound and whether it plays, and what
+// the timer will do next on a line of its own when there is something to say.
+std::string TrayToolTip(std::string_view sound, bool playing, std::string_view timer = {});
 
 }  // namespace chv

@@ -57,27 +57,50 @@ void SoundPanel::DropGone() {
 }
 
 void SoundPanel::ApplySettings() {
-  // The settings choose afresh, among the sounds that are there.
-  if (gone_ >= 0) DropGone();
   view_.SetSliderPosition(kVolumeSliderId, SliderPosition(settings_.Volume));
   view_.SetSliderPosition(kTempoSliderId, SliderPosition(settings_.Tempo));
+  const std::string loaded = LoadedSound();
+  // The settings choose afresh, among the sounds that are there.
+  if (gone_ >= 0) DropGone();
+  std::string sound;
   if (!FitsSoundField(settings_.Sound)) {
     // Not matched against the list (a listed sound may begin with it): loading the name
     // itself says why it is refused, and the list shows that nothing is loaded.
     view_.SelectSound(-1);
-    if (engine_) engine_->initdat(settings_.Sound);
+    sound = settings_.Sound;
+  } else {
+    const int match =
+        MatchSound(entries_, settings_.Sound, [this](int i) { return view_.SoundUsable(i); });
+    if (match >= 0) view_.SelectSound(match);
+    sound = view_.SelectedSound();
+    if (sound.empty()) {
+      // An empty name would only say "the sound has no name".
+      const int unusable = MatchSound(entries_, settings_.Sound);
+      sound = unusable >= 0 ? entries_[static_cast<size_t>(unusable)] : settings_.Sound;
+    }
+  }
+  if (!engine_) return;
+  if (!engine_->Playing()) {
+    engine_->initdat(sound);
     return;
   }
-  const int match =
-      MatchSound(entries_, settings_.Sound, [this](int i) { return view_.SoundUsable(i); });
-  if (match >= 0) view_.SelectSound(match);
-  std::string load = view_.SelectedSound();
-  if (load.empty()) {
-    // An empty name would only say "the sound has no name".
-    const int unusable = MatchSound(entries_, settings_.Sound);
-    load = unusable >= 0 ? entries_[static_cast<size_t>(unusable)] : settings_.Sound;
+  // Settings put into effect while the sound plays (Open Settings): it plays on, as when
+  // another sound is chosen in the list. The sound it plays is kept without a gap; a new
+  // Volume reaches the device only when it opens (Tempo applies from the next buffer).
+  const bool sameSound = !loaded.empty() && sound == loaded;
+  if (sameSound && settings_.Volume == startedVolume_) return;
+  bool loadedNow = true;
+  Restart([&] {
+    if (sameSound) return true;
+    engine_->freedat();
+    loadedNow = engine_->initdat(sound);
+    return loadedNow;
+  });
+  if (!loadedNow) {
+    // Nothing to play: the buttons say what is heard.
+    pressed_ = kStopButtonId;
+    view_.RepaintButtons();
   }
-  if (engine_) engine_->initdat(load);
 }
 
 void SoundPanel::PlayClicked() {
@@ -96,18 +119,22 @@ void SoundPanel::SliderChanged(int sliderId, int position) {
 
 template <typename Between>
 void SoundPanel::Restart(Between between) {
+  // The gap is too short to hear: to the tray and the media controls, which may look while
+  // the waiting messages are handled, the sound plays on. (A load that fails in between
+  // shows its box, and the sound has stopped by then.)
+  restarting_ = true;
   engine_->bnstop();
   view_.ProcessWaitingMessages();
   view_.ProcessWaitingMessages();
-  between();
-  engine_->bnplay();
+  restarting_ = false;
+  if (between()) engine_->bnplay();
 }
 
 void SoundPanel::SliderEndScroll(int volumePosition) {
   const int16_t value = SliderValue(volumePosition);
   settings_.Volume = value;
   view_.SetValueText(kVolumeSliderId, std::to_string(value));
-  if (engine_ && engine_->Playing()) Restart([] {});
+  if (engine_ && engine_->Playing()) Restart([] { return true; });
 }
 
 void SoundPanel::SetVolume(int16_t volume) {
@@ -127,6 +154,7 @@ void SoundPanel::SoundChanged() {
     Restart([this] {
       engine_->freedat();
       engine_->initdat(view_.SelectedSound());
+      return true;  // whether it loaded or not: bnplay says so
     });
   } else {
     engine_->freedat();
@@ -163,6 +191,7 @@ bool SoundPanel::ShowAddedSound(const std::vector<std::string>& names, std::stri
 }
 
 void SoundPanel::Started() {
+  startedVolume_ = settings_.Volume;
   if (tick_) tick_->PlayStarted();
 }
 

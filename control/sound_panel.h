@@ -84,6 +84,10 @@ class SoundPanel final : public EngineObserver {
   // names that cannot be played, or else Sound itself, so that the one message says which
   // sound it was and where it was looked for. A Sound too long for its field selects nothing
   // and is loaded as it is, which refuses it with the reason.
+  // While the sound plays it plays on: the sound it plays without a break when it stays the
+  // same and Volume is the one it started at; else restarted as at a sound change, with the
+  // new sound loaded in between. Where that one cannot be loaded the sound stays stopped and
+  // Stop latches, without bnplay's second box.
   void ApplySettings();
 
   // The entry that ApplySettings selects for a sound name: the first entry, searching from
@@ -142,15 +146,19 @@ class SoundPanel final : public EngineObserver {
 
   const std::vector<std::string>& Entries() const { return entries_; }
 
-  // For the tray and the media controls: whether the sound plays, and the name of the sound
-  // loaded (the list's text that initdat loaded; empty when nothing is loaded).
-  bool Playing() const { return engine_ && engine_->Playing(); }
+  // For the tray, the media controls and the settings keeper: whether the sound is heard, and
+  // the name of the sound loaded (the list's text that initdat loaded; empty when nothing is
+  // loaded). A restart (a slider's end of scroll, another sound chosen or settings opened
+  // while playing) closes and reopens the device, but it is no stop to the listener: the
+  // sound counts as playing throughout.
+  bool Playing() const { return restarting_ || (engine_ && engine_->Playing()); }
   std::string LoadedSound() const {
     return engine_ && engine_->Loaded() ? view_.SelectedSound() : std::string();
   }
 
  private:
-  // Stops, lets the reset device's late notifications arrive, runs between, and plays.
+  // Stops, lets the reset device's late notifications arrive, runs between, and plays unless
+  // between returns false.
   template <typename Between>
   void Restart(Between between);
   // Takes the gone entry out of the list, the choice staying where it is.
@@ -161,6 +169,8 @@ class SoundPanel final : public EngineObserver {
   Transport* engine_ = nullptr;
   PlayTimeTick* tick_ = nullptr;
   int16_t pressed_ = kStopButtonId;
+  bool restarting_ = false;    // between a restart's stop and the messages it lets through
+  int16_t startedVolume_ = 0;  // Volume at the last start: the device's level
   std::vector<std::string> entries_;
   int gone_ = -1;  // the entry of entries_ that the folders no longer hold, if any
 };

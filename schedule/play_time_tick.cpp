@@ -1,7 +1,5 @@
 #include "schedule/play_time_tick.h"
 
-#include <optional>
-
 #include "engine/ports.h"
 #include "platform/messages/message.h"
 
@@ -38,10 +36,21 @@ void PlayTimeTick::SpinTimer() {
   if (!host_.SetTimer(kTickTimerId, kFirstTickMs)) boxes_.Show("Windows timer error.", "SpinTimer");
 }
 
-void PlayTimeTick::EvTimer(uint16_t) {
+TTime PlayTimeTick::Now() const {
   const TimeOfDay local = clock_.LocalTimeOfDay();
-  const TTime now{static_cast<int16_t>(local.hour), static_cast<int16_t>(local.minute),
-                  static_cast<int16_t>(local.second)};
+  return TTime{static_cast<int16_t>(local.hour), static_cast<int16_t>(local.minute),
+               static_cast<int16_t>(local.second)};
+}
+
+std::optional<TimerChange> PlayTimeTick::NextChange(bool playing) const {
+  const TTime now = Now();
+  const std::optional<uint32_t> ms = playing ? timer_->TimeToStop(now) : timer_->TimeToStart(now);
+  if (!ms) return std::nullopt;
+  return TimerChange{playing ? TimerChange::Kind::Stop : TimerChange::Kind::Start, *ms};
+}
+
+void PlayTimeTick::EvTimer(uint16_t) {
+  const TTime now = Now();
   const int16_t saver = ReactionSet() ? saverDetect_.Poll() : int16_t{-1};
   const int16_t onStart = settings_.ScreenActive;
   const int16_t onEnd = settings_.ScreenInactive;

@@ -19,6 +19,7 @@
 // level. A stop closes the device, and the next one opens at full level.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/random.h"
 #include "platform/clock/clock.h"
@@ -52,6 +53,14 @@ class TickHost {
   // now, then a fall to silence over lengthMs. RestoreOutput calls it off.
   virtual void FadeOutput(uint32_t delayMs, uint32_t lengthMs) = 0;
   virtual void RestoreOutput() = 0;
+};
+
+// What the scheduler will do to the sound next, for the user to read: stop it while it plays,
+// start it while it is silent, in inMs from now.
+struct TimerChange {
+  enum class Kind { Stop, Start };
+  Kind kind;
+  uint32_t inMs;
 };
 
 struct TickDeps {
@@ -88,10 +97,17 @@ class PlayTimeTick {
   // a later one short. A scheduled start time still fires: it is one attempt, once a day.
   void DeviceLost();
 
+  // The scheduler's own answer at the time of day now, TimeToStop while the sound plays and
+  // TimeToStart while it is silent; none while the timer is off or nothing it does is coming.
+  // As precise as a tick. playing: as the listener hears it (the panel's restarts close the
+  // device for a moment, and are no stop).
+  std::optional<TimerChange> NextChange(bool playing) const;
+
   const TTimer& Timer() const { return *timer_; }
   const TScreenSaverDetect& SaverDetect() const { return saverDetect_; }
 
  private:
+  TTime Now() const;
   bool ReactionSet() const;
   bool NeedsTick() const { return timer_->IsActive() || ReactionSet(); }
   // After a playing tick that stopped nothing: fade towards the stop, or call the fade off.

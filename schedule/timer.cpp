@@ -11,6 +11,35 @@ bool SameMinute(const TTime& a, int16_t hour, int16_t minute) {
   return a.Hour() == hour && a.Minute() == minute;
 }
 
+// A time no clock shows (a text that overflowed) is never reached.
+bool Reachable(const std::optional<TTime>& t) {
+  return t && t->Hour() >= 0 && t->Minute() >= 0;
+}
+
+// The ticks from the tick at `now` to the first tick within `at`'s minute, every tick counting
+// TTimer::kTickLengthMs and `now`'s whole seconds the start. compared: `now`'s minute has
+// been compared already, so within `at`'s minute it is tomorrow's that counts.
+uint64_t TicksToMinute(const TTime& now, const TTime& at, bool compared) {
+  constexpr int64_t day = 86400;
+  constexpr uint64_t tick = TTimer::kTickLengthMs;
+  const int64_t nowAt = (int64_t{now.Hour()} * 60 + now.Minute()) * 60 + now.second;
+  const int64_t target = (int64_t{at.Hour()} * 60 + at.Minute()) * 60;
+  int64_t seconds = ((target - nowAt) % day + day) % day;
+  if (SameMinute(now, at.Hour(), at.Minute())) seconds = compared ? target + day - nowAt : 0;
+  return std::max<uint64_t>(1, (static_cast<uint64_t>(seconds) * 1000 + tick - 1) / tick);
+}
+
+// The first later tick at which a counter that each tick raises by kTickLengthMs exceeds
+// target.
+uint64_t TicksToExceed(uint32_t elapsed, uint32_t target) {
+  return elapsed > target ? 1 : (target - elapsed) / TTimer::kTickLengthMs + 1;
+}
+
+std::optional<uint32_t> Milliseconds(const std::optional<uint64_t>& ticks) {
+  if (!ticks) return std::nullopt;
+  return static_cast<uint32_t>(std::min<uint64_t>(*ticks * TTimer::kTickLengthMs, UINT32_MAX));
+}
+
 }  // namespace
 
 int32_t TTimer::RandomDuration(int16_t m, Random& random) {
@@ -128,7 +157,6 @@ int16_t TTimer::CheckStart(int16_t tickMs, const TTime& now) {
 
 std::optional<uint32_t> TTimer::TimeToStop(const TTime& now) const {
   if (!f_.Enabled) return std::nullopt;
-  constexpr uint64_t tick = kTickLengthMs;
   std::optional<uint64_t> ticks;  // from the tick at `now` to the one that stops
   auto sooner = [&](uint64_t n) { ticks = ticks ? std::min(*ticks, n) : n; };
 
@@ -136,8 +164,8 @@ std::optional<uint32_t> TTimer::TimeToStop(const TTime& now) const {
   // (unless one is marked already), and the next tick that finds one exceeded stops. Both
   // limits mark the same flag, so the stop follows whichever is exceeded first.
   std::optional<uint64_t> exceeded;  // the first later tick that finds a limit exceeded
-  auto limit = [&](uint64_t target) {
-    const uint64_t n = f_.PlayElapsed > target ? 1 : (target - f_.PlayElapsed) / tick + 1;
+  auto limit = [&](uint32_t target) {
+    const uint64_t n = TicksToExceed(f_.PlayElapsed, target);
     exceeded = exceeded ? std::min(*exceeded, n) : n;
   };
   if (f_.FixedLengthOn && f_.FixedLengthMs != 0) limit(f_.FixedLengthMs);
@@ -146,19 +174,31 @@ std::optional<uint32_t> TTimer::TimeToStop(const TTime& now) const {
 
   // The stop time: the first tick within the stop minute, unless this minute was compared
   // already (the sound was started by hand within it): then tomorrow's.
-  const std::optional<TTime>& stop = f_.StopTime;
-  if (f_.FixedTimeOn && stop && stop->Hour() >= 0 && stop->Minute() >= 0) {
-    constexpr int64_t day = 86400;
-    const int64_t at = (int64_t{now.Hour()} * 60 + now.Minute()) * 60 + now.second;
-    const int64_t stopAt = (int64_t{stop->Hour()} * 60 + stop->Minute()) * 60;
-    const bool inStopMinute = SameMinute(now, stop->Hour(), stop->Minute());
-    const bool compared = SameMinute(now, f_.LastStopHour, f_.LastStopMinute);
-    int64_t seconds = ((stopAt - at) % day + day) % day;
-    if (inStopMinute) seconds = compared ? stopAt + day - at : 0;
-    sooner(std::max<uint64_t>(1, (static_cast<uint64_t>(seconds) * 1000 + tick - 1) / tick));
+  if (f_.FixedTimeOn && Reachable(f_.StopTime))
+    sooner(TicksToMinute(now, *f_.StopTime, SameMinute(now, f_.LastStopHour, f_.LastStopMinute)));
+  return Milliseconds(ticks);
+}
+
+std::optional<uint32_t> TTimer::TimeToStart(const TTime& now) const {
+  if (!f_.Enabled) return std::nullopt;
+  std::optional<uint64_t> ticks;  // from the tick at `now` to the one that starts
+  auto sooner = [&](uint64_t n) { ticks = ticks ? std::min(*ticks, n) : n; };
+
+  // Both times are compared by the start's comparison, at most once a minute: the start time
+  // starts the sound; the stop time, in a minute that is not the start's, ends a sleep of
+  // the random cycle, which then starts nothing.
+  const bool times = f_.FixedTimeOn && f_.StartTime;
+  const bool compared = SameMinute(now, f_.LastStartHour, f_.LastStartMinute);
+  if (times && Reachable(f_.StartTime)) sooner(TicksToMinute(now, *f_.StartTime, compared));
+
+  // The random cycle asleep: the first later tick whose count exceeds the sleep target.
+  if (f_.RandomOn && f_.AvgSleep != 0 && f_.Sleeping) {
+    const uint64_t wakes = TicksToExceed(f_.SleepElapsed, f_.SleepTarget);
+    const bool endedFirst =
+        times && Reachable(f_.StopTime) && TicksToMinute(now, *f_.StopTime, compared) <= wakes;
+    if (!endedFirst) sooner(wakes);
   }
-  if (!ticks) return std::nullopt;
-  return static_cast<uint32_t>(std::min<uint64_t>(*ticks * tick, UINT32_MAX));
+  return Milliseconds(ticks);
 }
 
 bool TTimer::IsActive() const {

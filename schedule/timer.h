@@ -44,6 +44,11 @@ class TTimer {
   // A stop time's is the first tick of the stop minute reckoned from `now`'s whole seconds,
   // so a tick that comes late moves it by less than a tick.
   std::optional<uint32_t> TimeToStop(const TTime& now) const;
+  // The same for the silent side, called after a tick's CheckStart at `now` that started
+  // nothing: the time to the tick whose CheckStart will start the sound (the start time, or
+  // the end of a sleep of the random cycle that the stop time does not end first); none while
+  // the master switch is off or nothing will start it.
+  std::optional<uint32_t> TimeToStart(const TTime& now) const;
   // Both counters to zero and the play period not run out. Draws nothing: the next play
   // period uses the target drawn last.
   void Reset();

@@ -12,6 +12,7 @@
 #include "desktop/windows/main_window.h"
 #include "desktop/windows/new_sound_command.h"
 #include "desktop/windows/settings_commands.h"
+#include "control/autostart_setting.h"
 #include "control/startup_requests.h"
 #include "desktop/panel/main_panel.h"
 #include "desktop/panel/sound_folder_watcher.h"
@@ -44,6 +45,7 @@ Susurra::Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles
       std::make_unique<DesktopIntegration>(*frame_, settings_, std::move(desktop), std::move(bus));
   keeper_ = std::make_unique<SettingsKeeper>(settings_, *profileFiles_, DefaultSettingsFile,
                                              [this] { return frame_->Panel()->Logic().Playing(); });
+  adding_ = std::make_unique<SoundAdding>(soundFiles_, taskBoxes_, frame_.get());
   qApp->installEventFilter(this);
 }
 
@@ -88,6 +90,13 @@ bool Susurra::Start() {
   taskBoxes_.SetOwner(frame_.get());
   frame_->UpdateTrayIcon();
   ReadSettings(*this, settings_, DefaultSettingsFile);
+  // Before the start-up requests, so that Play on start-up plays the sound added.
+  while (!soundsToAdd_.empty() && !closed_) {
+    const std::string path = soundsToAdd_.front();
+    soundsToAdd_.erase(soundsToAdd_.begin());
+    AddSound(path);
+  }
+  started_ = true;
   starting_ = false;
   if (closed_) return false;  // a stop signal came while a box of the start-up was open
   frame_->ApplyTimerSettings();
@@ -115,6 +124,9 @@ void Susurra::ApplySettings() {
   frame_->Panel()->Logic().ApplySettings();
   frame_->ApplyTimerSettings();
   frame_->UpdateTrayIcon();
+  // A file read at start-up may have been edited by hand, and one opened may lack the key
+  // (which turns it off): either way the session's autostart entry follows what was read.
+  ApplyStartWithDesktop(settings_, settings_.StartWithDesktop, taskBoxes_);
 }
 
 bool Susurra::WriteOwnFile(const TSettings& settings) {
@@ -160,6 +172,21 @@ void Susurra::ComeForward() {
     modal->raise();
     modal->activateWindow();
   }
+}
+
+void Susurra::OpenSoundFile(const std::string& path) {
+  if (!started_) {
+    soundsToAdd_.push_back(path);
+    return;
+  }
+  if (closed_) return;
+  ComeForward();
+  AddSound(path);
+}
+
+void Susurra::AddSound(const std::string& path) {
+  const std::string name = adding_->Add(path);
+  if (!name.empty() && !closed_) frame_->Panel()->ShowAddedSound(soundFiles_.List(), name);
 }
 
 void Susurra::EnterHelpMode() {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "control/commands.h"
+#include "desktop/app/sound_adding.h"
 #include "desktop/windows/help_viewer.h"
 #include "desktop/kit/qt_messages.h"
 #include "engine/random.h"
@@ -73,6 +74,13 @@ class Susurra final : public QObject, public SettingsApp {
   // dialog it has open on top of it.
   void ComeForward();
 
+  // Adds the sound file at path to the user's sounds and chooses it in the list (as
+  // SoundAdding says), after bringing the window forward: for chirrava FILE.chv, given before
+  // Start() (it is then added during the start-up, before the sound it starts plays), or
+  // sent by a later copy.
+  void OpenSoundFile(const std::string& path);
+  SoundAdding& Adding() { return *adding_; }
+
   // SettingsApp.
   ProfileStore& Profile() override { return store_; }
   MessageBoxes& TaskBoxes() override { return taskBoxes_; }
@@ -85,6 +93,7 @@ class Susurra final : public QObject, public SettingsApp {
 
  private:
   void InstallCommands();
+  void AddSound(const std::string& path);
   void EnterHelpMode();
   void LeaveHelpMode();
 
@@ -104,12 +113,14 @@ class Susurra final : public QObject, public SettingsApp {
   // The settings-file dialogs' data lives here for the whole run.
   std::unique_ptr<SettingsCommands> settingsCommands_;
   std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
-  std::unique_ptr<NewSoundCommand>
-      newSound_;                            // after frame_: its dialog plays on the panel's output
-  std::unique_ptr<SettingsKeeper> keeper_;  // last: it asks the panel and writes the files
+  std::unique_ptr<NewSoundCommand> newSound_;    // after frame_: its dialog plays on its output
+  std::unique_ptr<SettingsKeeper> keeper_;       // last: it asks the panel and writes the files
+  std::unique_ptr<SoundAdding> adding_;
+  std::vector<std::string> soundsToAdd_;  // given before the start-up has added them
   SoundFolderWatcher* soundFolders_ = nullptr;  // from the start-up on; a child of this object
   bool helpCursorShown_ = false;
   bool starting_ = false;  // inside Start(), before the main loop runs
+  bool started_ = false;   // past the start-up's reading of the settings and adding of sounds
   bool closed_ = false;
 };
 

@@ -35,6 +35,7 @@ DesktopIntegration::DesktopIntegration(SDIDecFrame& frame, const TSettings& sett
   frame_.SetTrayIconHandler([this] { UpdateTrayIcon(); });
   frame_.SetHideOnClose([this](bool spontaneous) { return HideOnClose(spontaneous); });
   connect(frame_.Panel(), &TAppDialog::StateChanged, this, &DesktopIntegration::StateChanged);
+  connect(&frame_, &SDIDecFrame::TimerToolTipChanged, this, &DesktopIntegration::StateChanged);
   StateChanged();
 }
 
@@ -84,7 +85,7 @@ void DesktopIntegration::TogglePlay() {
 }
 
 void DesktopIntegration::StateChanged() {
-  tray_->SetState(QString::fromStdString(SoundName()), Playing());
+  tray_->SetState(QString::fromStdString(SoundName()), Playing(), frame_.TimerToolTip());
   mpris_->StateChanged();
 }
 

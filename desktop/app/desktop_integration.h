@@ -48,7 +48,8 @@ class DesktopIntegration final : public QObject, public MediaPlayerPort {
   // For a later copy started with --toggle (the launcher's Play/Stop action): starts the
   // sound, or stops it when it plays, as the media keys' PlayPause does.
   void TogglePlay();
-  // After anything that may change the sound, its state or the volume.
+  // After anything that may change the sound, its state, the volume or what the timer will do
+  // next.
   void StateChanged();
 
   TrayIcon& Tray() { return *tray_; }

@@ -180,6 +180,8 @@ void TAppDialog::timerEvent(QTimerEvent* event) {
     return;
   }
   engine_.EvTimer(kTickTimerId);
+  // A tick may have started or stopped the sound, and moves what the timer will do next.
+  emit StateChanged();
 }
 
 void TAppDialog::SetSliderPosition(int sliderId, int position) {

@@ -85,7 +85,8 @@ class TAppDialog final : public QWidget, public PanelView {
 
  signals:
   void FitFrameRequested();
-  // After a control or a message may have changed the sound, whether it plays, or Volume.
+  // After a control, a message or a tick may have changed the sound, whether it plays, or
+  // Volume.
   void StateChanged();
 
  protected:

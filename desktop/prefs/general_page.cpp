@@ -1,8 +1,6 @@
 #include "desktop/prefs/general_page.h"
 
-#include <string>
-
-#include "platform/autostart/autostart.h"
+#include "control/autostart_setting.h"
 
 namespace chv {
 
@@ -54,17 +52,9 @@ void TSetApp::Apply() {
   if (settings_.OnTop != wasOnTop) host_.SetTopmost(settings_.OnTop != 0);
   settings_.FadeOutOnTimerStop = fadeOnTimerStop_->isChecked() ? 1 : 0;
   // The entry is written or removed now, so the setting always says what the desktop will do;
-  // where that fails the setting keeps its old value and the user is told why.
-  const int16_t start = startWithDesktop_->isChecked() ? 1 : 0;
-  if (start != settings_.StartWithDesktop) {
-    std::string error;
-    if (SetAutostart(start != 0, error)) {
-      settings_.StartWithDesktop = start;
-    } else {
-      host_.Boxes().Show(error, "Start with the desktop", MessageIcon::Warning);
-      startWithDesktop_->setChecked(settings_.StartWithDesktop != 0);
-    }
-  }
+  // where that fails the user is told why and the box shows what the desktop will do.
+  if (!ApplyStartWithDesktop(settings_, startWithDesktop_->isChecked() ? 1 : 0, host_.Boxes()))
+    startWithDesktop_->setChecked(settings_.StartWithDesktop != 0);
 }
 
 }  // namespace chv

@@ -26,9 +26,62 @@
 namespace chv {
 
 namespace {
-// The requests, one line each.
+// The requests, one line each. A path travels percent-encoded, so that the line holds no
+// space, newline or other control character, whatever bytes the path has.
 constexpr std::string_view kComeForward = "forward\n";
 constexpr std::string_view kTogglePlay = "toggle\n";
+constexpr std::string_view kAddSound = "add ";
+constexpr size_t kMaxPathBytes = 4096;  // PATH_MAX, the terminating NUL included
+
+bool Unreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+         c == '.' || c == '_' || c == '~' || c == '-';
+}
+
+std::string PercentEncoded(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (Unreserved(c)) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The path a request carries: exactly what PercentEncoded writes (no byte written as %XX that
+// it writes as itself), decoding to an absolute path without NUL that fits a path; false for
+// anything else.
+bool DecodedPath(std::string_view text, std::string& path) {
+  path.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      if (!Unreserved(static_cast<unsigned char>(text[i]))) return false;
+      path += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return false;
+    const int hi = HexValue(text[i + 1]);
+    const int lo = HexValue(text[i + 2]);
+    if (hi < 0 || lo < 0 || Unreserved(static_cast<unsigned char>(hi * 16 + lo))) return false;
+    path += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return !path.empty() && path.front() == '/' && path.find('\0') == std::string::npos &&
+         path.size() < kMaxPathBytes;
+}
 
 // Waits at most ms for fd to become readable; false on a timeout and when interruptFd (if not
 // -1) became readable first.
@@ -172,16 +225,14 @@ class SingleInstance::Asker final : public QObject {
   // something else).
   bool Read() {
     if (fd_ < 0) return false;
-    char buf[64];
+    char buf[4096];
     const ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
     if (n > 0) {
       line_.append(buf, static_cast<size_t>(n));
       const size_t end = line_.find('\n');
-      if (end == std::string::npos && line_.size() < sizeof buf) return true;
-      const std::string_view line = std::string_view(line_).substr(0, end + 1);
-      if (line == kComeForward) emit owner_->ComeForwardRequested();
-      if (line == kTogglePlay) emit owner_->TogglePlayRequested();
+      if (end == std::string::npos && line_.size() < kMaxRequestBytes) return true;
+      if (end != std::string::npos) owner_->Take(std::string_view(line_).substr(0, end + 1));
     }
     owner_->Drop(this);
     return false;
@@ -194,6 +245,24 @@ class SingleInstance::Asker final : public QObject {
   QTimer timer_;
   std::string line_;
 };
+
+bool SingleInstance::Take(std::string_view line) {
+  if (line == kComeForward) {
+    emit ComeForwardRequested();
+    return true;
+  }
+  if (line == kTogglePlay) {
+    emit TogglePlayRequested();
+    return true;
+  }
+  std::string path;
+  if (line.substr(0, kAddSound.size()) != kAddSound ||
+      !DecodedPath(line.substr(kAddSound.size(), line.size() - kAddSound.size() - 1), path))
+    return false;
+  QMetaObject::invokeMethod(
+      this, [this, path] { emit AddSoundRequested(path); }, Qt::QueuedConnection);
+  return true;
+}
 
 void SingleInstance::Accept() {
   // A bounded round, so that a stream of connections cannot hold up the window; the notifier
@@ -208,6 +277,14 @@ void SingleInstance::Accept() {
       listening_->setEnabled(false);
       QTimer::singleShot(kAcceptRetryMs, this, [this] { listening_->setEnabled(true); });
       return;
+    }
+    // The socket is this user's alone, but the kernel's word is what counts.
+    ucred peerUser{};
+    socklen_t size = sizeof peerUser;
+    if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &peerUser, &size) != 0 ||
+        peerUser.uid != ::geteuid()) {
+      ::close(peer);
+      continue;
     }
     auto* asker = new Asker(this, peer);
     // A later copy sends its request as it connects, so it is usually there already.
@@ -225,9 +302,17 @@ void SingleInstance::Drop(Asker* asker) {
 }
 
 bool SingleInstance::AskFirst(Request request, int interruptFd) {
+  return Send(request == Request::TogglePlay ? kTogglePlay : kComeForward, interruptFd);
+}
+
+bool SingleInstance::AskToAddSound(const std::string& path, int interruptFd) {
+  if (path.empty() || path.front() != '/' || path.size() >= kMaxPathBytes) return false;
+  return Send(std::string(kAddSound) + PercentEncoded(path) + "\n", interruptFd);
+}
+
+bool SingleInstance::Send(std::string_view line, int interruptFd) {
   sockaddr_un a;
   if (!Address(socketPath_, a)) return false;
-  const std::string_view line = request == Request::TogglePlay ? kTogglePlay : kComeForward;
   QElapsedTimer waited;
   waited.start();
   for (;;) {

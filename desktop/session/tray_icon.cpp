@@ -94,8 +94,8 @@ bool TrayIcon::Shown() const {
   return icon_ && icon_->isVisible();
 }
 
-void TrayIcon::SetState(const QString& sound, bool playing) {
-  toolTip_ = QString::fromStdString(TrayToolTip(sound.toStdString(), playing));
+void TrayIcon::SetState(const QString& sound, bool playing, const QString& timer) {
+  toolTip_ = QString::fromStdString(TrayToolTip(sound.toStdString(), playing, timer.toStdString()));
   if (icon_) icon_->setToolTip(toolTip_);
 }
 

@@ -2,10 +2,10 @@
 // The notification-area icon (QSystemTrayIcon: a StatusNotifierItem where the desktop has a
 // watcher for them, an XEmbed icon on older panels) with the tray menu 26000: Open, Toggle
 // sound, About, Exit. A left click shows or hides the window; the tooltip names the sound and
-// whether it plays. The icon exists while the TrayIcon setting is on and a notification area
-// is there; Update() applies a changed setting (UpdateTrayIcon). Qt's icon asks the session
-// bus for a StatusNotifierItem host as it is made, so it is made only when first shown: with
-// the option off the tray never talks to the bus.
+// whether it plays, and what the timer will do next. The icon exists while the TrayIcon
+// setting is on and a notification area is there; Update() applies a changed setting
+// (UpdateTrayIcon). Qt's icon asks the session bus for a StatusNotifierItem host as it is made,
+// so it is made only when first shown: with the option off the tray never talks to the bus.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -54,8 +54,8 @@ class TrayIcon final : public QObject {
   // The icon is in a notification area now.
   bool Shown() const;
 
-  // The tooltip's sound and state.
-  void SetState(const QString& sound, bool playing);
+  // The tooltip's sound and state, and what the timer will do next (empty: nothing to say).
+  void SetState(const QString& sound, bool playing, const QString& timer = {});
   QString ToolTip() const;
 
   // The window was closed into the tray: the first time in a run, tells the user where the

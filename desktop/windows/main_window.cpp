@@ -13,7 +13,9 @@
 #include "desktop/kit/dialog_units.h"
 #include "desktop/panel/main_panel.h"
 #include "desktop/resources/palette_colours.h"
+#include "desktop/windows/timer_change_text.h"
 #include "control/sound_panel.h"
+#include "platform/clock/clock.h"
 
 namespace chv {
 
@@ -55,6 +57,7 @@ SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, 
     : QMainWindow(parent),
       commands_(commands),
       settings_(services.settings),
+      clock_(services.clock),
       panel_(new TAppDialog(services, this)) {
   setWindowTitle(QStringLiteral("Chirrava"));
   setObjectName(QStringLiteral("Chirrava"));
@@ -86,6 +89,10 @@ SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, 
   // timer box would cut its end off.
   connect(bar, &QStatusBar::messageChanged, timerGadget_,
           [this](const QString& message) { timerGadget_->setVisible(message.isEmpty()); });
+
+  // The panel says so after each tick and each start or stop, which is when the timer's
+  // answer moves.
+  connect(panel_, &TAppDialog::StateChanged, this, &SDIDecFrame::UpdateTimerToolTip);
 
   // Fixed size: the frame takes the size that fits the panel, the menu and the status bar.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -135,7 +142,21 @@ void SDIDecFrame::ApplyTimerSettings() {
   ShowTimer(timerGadget_, on);
   if (QAction* timer = MenuAction(CM_TIMERENABLE)) timer->setChecked(on);
   panel_->Engine().ApplyTimerSettings();
+  UpdateTimerToolTip();
   SetOnTop(settings_.OnTop != 0);
+}
+
+QString SDIDecFrame::TimerToolTip() const {
+  if (settings_.TimerData.Enable == 0) return {};
+  return TimerChangeText(panel_->Engine().Tick().NextChange(panel_->Logic().Playing()),
+                         QDateTime::fromSecsSinceEpoch(clock_.SecondsSinceEpoch()), QLocale());
+}
+
+void SDIDecFrame::UpdateTimerToolTip() {
+  const QString tip = TimerToolTip();
+  if (tip == timerGadget_->toolTip()) return;
+  timerGadget_->setToolTip(tip);
+  emit TimerToolTipChanged();
 }
 
 void SDIDecFrame::SetOnTop(bool onTop) {

@@ -14,6 +14,7 @@ class QAction;
 
 namespace chv {
 
+class Clock;
 class TAppDialog;
 struct PanelServices;
 
@@ -31,6 +32,11 @@ class SDIDecFrame final : public QMainWindow {
   // The timer indicator and check mark from the timer's master switch, the panel's scheduler
   // rebuilt from the timer settings, the always-on-top hint from OnTop.
   void ApplyTimerSettings();
+
+  // When the timer will stop or start the sound next (timer_change_text.h), as the
+  // indicator's tooltip says it; empty while the timer is off. It follows every tick, every
+  // start and stop and the timer settings.
+  QString TimerToolTip() const;
 
   // Keeps the window above all others, or no longer, at once.
   void SetOnTop(bool onTop);
@@ -54,6 +60,8 @@ class SDIDecFrame final : public QMainWindow {
  signals:
   // The window has agreed to close: the program ends.
   void Closed();
+  // TimerToolTip() says something else now.
+  void TimerToolTipChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -62,9 +70,11 @@ class SDIDecFrame final : public QMainWindow {
  private:
   void BuildMenuBar();
   void FitToPanel();
+  void UpdateTimerToolTip();
 
   CommandTable& commands_;
   TSettings& settings_;
+  const Clock& clock_;
   TAppDialog* panel_;
   QLabel* timerGadget_;
   std::map<int, QAction*> actions_;

@@ -1,9 +1,10 @@
 #pragma once
 // The XDG autostart entry that starts the program with the user's desktop session:
 // $XDG_CONFIG_HOME/autostart/chirrava.desktop (default ~/.config/autostart). Turning it on
-// writes the entry whole (a ReplacementFile); turning it off removes
-// it. A desktop's own settings tool may also remove it; the program then simply no longer
-// starts with the session.
+// writes the entry whole (a ReplacementFile) unless it is there as it would be written;
+// turning it off removes it. The program's setting decides (control/autostart_setting.h): an
+// entry removed or changed by a desktop's own settings tool is written again the next time
+// the setting, still on, is put into effect.
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,11 @@ std::string AutostartPath();
 std::string AutostartEntry(std::string_view programPath);
 
 // Writes (on) or removes (off) the entry for the running program. False with the reason in
-// error when that fails; removing an entry that is not there succeeds.
+// error when that fails; removing an entry that is not there succeeds, and an entry that
+// already holds what would be written is left as it is.
 bool SetAutostart(bool on, std::string& error);
+
+// Whether anything is at AutostartPath() (false without a home folder).
+bool AutostartPresent();
 
 }  // namespace chv

@@ -10,7 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string_view>
+#include <vector>
+
 #include "platform/files/replacement_file.h"
+#include "platform/files/sound_files.h"
 
 namespace chv {
 
@@ -82,6 +86,12 @@ bool SetAutostart(bool on, std::string& error) {
     return false;
   }
   const std::string text = AutostartEntry(RunningProgram());
+  // Read back first: the setting is put into effect at every start-up, and an entry that
+  // says what it should is no reason to write to the disk.
+  std::vector<uint8_t> held;
+  if (ReadWholeFile(path, text.size() + 1, held) &&
+      std::string_view(reinterpret_cast<const char*>(held.data()), held.size()) == text)
+    return true;
   ReplacementFile out;
   std::string why;
   if (!out.Open(path, why) ||
@@ -90,6 +100,11 @@ bool SetAutostart(bool on, std::string& error) {
     return false;
   }
   return true;
+}
+
+bool AutostartPresent() {
+  const std::string path = AutostartPath();
+  return !path.empty() && PathExists(path);
 }
 
 }  // namespace chv

@@ -7,6 +7,8 @@
 // Signal is async-signal-safe and lock-free, so an audio thread may call it; Drain and the
 // descriptor itself belong to the waiting side. A descriptor that could not be made (the
 // process is out of descriptors) is -1: Valid() says so, and Signal and Drain do nothing.
+#include <cstdint>
+
 namespace chv {
 
 class EventFd {
@@ -21,9 +23,12 @@ class EventFd {
   bool Valid() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
   // Makes the descriptor readable until the next Drain.
-  void Signal() const;
-  // Takes every signal so far: the descriptor is no longer readable.
-  void Drain() const;
+  void Signal() const { Add(1); }
+  // Signal with a count: the counts of the signals since the last Drain add up.
+  void Add(uint64_t count) const;
+  // Takes every signal so far: the descriptor is no longer readable. The sum of their counts,
+  // 0 when there was none.
+  uint64_t Drain() const;
 
  private:
   int fd_;

@@ -22,18 +22,18 @@ EventFd& EventFd::operator=(EventFd&& other) noexcept {
   return *this;
 }
 
-void EventFd::Signal() const {
-  if (fd_ < 0) return;
-  const uint64_t one = 1;
-  // Only a counter at its limit (2^64 - 2 signals undrained) refuses the write, and then the
-  // descriptor is readable already: nothing is lost.
-  [[maybe_unused]] const ssize_t n = ::write(fd_, &one, sizeof one);
+void EventFd::Add(uint64_t count) const {
+  if (fd_ < 0 || count == 0) return;
+  // Only a counter at its limit (2^64 - 2 undrained) refuses the write, and then the
+  // descriptor is readable already: nothing is lost that a waiter would act on.
+  [[maybe_unused]] const ssize_t n = ::write(fd_, &count, sizeof count);
 }
 
-void EventFd::Drain() const {
-  if (fd_ < 0) return;
+uint64_t EventFd::Drain() const {
+  if (fd_ < 0) return 0;
   uint64_t count = 0;
-  [[maybe_unused]] const ssize_t n = ::read(fd_, &count, sizeof count);
+  if (::read(fd_, &count, sizeof count) != static_cast<ssize_t>(sizeof count)) return 0;
+  return count;
 }
 
 }  // namespace chv

@@ -1,9 +1,10 @@
 #include "platform/process/stop_signals.h"
 
+#include "platform/process/event_fd.h"
+
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace chv {
 
@@ -29,7 +31,7 @@ int BlockStopSignals() {
 struct StopDeadline::Shared {
   int signalFd;
   int writeFd;
-  int endFd;  // an eventfd: the exit status plus one, once the program's work is done
+  EventFd end;  // counts the exit status plus one, once the program's work is done
   std::chrono::milliseconds grace;
 };
 
@@ -69,7 +71,7 @@ void Watch(const StopDeadline::Shared& s) {
           std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       timeout = static_cast<int>(std::max<long long>(left.count(), 0));
     }
-    pollfd fds[2] = {{s.signalFd, POLLIN, 0}, {s.endFd, POLLIN, 0}};
+    pollfd fds[2] = {{s.signalFd, POLLIN, 0}, {s.end.Fd(), POLLIN, 0}};
     const int n = ::poll(fds, 2, timeout);
     if (n < 0 && errno != EINTR) return;
     if (armed && std::chrono::steady_clock::now() >= deadline) {
@@ -86,8 +88,7 @@ void Watch(const StopDeadline::Shared& s) {
         deadline = std::chrono::steady_clock::now() + s.grace;
       }
     }
-    uint64_t ended = 0;
-    if (::read(s.endFd, &ended, sizeof ended) == static_cast<ssize_t>(sizeof ended)) {
+    if (const uint64_t ended = s.end.Drain(); ended != 0) {
       status = static_cast<int>(ended - 1);
       if (!armed) deadline = std::chrono::steady_clock::now() + s.grace;
       armed = true;
@@ -102,21 +103,20 @@ StopDeadline::StopDeadline(int signalFd, std::chrono::milliseconds grace) {
   // Datagrams: each read takes one signal's record, as from the signalfd itself.
   int pair[2];
   if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) return;
-  const int endFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (endFd < 0) {
+  EventFd end;
+  if (!end.Valid()) {
     ::close(pair[0]);
     ::close(pair[1]);
     return;
   }
   readFd_ = pair[0];
-  shared_ = new Shared{signalFd, pair[1], endFd, grace};
+  shared_ = new Shared{signalFd, pair[1], std::move(end), grace};
   std::thread([s = shared_] { Watch(*s); }).detach();
 }
 
 void StopDeadline::EndWithin(int status) {
   if (!shared_) return;
-  const uint64_t value = static_cast<uint64_t>(status) + 1;
-  [[maybe_unused]] const ssize_t n = ::write(shared_->endFd, &value, sizeof value);
+  shared_->end.Add(static_cast<uint64_t>(status) + 1);
 }
 
 }  // namespace chv

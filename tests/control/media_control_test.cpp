@@ -106,6 +106,11 @@ TEST(TrayToolTip, NamesTheSoundAndWhetherItPlays) {
   EXPECT_EQ(TrayToolTip("cricket", true), "Chirrava: cricket (playing)");
   EXPECT_EQ(TrayToolTip("rain", false), "Chirrava: rain (stopped)");
   EXPECT_EQ(TrayToolTip("", false), "Chirrava: no sound loaded");
+  // What the timer will do next, on a line of its own, whatever is loaded.
+  EXPECT_EQ(TrayToolTip("rain", true, "The timer stops the sound at 23:30."),
+            "Chirrava: rain (playing)\nThe timer stops the sound at 23:30.");
+  EXPECT_EQ(TrayToolTip("", false, "The timer is on, with nothing to stop or start."),
+            "Chirrava: no sound loaded\nThe timer is on, with nothing to stop or start.");
 }
 
 }  // namespace

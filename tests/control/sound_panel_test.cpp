@@ -2,6 +2,7 @@
 // log, so that the order of engine calls and message drains shows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -39,7 +40,10 @@ class FakeView final : public PanelView {
     return unusable.count(index) == 0;
   }
   void RepaintButtons() override { log_.push_back("repaint"); }
-  void ProcessWaitingMessages() override { log_.push_back("drain"); }
+  void ProcessWaitingMessages() override {
+    log_.push_back("drain");
+    if (onDrain) onDrain();
+  }
   void FitFrame() override { log_.push_back("fit"); }
   bool SetTimer(uint16_t id, uint32_t ms) override {
     log_.push_back("timer " + std::to_string(id) + " " + std::to_string(ms));
@@ -51,6 +55,7 @@ class FakeView final : public PanelView {
   int gone = -1;           // the entry shown as no longer in the folders
   std::set<int> unusable;  // entries whose sound cannot be played
   std::vector<int> asked;  // the entries SoundUsable was asked about, in order
+  std::function<void()> onDrain;  // what the messages handled there see
 
  private:
   Log& log_;
@@ -61,19 +66,28 @@ class FakeEngine final : public Transport {
   FakeEngine(Log& log, SoundPanel& panel) : log_(log), panel_(panel) {}
   bool initdat(std::string_view soundName) override {
     log_.push_back("initdat " + std::string(soundName));
-    return true;
+    loaded = soundName != unloadable;
+    return loaded;
   }
-  void freedat() override { log_.push_back("freedat"); }
+  void freedat() override {
+    log_.push_back("freedat");
+    loaded = false;
+  }
   void bnplay() override {
     log_.push_back("bnplay pressed=" + std::to_string(panel_.Pressed()));
+    if (playing || !loaded) return;
     playing = true;
+    panel_.Started();
   }
   void bnstop() override {
     log_.push_back("bnstop pressed=" + std::to_string(panel_.Pressed()));
     playing = false;
   }
   bool Playing() const override { return playing; }
+  bool Loaded() const override { return loaded; }
   bool playing = false;
+  bool loaded = true;
+  std::string unloadable;  // initdat refuses this name
 
  private:
   Log& log_;
@@ -359,6 +373,130 @@ INSTANTIATE_TEST_SUITE_P(
                   106}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Settings put into effect while the sound plays (Open Settings): it plays on, without a gap
+// where nothing it plays at changes, and the buttons say what is heard.
+struct PlayingApplyCase {
+  const char* name;
+  const char* sound;    // Sound in the settings read; rain is playing
+  int16_t volume;       // Volume in them; rain started at 50
+  const char* refused;  // a sound that does not load
+  Log expected;
+  bool playingAfter;
+  int16_t pressedAfter;
+};
+
+void PrintTo(const PlayingApplyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PlayingApplyTable : public SoundPanelTest,
+                          public ::testing::WithParamInterface<PlayingApplyCase> {};
+
+TEST_P(PlayingApplyTable, PlaysOnAndTheLatchSaysWhatIsHeard) {
+  const PlayingApplyCase& c = GetParam();
+  settings.Volume = 50;
+  settings.Tempo = 50;
+  view.selected = 2;  // rain
+  panel.SetPressed(kPlayButtonId);
+  engine.bnplay();
+  engine.unloadable = c.refused;
+  settings.Sound = c.sound;
+  settings.Volume = c.volume;
+  log.clear();
+  panel.ApplySettings();
+  EXPECT_EQ(log, c.expected);
+  EXPECT_EQ(engine.playing, c.playingAfter);
+  EXPECT_EQ(panel.Playing(), c.playingAfter);
+  EXPECT_EQ(panel.Pressed(), c.pressedAfter);
+
+  // Put into effect once more, as Open Settings does: nothing new to do.
+  log.clear();
+  panel.ApplySettings();
+  if (c.playingAfter) {
+    EXPECT_EQ(log, (Log{"slider 112=" + std::to_string(100 - c.volume), "slider 113=50"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayingApplyTable,
+    ::testing::Values(
+        PlayingApplyCase{
+            "SameSoundAndVolume", "rain", 50, "", {"slider 112=50", "slider 113=50"}, true, 105},
+        // A name that matches no entry leaves the selection, and the sound, as they are.
+        PlayingApplyCase{
+            "UnlistedSound", "fire", 50, "", {"slider 112=50", "slider 113=50"}, true, 105},
+        // The device takes a new Volume when it opens: restarted as at a slider's release.
+        PlayingApplyCase{"SameSoundNewVolume",
+                         "rain",
+                         30,
+                         "",
+                         {"slider 112=70", "slider 113=50", "bnstop pressed=105", "drain", "drain",
+                          "bnplay pressed=105"},
+                         true,
+                         105},
+        PlayingApplyCase{"AnotherSound",
+                         "crick",
+                         50,
+                         "",
+                         {"slider 112=50", "slider 113=50", "bnstop pressed=105", "drain", "drain",
+                          "freedat", "initdat crickets", "bnplay pressed=105"},
+                         true,
+                         105},
+        // What cannot be loaded is not played: Stop latches, and bnplay has no box to add.
+        PlayingApplyCase{"AnotherSoundThatDoesNotLoad",
+                         "cricket",
+                         50,
+                         "crickets",
+                         {"slider 112=50", "slider 113=50", "bnstop pressed=105", "drain", "drain",
+                          "freedat", "initdat crickets", "repaint"},
+                         false,
+                         106},
+        PlayingApplyCase{
+            "ANameTooLongForItsField",
+            "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+            50,
+            "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+            {"slider 112=50", "slider 113=50", "bnstop pressed=105", "drain", "drain", "freedat",
+             "initdat aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "repaint"},
+            false,
+            106}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A restart closes and reopens the device, but the listener hears no stop: whatever looks
+// while the restart lets the waiting messages through (the tray, the media controls) is told
+// that the sound plays.
+TEST_F(SoundPanelTest, ARestartIsNoStopToWhatLooksMeanwhile) {
+  const std::pair<const char*, std::function<void()>> restarts[] = {
+      {"a slider's end of scroll", [&] { panel.SliderEndScroll(40); }},
+      {"the media controls' volume", [&] { panel.SetVolume(20); }},
+      {"another sound chosen",
+       [&] {
+         view.selected = 1;
+         panel.SoundChanged();
+       }},
+      {"settings with another volume",
+       [&] {
+         settings.Volume = 90;
+         panel.ApplySettings();
+       }},
+  };
+  std::vector<bool> seen;
+  view.onDrain = [&] { seen.push_back(panel.Playing()); };
+  view.selected = 2;
+  engine.bnplay();
+  for (const auto& [name, restart] : restarts) {
+    SCOPED_TRACE(name);
+    seen.clear();
+    restart();
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(engine.playing);
+    EXPECT_TRUE(panel.Playing());
+  }
+  // A stop is one.
+  panel.StopClicked();
+  EXPECT_FALSE(panel.Playing());
+}
+
 // A listed name too long for Sound's field is loaded, which refuses it with the reason, and is
 // not stored: cut to the field it would name another sound.
 TEST_F(SoundPanelTest, SoundChangeStoresOnlyANameThatFitsItsField) {
@@ -470,17 +608,34 @@ TEST_F(SoundPanelTest, AGoneSoundLeavesTheListWhenAnotherIsChosenOrComesBack) {
   EXPECT_EQ(view.selected, 0);
 }
 
-TEST_F(SoundPanelTest, AnAddedSoundIsChosenAndLoadedByItsNameWhateverItsCase) {
-  view.selected = 0;
-  EXPECT_TRUE(panel.ShowAddedSound({"cricket", "crickets", "garden", "rain"}, "Garden"));
-  EXPECT_EQ(view.selected, 2);
-  EXPECT_EQ(log, (Log{"freedat", "initdat garden"}));
-  EXPECT_EQ(settings.Sound, "garden");
-  // A sound the folders do not hold changes nothing but the list.
+// An added sound: the list is filled again from the folders and the sound chosen in it by its
+// name, whatever the case of its file's name, as a choice of the user's (stored and loaded; a
+// playing sound restarts with it). A name the new list lacks changes neither the choice nor
+// what is loaded.
+TEST_F(SoundPanelTest, AnAddedSoundIsListedAndChosenAsTheUserWouldChooseIt) {
+  view.selected = 2;
+  panel.SoundChanged();
+  ASSERT_EQ(settings.Sound, "rain");
   log.clear();
-  EXPECT_FALSE(panel.ShowAddedSound({"cricket", "garden", "rain"}, "surf"));
-  EXPECT_EQ(view.selected, 1);
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(panel.ShowAddedSound({"my rain", "cricket", "crickets", "rain"}, "My Rain"));
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"my rain", "cricket", "crickets", "rain"}));
+  EXPECT_EQ(panel.Entries(), view.entries);
+  EXPECT_EQ(view.selected, 0);
+  EXPECT_EQ(settings.Sound, "my rain");
+  EXPECT_EQ(log, (Log{"freedat", "initdat my rain"}));
+
+  engine.playing = true;
+  log.clear();
+  EXPECT_TRUE(panel.ShowAddedSound({"my rain", "cricket", "crickets", "rain", "surf"}, "surf"));
+  EXPECT_EQ(log, (Log{"bnstop pressed=106", "drain", "drain", "freedat", "initdat surf",
+                      "bnplay pressed=106"}));
+
+  log.clear();
+  EXPECT_FALSE(panel.ShowAddedSound({"cricket", "surf"}, "fire"));
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"cricket", "surf"}));
+  EXPECT_EQ(view.selected, 1) << "the choice as it was";
+  EXPECT_EQ(settings.Sound, "surf");
+  EXPECT_EQ(log, Log{});
 }
 
 }  // namespace

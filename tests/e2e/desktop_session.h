@@ -4,6 +4,7 @@
 // a private session bus when asked (so that no desktop's services answer), and with a home
 // folder of its own, so that it starts as on a first run or from the settings it is given.
 // Everything it started goes when the session goes.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,18 @@ class DesktopSession {
   bool Launch(Child& child, const std::string& home, const std::string& stderrPath,
               std::string& why, std::vector<std::string> command = {"chirrava"},
               const EnvChanges& extraEnv = {}) const;
+
+  // Runs xdotool on this display with Env(home); its standard output, or nullopt when it
+  // failed.
+  std::optional<std::string> XDo(const std::string& home,
+                                 const std::vector<std::string>& args) const;
+  // The id of the program's visible main window, once it is there (at most 30 s); "" if not.
+  std::string MainWindow(const std::string& home) const;
+  // File > Open Settings in window, the path typed into the dialog and Enter, as a user does
+  // with the keyboard; returns once the dialog has gone from the screen, which may be before
+  // the program has read the file: wait for what it does with it. False when a step failed.
+  bool OpenSettings(const std::string& home, const std::string& window,
+                    const std::string& path) const;
 
   const std::string& Display() const { return display_; }
   // The X server goes away, as a display does when it dies.

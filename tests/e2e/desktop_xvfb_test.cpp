@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -129,6 +130,122 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
     if (auto eq = line.find('='); eq != std::string::npos) keys.insert(line.substr(0, eq));
   EXPECT_EQ(keys.size(), 21u);
   EXPECT_TRUE(keys.count("Sound"));
+}
+
+// Qt takes options of its own from a program's command line: -reverse mirrors the window,
+// -qwindowtitle renames it, -style and -platform change how and where it is drawn. The
+// program's arguments change nothing but its own few, so started with those options it opens
+// the window it opens without them: the same caption, size and File menu, in the same place.
+TEST_F(DesktopOnX, QtsOwnCommandLineOptionsChangeNothing) {
+  struct Seen {
+    std::string caption;
+    std::string window;  // the main window's geometry, moved to a place of the test's choosing
+    std::string menu;    // the File menu's, as it opens
+  };
+  // Where a window is and how large, as "X=..\nY=..\nWIDTH=..\nHEIGHT=..": not its id.
+  auto geometry = [&](const std::string& window) {
+    std::istringstream lines(XDo({"getwindowgeometry", "--shell", window}).value_or(""));
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("WINDOW=", 0) != 0 && line.rfind("SCREEN=", 0) != 0) kept += line + "\n";
+    return kept;
+  };
+  auto run = [&](const std::vector<std::string>& command) {
+    Seen seen;
+    Child program;
+    const std::string err = Home() + "/chirrava.err";
+    std::string why;
+    if (!session.Launch(program, Home(), err, why, command)) {
+      ADD_FAILURE() << why;
+      return seen;
+    }
+    const std::string pid = std::to_string(program.Pid());
+    const std::string found = XDo({"search", "--sync", "--onlyvisible", "--pid", pid}).value_or("");
+    const std::string window = found.substr(0, found.find('\n'));
+    if (window.empty()) {
+      ADD_FAILURE() << "no window on the X server: " << ReadText(err);
+      return seen;
+    }
+    seen.caption = XDo({"getwindowname", window}).value_or("");
+    // Away from the screen's edges, which would hold a menu opening beyond them in place.
+    XDo({"windowmove", "--sync", window, "300", "200"});
+    seen.window = geometry(window);
+    XDo({"windowfocus", "--sync", window});
+    XDo({"key", "--clearmodifiers", "alt+f"});
+    const auto deadline = std::chrono::steady_clock::now() + seconds(10);
+    while (seen.menu.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::istringstream windows(XDo({"search", "--onlyvisible", "--pid", pid}).value_or(""));
+      for (std::string w; std::getline(windows, w);)
+        if (w != window) seen.menu = geometry(w);
+    }
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.Wait(seconds(20)));
+    return seen;
+  };
+  const Seen plain = run({"chirrava"});
+  ASSERT_EQ(plain.caption, "Chirrava\n");
+  ASSERT_NE(plain.menu, "") << "the File menu did not open";
+  const std::vector<std::vector<std::string>> qtOptions = {
+      {"-reverse"},
+      {"-qwindowtitle", "Foo"},
+      {"-style", "windows"},
+      {"-platform", "offscreen"},
+      {"-reverse", "-qwindowtitle", "Foo", "--toggle-nothing", "-session", "x"},
+  };
+  for (const std::vector<std::string>& options : qtOptions) {
+    std::vector<std::string> command{"chirrava"};
+    command.insert(command.end(), options.begin(), options.end());
+    SCOPED_TRACE(command[1]);
+    const Seen seen = run(command);
+    EXPECT_EQ(seen.caption, plain.caption);
+    EXPECT_EQ(seen.window, plain.window);
+    EXPECT_EQ(seen.menu, plain.menu) << "the File menu opens elsewhere";
+  }
+}
+
+// chirrava FILE.chv, as a file manager runs it for a double-click: a first copy adds the sound
+// to the user's sound folder and chooses it; a later copy, given a path relative to its own
+// folder, has the copy that runs add its sound, and ends at once. The settings saved at the end
+// name the sound chosen last.
+TEST_F(DesktopOnX, ASoundFileOnTheCommandLineIsAddedByTheCopyThatRuns) {
+  const std::string shipped = CHIRRAVA_SOUNDS_BUILD_DIR;
+  const std::string downloads = Home() + "/downloads";
+  std::filesystem::create_directories(downloads);
+  std::filesystem::copy_file(shipped + "/rain.chv", downloads + "/garden.chv");
+  std::filesystem::copy_file(shipped + "/stream.chv", downloads + "/brook.chv");
+  const std::string sounds = Home() + "/data/chirrava/sounds";
+
+  Child first;
+  const std::string firstErr = Home() + "/first.err";
+  std::string why;
+  ASSERT_TRUE(session.Launch(first, Home(), firstErr, why, {"chirrava", downloads + "/garden.chv"}))
+      << why;
+  ASSERT_FALSE(MainWindow().empty()) << ReadText(firstErr);
+  EXPECT_TRUE(ReadText(sounds + "/garden.chv") == ReadText(downloads + "/garden.chv"))
+      << "the first copy did not add its sound";
+
+  Child second;
+  const std::string secondErr = Home() + "/second.err";
+  const std::string relative =
+      std::filesystem::relative(downloads + "/brook.chv", std::filesystem::current_path());
+  ASSERT_EQ(relative.front(), '.') << "a path relative to the later copy's folder";
+  ASSERT_TRUE(session.Launch(second, Home(), secondErr, why, {"chirrava", relative})) << why;
+  ASSERT_TRUE(second.Wait(seconds(20))) << "the later copy did not end";
+  EXPECT_EQ(second.ExitStatus(), 0) << ReadText(secondErr);
+  const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+  while (ReadText(sounds + "/brook.chv").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_TRUE(ReadText(sounds + "/brook.chv") == ReadText(downloads + "/brook.chv"))
+      << "the running copy did not add the later copy's sound";
+
+  first.Signal(SIGTERM);
+  ASSERT_TRUE(first.Wait(seconds(20)));
+  EXPECT_EQ(first.ExitStatus(), 0);
+  EXPECT_EQ(ReadText(firstErr), "");
+  EXPECT_EQ(ReadText(secondErr), "");
+  EXPECT_NE(ReadText(Home() + "/config/chirrava/chirrava.ini").find("\nSound=brook\n"),
+            std::string::npos)
+      << ReadText(Home() + "/config/chirrava/chirrava.ini");
 }
 
 // A second copy started while the first runs ends at once with status 0, opens no window and
@@ -268,6 +385,40 @@ TEST_F(DesktopOnX, AFrozenServerDoesNotFreezeTheWindow) {
   EXPECT_LT(std::chrono::steady_clock::now() - sent, seconds(10));
   EXPECT_EQ(program.ExitStatus(), 0) << ReadText(err);
   EXPECT_NE(ReadText(ini).find("Timer Enable=1"), std::string::npos) << ReadText(ini);
+}
+
+// "Start with the desktop" as the program's own file says it at start-up (edited by hand
+// here: on, with no entry yet), then as a settings file opened without the section says it
+// (off): the session's autostart entry follows both, so the program starts at login exactly
+// when the setting says so.
+TEST_F(DesktopOnX, TheAutostartEntryFollowsTheFileReadAtStartUpAndTheFileOpened) {
+  const std::string ini = WriteSettings("[Setup]\nSound=rain\n[Desktop]\nStart With Desktop=1\n");
+  const std::string entry = Home() + "/config/autostart/chirrava.desktop";
+  Child program;
+  const std::string err = Home() + "/chirrava.err";
+  const std::string window = Shown(program, err);
+  ASSERT_FALSE(window.empty());
+  EXPECT_NE(ReadText(entry).find("\nExec=\""), std::string::npos)
+      << "no entry: " << ReadText(entry);
+  EXPECT_NE(ReadText(entry).find("/chirrava\"\n"), std::string::npos) << ReadText(entry);
+
+  const std::string opened = Home() + "/without-desktop.ini";
+  WriteText(opened, "[Setup]\nSound=rain\nVolume=40\n");
+  ASSERT_TRUE(session.OpenSettings(Home(), window, opened)) << ReadText(err);
+  // The dialog is gone from the screen before the program has read the file it chose.
+  struct stat st {};
+  const auto deadline = std::chrono::steady_clock::now() + seconds(10);
+  while (stat(entry.c_str(), &st) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(20));
+  EXPECT_NE(stat(entry.c_str(), &st), 0) << "it would still start at login: " << ReadText(entry);
+
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+q"}));
+  ASSERT_TRUE(program.Wait(seconds(20)));
+  EXPECT_EQ(program.ExitStatus(), 0);
+  EXPECT_EQ(ReadText(err), "");
+  EXPECT_NE(ReadText(ini).find("\nVolume=40\n"), std::string::npos) << ReadText(ini);
+  EXPECT_NE(ReadText(ini).find("\nStart With Desktop=0\n"), std::string::npos) << ReadText(ini);
 }
 
 }  // namespace

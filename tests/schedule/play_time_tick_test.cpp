@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -251,6 +253,47 @@ TEST_F(TickTest, WindowAcrossMidnightStartsAndStopsEveryDay) {
                                                           {Hms(48 + 6, 30, 0), false}};
   EXPECT_EQ(panel.changes, expected);
   EXPECT_EQ(panel.pressed, kStopButtonId);
+}
+
+// What the user is told the timer will do next, asked after every tick over a day's window:
+// the start while silent and the stop while playing, each naming the moment (within a tick)
+// at which the tick does it; nothing at all with the master switch off.
+TEST_F(TickTest, NextChangeNamesTheStartWhileSilentAndTheStopWhilePlaying) {
+  settings.TimerData.FixedTimeOn = 1;
+  settings.TimerData.StartText = "6:30";
+  settings.TimerData.StopText = "7:00";
+  Start(Hms(6, 20, 1));  // ticks on the even seconds from 06:20:02
+  struct Said {
+    int64_t atMs;
+    TimerChange::Kind kind;
+    int64_t namedMs;
+  };
+  std::vector<Said> said;
+  auto ask = [&] {
+    const std::optional<TimerChange> c = tick.NextChange(panel.playing);
+    ASSERT_TRUE(c.has_value()) << nowMs;
+    said.push_back({nowMs, c->kind, nowMs + int64_t{c->inMs}});
+  };
+  ask();
+  while (nowMs < Hms(7, 10)) {
+    RunUntil(panel.dueMs);
+    ask();
+  }
+  const std::vector<std::pair<int64_t, bool>> expected = {{Hms(6, 30), true}, {Hms(7, 0), false}};
+  ASSERT_EQ(panel.changes, expected);
+  for (const Said& s : said) {
+    const bool silent = s.atMs < Hms(6, 30) || s.atMs >= Hms(7, 0);
+    EXPECT_EQ(s.kind, silent ? TimerChange::Kind::Start : TimerChange::Kind::Stop) << s.atMs;
+    const int64_t due = s.atMs < Hms(6, 30)  ? Hms(6, 30)
+                        : s.atMs < Hms(7, 0) ? Hms(7, 0)
+                                             : Hms(24 + 6, 30);
+    EXPECT_LE(std::abs(s.namedMs - due), 2000) << s.atMs;
+  }
+
+  settings.TimerData.Enable = 0;
+  Apply();
+  EXPECT_FALSE(tick.NextChange(false).has_value());
+  EXPECT_FALSE(tick.NextChange(true).has_value());
 }
 
 TEST_F(TickTest, EqualStartAndStopTimesLeavePlayLatchedWhileSilent) {

@@ -338,5 +338,128 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"StopTimeNoClockShows", StopAt("0099999"), 0, 0, 2000, 0, -1, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// TimeToStart against the ticks themselves, as TimeToStop above: a sound silent from a time
+// of day, one CheckStart per tick, and after every tick that starts nothing the answer must
+// name the tick that does start it.
+struct StartCase {
+  const char* name;
+  TimerSettings settings;
+  int startSecond;   // time of day of the first tick, in seconds
+  int16_t sleeping;  // asleep in the random cycle as the silence begins
+  uint32_t tickMs;   // the real interval between ticks; the scheduler counts 2000 each
+  int withinTicks;   // how far an answer given within the last few ticks may miss
+
+  int startsAtTick;           // -1: never starts (and TimeToStart says none)
+  bool stoppedInStartMinute;  // the start minute's tick started it and the user stopped it
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TimeToStartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(TimeToStartTest, NamesTheTickThatStarts) {
+  const StartCase& c = GetParam();
+  Random random;  // draws 346 then 130: a sleep of about m minutes is 4 * 316 * m ms
+  TTimer t(c.settings, random);
+  t.SetSleeping(c.sleeping);
+  auto timeAt = [&](int tick) {
+    const int64_t ms = int64_t{c.startSecond} * 1000 + int64_t{tick} * c.tickMs;
+    const int64_t sec = ms / 1000 % 86400;
+    return TTime{static_cast<int16_t>(sec / 3600), static_cast<int16_t>(sec / 60 % 60),
+                 static_cast<int16_t>(sec % 60)};
+  };
+  if (c.stoppedInStartMinute) {
+    ASSERT_EQ(t.CheckStart(0, timeAt(0)), TTimer::kHardStop);
+  }
+  std::vector<std::pair<int, int64_t>> predicted;  // (tick, starting tick it named)
+  int startedAt = -1;
+  constexpr int kMaxTicks = 50000;  // more than a day of ticks
+  for (int tick = 1; tick <= kMaxTicks; ++tick) {
+    if (t.CheckStart(2000, timeAt(tick)) != TTimer::kNothing) {
+      startedAt = tick;
+      break;
+    }
+    const std::optional<uint32_t> left = t.TimeToStart(timeAt(tick));
+    if (c.startsAtTick < 0) {
+      ASSERT_FALSE(left.has_value()) << "tick " << tick;
+      if (tick > 1000) break;
+      continue;
+    }
+    ASSERT_TRUE(left.has_value()) << "tick " << tick;
+    ASSERT_EQ(*left % 2000, 0u) << "tick " << tick;
+    predicted.emplace_back(tick, tick + int64_t{*left / 2000});
+  }
+  EXPECT_EQ(startedAt, c.startsAtTick);
+  if (c.startsAtTick < 0) return;
+  ASSERT_FALSE(predicted.empty());
+  constexpr int kLastTicks = 6;
+  for (const auto& [tick, named] : predicted) {
+    if (c.withinTicks == 0 || startedAt - tick <= kLastTicks) {
+      ASSERT_LE(std::abs(named - startedAt), c.withinTicks) << "asked after tick " << tick;
+    }
+  }
+}
+
+TimerSettings StartAt(const char* text) {
+  TimerSettings s = Enabled();
+  s.FixedTimeOn = 1;
+  s.StartText = text;
+  return s;
+}
+
+// Asleep in a random cycle of about 100 minutes' sleep (126,400 ms: exceeded at tick 64), with
+// a start and a stop time.
+TimerSettings SleepWithTimes(const char* start, const char* stop) {
+  TimerSettings s = Enabled();
+  s.RandomOn = 1;
+  s.PlayMinutes = "5";
+  s.SleepMinutes = "100";
+  s.FixedTimeOn = 1;
+  s.StartText = start;
+  s.StopText = stop;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TimeToStartTest,
+    ::testing::Values(
+        // 06:25:01 + 2 s per tick: the first tick at or after 06:30:00 is 06:30:01, tick 150.
+        StartCase{"StartTimeOddSeconds", StartAt("6:30"), 6 * 3600 + 25 * 60 + 1, 0, 2000, 0, 150,
+                  false},
+        StartCase{"StartTimeAcrossMidnight", StartAt("0:01"), 23 * 3600 + 59 * 60, 0, 2000, 0, 60,
+                  false},
+        StartCase{"StartTimeLateTicks", StartAt("6:30"), 6 * 3600 + 28 * 60, 0, 2150, 1, 56, false},
+        // Started by the start minute's tick and stopped by hand within it: tomorrow's.
+        StartCase{"StartTimeComparedAlready", StartAt("6:30"), 6 * 3600 + 30 * 60 + 10, 0, 2000, 0,
+                  (86400 - 10) / 2, true},
+        StartCase{"RandomSleep", With([](TimerSettings& s) {
+                    s.RandomOn = 1, s.PlayMinutes = "5", s.SleepMinutes = "100";
+                  }),
+                  0, 1, 2000, 0, 64, false},
+        StartCase{"RandomSleepBeforeTheTimes", SleepWithTimes("7:00", "6:35"), 6 * 3600 + 30 * 60,
+                  1, 2000, 0, 64, false},
+        // The stop minute (tick 30) ends the sleep first: the start time is next, at 07:00.
+        StartCase{"RandomSleepEndedByTheStopTime", SleepWithTimes("7:00", "6:31"),
+                  6 * 3600 + 30 * 60, 1, 2000, 0, 900, false},
+        StartCase{"StartTimeBeforeTheSleepEnds", SleepWithTimes("6:31", "8:00"), 6 * 3600 + 30 * 60,
+                  1, 2000, 0, 30, false},
+        StartCase{"RandomAwake", With([](TimerSettings& s) {
+                    s.RandomOn = 1, s.PlayMinutes = "5", s.SleepMinutes = "100";
+                  }),
+                  0, 0, 2000, 0, -1, false},
+        StartCase{"MasterSwitchOff", With([](TimerSettings& s) {
+                    s.Enable = 0, s.FixedTimeOn = 1, s.StartText = "0:01";
+                  }),
+                  0, 0, 2000, 0, -1, false},
+        StartCase{"StopTimeAndFixedLengthOnly", With([](TimerSettings& s) {
+                    s.FixedTimeOn = 1, s.StopText = "0:01", s.FixedLengthOn = 1,
+                    s.FixedMinutes = "1";
+                  }),
+                  0, 0, 2000, 0, -1, false},
+        StartCase{"StartTimeNoClockShows", StartAt("0099999"), 0, 0, 2000, 0, -1, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace chv

@@ -8,9 +8,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -19,6 +20,7 @@
 
 #include "desktop/app/application.h"
 #include "desktop/app/settings_keeper.h"
+#include "desktop/app/desktop_integration.h"
 #include "desktop/kit/dialog_units.h"
 #include "desktop/panel/latching_button.h"
 #include "desktop/panel/main_panel.h"
@@ -93,6 +95,45 @@ TEST_F(FrameTest, CtrlTTogglesTheIndicatorAndTheCheckMark) {
   EXPECT_EQ(gadget->text(), QStringLiteral("   "));
   EXPECT_FALSE(item->isChecked());
   EXPECT_TRUE(app->Help().HelpMode);
+}
+
+// The timer indicator's tooltip, and the tray's, say when the timer will start the sound while
+// it is silent and stop it while it plays, in the user's clock format, and nothing while the
+// timer is off; they follow Ctrl+T, Play and Stop and the ticks.
+TEST_F(FrameTest, TheTimerIndicatorAndTheTraySayWhenTheTimerStartsOrStopsTheSound) {
+  // Times two and three hours from now: minutes no tick has compared yet.
+  const QDateTime now = QDateTime::currentDateTime();
+  const QTime start = now.addSecs(2 * 3600).time(), stop = now.addSecs(3 * 3600).time();
+  settings.TimerData.FixedTimeOn = 1;
+  settings.TimerData.StartText = start.toString(QStringLiteral("HH:mm")).toStdString();
+  settings.TimerData.StopText = stop.toString(QStringLiteral("HH:mm")).toStdString();
+  auto said = [](const char* what, QTime at) {
+    return QStringLiteral("The timer %1 the sound at %2.")
+        .arg(QString::fromUtf8(what),
+             QLocale().toString(QTime(at.hour(), at.minute()), QLocale::ShortFormat));
+  };
+  QLabel* gadget = frame->TimerGadget();
+  TrayIcon& tray = app->Desktop().Tray();
+  auto shows = [&](const QString& text) {
+    EXPECT_EQ(gadget->toolTip().toStdString(), text.toStdString());
+    const QString trayTip = tray.ToolTip();
+    EXPECT_EQ(trayTip.section(QLatin1Char('\n'), 1).toStdString(), text.toStdString())
+        << trayTip.toStdString();
+  };
+  shows({});
+  QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+  shows(said("starts", start));
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  ASSERT_TRUE(device.IsOpen());
+  shows(said("stops", stop));
+  // The tick (every 2 s) keeps it as it is: the stop has not moved.
+  QSignalSpy ticked(panel, &TAppDialog::StateChanged);
+  ASSERT_TRUE(ticked.wait(10000)) << "no tick";
+  shows(said("stops", stop));
+  QTest::mouseClick(panel->StopButton, Qt::LeftButton);
+  shows(said("starts", start));
+  QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+  shows({});
 }
 
 // "Tmr" stands out on its box by 4.5:1 in every palette, and the box looks recessed: shaded

@@ -9,6 +9,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QTest>
 
 #include "desktop/session/mpris_service.h"
 #include "desktop/panel/v_slider.h"
@@ -160,6 +161,31 @@ TEST_F(MprisTest, VolumeIsTheVolumeSettingAndSettingItActsAsTheSliderDoes) {
   EXPECT_EQ(ops, (std::vector<std::string>{"close", "open"}));
   EXPECT_TRUE(Playing());
   EXPECT_DOUBLE_EQ(Get(kPlayer, QStringLiteral("Volume")).toDouble(), 0.25);
+}
+
+// A slider let go while the sound plays restarts it (stop, the late notifications, play): the
+// listener hears no stop, and neither clients that listen nor the tray are told of one.
+TEST_F(MprisTest, ASliderReleaseWhilePlayingIsNoStopForTheMediaControlsOrTheTray) {
+  Method(kPlayer, QStringLiteral("Play"));
+  ASSERT_TRUE(Playing());
+  changes.seen.clear();
+  ops.clear();
+  std::vector<QString> tooltips;
+  QObject::connect(frame->Panel(), &TAppDialog::StateChanged, frame,
+                   [&] { tooltips.push_back(Tray().ToolTip()); });
+  for (TVSlider* slider : {frame->Panel()->VolumeSlider, frame->Panel()->TempoSlider})
+    QTest::keyClick(slider, Qt::Key_Up);
+  // Round trips to the service: every signal it sent meanwhile has arrived.
+  EXPECT_DOUBLE_EQ(Get(kPlayer, QStringLiteral("Volume")).toDouble(), 0.41);
+  EXPECT_EQ(ops, (std::vector<std::string>{"close", "open", "close", "open"}))
+      << "each release restarted the sound";
+  EXPECT_TRUE(Playing());
+  for (const QVariantMap& c : changes.seen)
+    EXPECT_FALSE(c.contains(QStringLiteral("PlaybackStatus")))
+        << c.value(QStringLiteral("PlaybackStatus")).toString().toStdString();
+  ASSERT_FALSE(tooltips.empty());
+  for (const QString& tip : tooltips) EXPECT_EQ(tip.toStdString(), "Chirrava: rain (playing)");
+  EXPECT_EQ(Get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
 }
 
 TEST_F(MprisTest, TheApplicationInterfaceRaisesAndQuits) {

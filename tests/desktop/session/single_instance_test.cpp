@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -113,6 +115,18 @@ class SingleInstanceTest : public ::testing::Test {
     later.join();
     return answered;
   }
+  // A later copy's sound file, sent while this thread runs its event loop.
+  bool AskToAddAsALaterCopy(const std::string& path) {
+    std::atomic<bool> done = false;
+    bool answered = false;
+    std::thread later([&] {
+      answered = SingleInstance(dir.path()).AskToAddSound(path);
+      done = true;
+    });
+    while (!done) QCoreApplication::processEvents();
+    later.join();
+    return answered;
+  }
   // The peer's end is closed: the first copy has dropped the connection.
   static bool Dropped(int fd) {
     pollfd p{fd, POLLIN, 0};
@@ -146,6 +160,94 @@ TEST_F(SingleInstanceTest, EachRequestOfALaterCopyReachesItsSignalAndNoOtherLine
   }
   EXPECT_EQ(forwards, 1) << "only a whole request is taken";
   EXPECT_EQ(toggles, 2) << "the first line of several is the request";
+}
+
+// A later copy's sound file arrives as the absolute path it sent, whatever bytes the path holds
+// (spaces, newlines, percent signs, bytes that are no UTF-8), and only from the event loop.
+// Nothing else is taken for one: a path the later copy would not send, or a line it would not
+// write, is dropped.
+TEST_F(SingleInstanceTest, ASoundFilesPathArrivesAsSentAndNothingElseIsTakenForOne) {
+  std::vector<std::string> added;
+  QObject::connect(first.get(), &SingleInstance::AddSoundRequested,
+                   [&](const std::string& path) { added.push_back(path); });
+  const std::string paths[] = {
+      "/home/me/Downloads/rain.chv",
+      "/tmp/a b%20c\nd\r.chv",
+      "/x/\xff\xfe caf\xc3\xa9 \x01.chv",
+      "/" + std::string(4000, 'a'),
+  };
+  for (const std::string& path : paths) {
+    ASSERT_TRUE(AskToAddAsALaterCopy(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !added.empty(); }, 10000));
+    EXPECT_EQ(added.back(), path);
+    added.clear();
+  }
+  SingleInstance later(dir.path());
+  for (const char* path : {"rain.chv", "./rain.chv", ""})
+    EXPECT_FALSE(later.AskToAddSound(path)) << "a path that is not absolute: " << path;
+  EXPECT_FALSE(later.AskToAddSound("/" + std::string(4096, 'a'))) << "longer than a path";
+
+  const std::string lines[] = {
+      "add rain.chv\n",
+      "add /a b.chv\n",
+      "add /a%2\n",
+      "add /a%zz.chv\n",
+      "add /a%00b.chv\n",
+      "add \n",
+      "add  /a.chv\n",
+      "ADD /a.chv\n",
+      "add:/a.chv\n",
+      "add /a.chv",
+      "add /a.chv\r\n",
+      "add %2Fa.chv\n",
+      "add /" + std::string(4096, 'a') + "\n",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line.substr(0, 40));
+    const int fd = Connect();
+    ASSERT_GE(fd, 0);
+    peers.push_back(fd);
+    ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dropped(fd); }, 10000));
+  }
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(added.empty()) << added.front();
+  EXPECT_EQ(forwards + toggles, 0);
+}
+
+// Only this user's processes are heard: another user who can reach the socket (a folder or a
+// socket opened to others by mistake) is dropped unheard, since a request may name a file that
+// this user's rights would then read.
+TEST_F(SingleInstanceTest, AnotherUsersRequestIsNotHeard) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can ask as another user";
+  const QByteArray socketPath = QFile::encodeName(dir.filePath(QStringLiteral("chirrava.socket")));
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(socketPath.constData(), 0777), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Another user's process: it asks, and ends 0 once the first copy has closed its end.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) ::_exit(3);
+    ::send(fd, "toggle\n", 7, MSG_NOSIGNAL);
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    // Closed unread, the connection is reset rather than ended.
+    ::_exit(::poll(&p, 1, 10000) == 1 && ::read(fd, &c, 1) <= 0 ? 0 : 4);
+  }
+  int status = -1;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 20000));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no other user, 3: no connection, 4: not dropped";
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(toggles, 0) << "another user's request was taken";
+  EXPECT_TRUE(AskAsALaterCopy(SingleInstance::Request::TogglePlay));
+  EXPECT_EQ(toggles, 1) << "this user's is";
 }
 
 // Many connections that never ask: the first copy holds a few of them at a time, not one

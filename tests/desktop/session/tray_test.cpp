@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "control/commands.h"
 #include "desktop/session/tray_icon.h"
@@ -194,6 +197,46 @@ TEST_F(DesktopTest, StartWithTheDesktopWritesAndRemovesTheAutostartEntry) {
   frame->close();
   QCoreApplication::processEvents();
   EXPECT_NE(Ini().find("[Desktop]\nStart With Desktop=0\n"), std::string::npos) << Ini();
+}
+
+// The program's own file as start-up reads it, edited by hand (or written by an older version
+// without the section): the entry follows what it says, whatever was there before.
+TEST_F(DesktopTest, StartUpPutsTheFilesStartWithTheDesktopIntoEffect) {
+  const std::string config = dir.filePath(QStringLiteral("xdg-config")).toStdString();
+  const ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const std::string entry = config + "/autostart/chirrava.desktop";
+  struct Case {
+    const char* name;
+    const char* ini;
+    bool entryBefore;
+    bool entryAfter;
+  } const cases[] = {
+      {"turned on by hand", "[Desktop]\nStart With Desktop=1\n", false, true},
+      {"turned off by hand", "[Desktop]\nStart With Desktop=0\n", true, false},
+      {"a file without the section", "[Setup]\nSound=rain\n", true, false},
+      {"on, and the entry there", "[Desktop]\nStart With Desktop=1\n", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.reset();
+    std::filesystem::remove_all(config);
+    if (c.entryBefore) {
+      std::filesystem::create_directories(config + "/autostart");
+      std::ofstream(entry) << "[Desktop Entry]\nExec=/elsewhere/chirrava\n";
+    }
+    WriteIni(c.ini);
+    Start();
+    EXPECT_EQ(std::filesystem::exists(entry), c.entryAfter);
+    EXPECT_EQ(settings.StartWithDesktop, c.entryAfter ? 1 : 0);
+    if (c.entryAfter) {
+      std::ifstream in(entry);
+      std::stringstream text;
+      text << in.rdbuf();
+      EXPECT_EQ(text.str().find("/elsewhere"), std::string::npos)
+          << "the entry starts this program";
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+  }
 }
 
 TEST_F(DesktopTest, UpdateTrayIconFollowsTheSetting) {

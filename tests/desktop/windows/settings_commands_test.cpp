@@ -21,16 +21,19 @@
 #include <sstream>
 
 #include "desktop/about/about_box.h"
-#include "desktop/windows/main_window.h"
 #include "desktop/app/application.h"
-#include "desktop/panel/main_panel.h"
+#include "desktop/app/desktop_integration.h"
 #include "desktop/panel/latching_button.h"
+#include "desktop/panel/main_panel.h"
 #include "desktop/panel/v_slider.h"
-#include "platform/saver/saver_probe.h"
-#include "platform/wave/offline/offline_wave_out.h"
 #include "desktop/prefs/preferences_sheet.h"
 #include "desktop/prefs/timer_page.h"
+#include "desktop/windows/main_window.h"
+#include "platform/autostart/autostart.h"
+#include "platform/saver/saver_probe.h"
+#include "platform/wave/offline/offline_wave_out.h"
 #include "settings/settings.h"
+#include "tests/desktop/box_watcher.h"
 
 namespace chv {
 namespace {
@@ -159,6 +162,91 @@ TEST_F(SettingsCommandsTest, OpenSettingsAppliesTheFileAtOnceAndClosingWritesThe
   EXPECT_NE(ReadText(Ini()).find("Fixed Length=\n"), std::string::npos);
   EXPECT_NE(ReadText(Ini()).find("ScreenActive=0\n"), std::string::npos);
   EXPECT_EQ(ReadText(opened), "[Setup]\nVolume=30\n");
+}
+
+// Open Settings while the sound plays: it plays on, the file's sound if it names another, and
+// what the window, the tray and the media controls say is what is heard.
+TEST_F(SettingsCommandsTest, OpenSettingsWhilePlayingPlaysOnAndEverythingSaysWhatIsHeard) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::vector<std::string> ops;  // the device's opens and closes from the open on
+    bool heard;
+    const char* sound;  // in the list afterwards
+  } const cases[] = {
+      // The program's own values for the sound: not even a gap.
+      {"the same sound", "[Setup]\nVolume=80\nTempo=20\nSound=rain\n", {}, true, "rain"},
+      {"the same sound, another volume",
+       "[Setup]\nVolume=30\nSound=rain\n",
+       {"close", "open"},
+       true,
+       "rain"},
+      {"another sound", "[Setup]\nVolume=80\nSound=cricket\n", {"close", "open"}, true, "cricket"},
+      // Refused by the loader, with its reason: silence, and everything says so.
+      {"a sound that cannot be loaded",
+       "[Setup]\nSound=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n",
+       {"close"},
+       false,
+       ""},
+  };
+  std::vector<std::string> ops;
+  device.SetFaultHook([&](OfflineWaveOut::Op op, const WAVEHDR*) {
+    if (op == OfflineWaveOut::Op::Open) ops.push_back("open");
+    if (op == OfflineWaveOut::Op::Close) ops.push_back("close");
+    return MMSYSERR_NOERROR;
+  });
+  test::BoxWatcher boxes;
+  const QString rain = Elsewhere("rain.ini");
+  WriteText(rain, "[Setup]\nVolume=80\nTempo=20\nSound=rain\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run<QFileDialog>(CM_FILEOPEN, Choose(rain));
+    QTest::mouseClick(frame->Panel()->PlayButton, Qt::LeftButton);
+    ASSERT_TRUE(device.IsOpen());
+    const QString opened = Elsewhere("opened.ini");
+    WriteText(opened, c.file);
+    ops.clear();
+    Run<QFileDialog>(CM_FILEOPEN, Choose(opened));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(ops, c.ops);
+    EXPECT_EQ(device.IsOpen(), c.heard);
+    EXPECT_EQ(frame->Panel()->SoundList->currentText().toStdString(), c.sound);
+    EXPECT_EQ(frame->Panel()->PlayButton->Latched(), c.heard);
+    EXPECT_EQ(frame->Panel()->StopButton->Latched(), !c.heard);
+    EXPECT_EQ(app->Desktop().Mpris().PlaybackStatus(),
+              c.heard ? QStringLiteral("Playing") : QStringLiteral("Stopped"));
+    EXPECT_TRUE(app->Desktop().Tray().ToolTip().contains(
+        c.heard ? QStringLiteral("(playing)") : QStringLiteral("no sound loaded")))
+        << app->Desktop().Tray().ToolTip().toStdString();
+    // Only the loader's reason (once for each time the settings are put into effect), and no
+    // "No sound is loaded." of a start tried without a sound.
+    EXPECT_EQ(boxes.shown.empty(), c.heard);
+    for (const std::string& box : boxes.shown)
+      EXPECT_EQ(box.rfind("Chirrava initdat: ", 0), 0u) << box;
+    boxes.shown.clear();
+    QTest::mouseClick(frame->Panel()->StopButton, Qt::LeftButton);
+  }
+}
+
+// A settings file opened says whether the program starts with the desktop, and one without
+// the section says it does not: the session's entry follows it at once, not only the INI.
+TEST_F(SettingsCommandsTest, OpenSettingsPutsTheFilesStartWithTheDesktopIntoEffect) {
+  const std::string entry = AutostartPath();
+  ASSERT_NE(entry.find(QDir::tempPath().toStdString()), std::string::npos)
+      << "not the user's own: " << entry;
+  const QString on = Elsewhere("on.ini");
+  const QString without = Elsewhere("without.ini");
+  WriteText(on, "[Setup]\nSound=rain\n[Desktop]\nStart With Desktop=1\n");
+  WriteText(without, "[Setup]\nSound=rain\n");
+  Run<QFileDialog>(CM_FILEOPEN, Choose(on));
+  EXPECT_EQ(settings.StartWithDesktop, 1);
+  EXPECT_TRUE(std::filesystem::exists(entry));
+  Run<QFileDialog>(CM_FILEOPEN, Choose(without));
+  EXPECT_EQ(settings.StartWithDesktop, 0);
+  EXPECT_FALSE(std::filesystem::exists(entry)) << "it would still start at login";
+  frame->close();
+  EXPECT_NE(ReadText(Ini()).find("Start With Desktop=0\n"), std::string::npos);
 }
 
 TEST_F(SettingsCommandsTest, CancelledDialogsChangeNothingOnDiskOrInMemory) {

@@ -81,6 +81,35 @@ TEST_F(SetAutostartTest, OnWritesTheEntryInAFolderItMakesAndOffRemovesIt) {
   EXPECT_TRUE(SetAutostart(false, error)) << "nothing to remove is no failure: " << error;
 }
 
+// Put into effect at every start-up: an entry that already says what it should is not written
+// again; one that says something else (another program's path, a desktop tool's change) is.
+TEST_F(SetAutostartTest, AnEntryAsItWouldBeWrittenIsLeftAloneAndAnyOtherReplaced) {
+  test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").c_str());
+  const fs::path entry = dir / "config/autostart/chirrava.desktop";
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(entry.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  std::string error;
+  EXPECT_FALSE(AutostartPresent());
+  ASSERT_TRUE(SetAutostart(true, error)) << error;
+  EXPECT_TRUE(AutostartPresent());
+  const auto written = inode();
+  ASSERT_NE(written, 0u);
+  ASSERT_TRUE(SetAutostart(true, error)) << error;
+  EXPECT_EQ(inode(), written) << "rewritten though it said what it should";
+
+  std::ofstream(entry) << "[Desktop Entry]\nExec=/elsewhere/chirrava\nHidden=true\n";
+  ASSERT_TRUE(SetAutostart(true, error)) << error;
+  std::ifstream in(entry);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().find("/elsewhere"), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().find("Hidden"), std::string::npos) << text.str();
+  ASSERT_TRUE(SetAutostart(false, error)) << error;
+  EXPECT_FALSE(AutostartPresent());
+}
+
 TEST_F(SetAutostartTest, AFolderThatCannotBeMadeIsReportedWithItsPath) {
   std::ofstream(dir / "file") << "not a folder";
   test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "file").c_str());

@@ -20,12 +20,16 @@ TEST(EventFd, ReadableFromASignalUntilDrained) {
   EventFd e;
   ASSERT_TRUE(e.Valid());
   EXPECT_FALSE(Readable(e));
-  e.Drain();  // nothing to take: returns at once
+  EXPECT_EQ(e.Drain(), 0u);  // nothing to take: returns at once
   e.Signal();
   e.Signal();
   EXPECT_TRUE(Readable(e));
-  e.Drain();
+  EXPECT_EQ(e.Drain(), 2u);
   EXPECT_FALSE(Readable(e)) << "one drain takes every signal";
+  e.Add(41);  // a count: the exit status a thread hands another, plus one
+  e.Signal();
+  EXPECT_EQ(e.Drain(), 42u);
+  EXPECT_EQ(e.Drain(), 0u);
   EXPECT_NE(fcntl(e.Fd(), F_GETFD) & FD_CLOEXEC, 0);
   EXPECT_NE(fcntl(e.Fd(), F_GETFL) & O_NONBLOCK, 0);
 }

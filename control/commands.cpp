@@ -52,11 +52,17 @@ bool ContextHelp::OnCommand(int command, bool f1Down) {
   return true;
 }
 
-void ContextHelp::OnF1(bool shiftDown) {
+void ContextHelp::OnF1(bool shiftDown, int windowTopic) {
   if (shiftDown)
     HelpMode = true;
+  else if (windowTopic != 0)
+    ShowTopic(windowTopic);
   else
     HelpUsed = help_.WinHelp(HelpCommand::Index, 0);
+}
+
+void ContextHelp::ShowTopic(int command) {
+  HelpUsed = help_.WinHelp(HelpCommand::Context, command);
 }
 
 bool ContextHelp::OnEscape() {

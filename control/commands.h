@@ -100,8 +100,12 @@ class ContextHelp {
   // A menu command is about to run. True when help took it instead (help mode was on, or F1
   // is held down): help mode ends and the command's topic opens.
   bool OnCommand(int command, bool f1Down);
-  // F1 outside a menu: with Shift, help mode; without, the contents.
-  void OnF1(bool shiftDown);
+  // F1 outside a menu: with Shift, help mode; without, the topic of the window it was pressed
+  // in (windowTopic: a command number; 0 for a window without a topic of its own) or else the
+  // contents.
+  void OnF1(bool shiftDown, int windowTopic = 0);
+  // A window's Help button: the topic of command.
+  void ShowTopic(int command);
   // F1 on a highlighted menu item: help mode, so that choosing the item opens its topic.
   void OnMenuF1() { HelpMode = true; }
   // Esc: true when it ended help mode (the caller restores the arrow cursor).

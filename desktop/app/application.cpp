@@ -7,17 +7,18 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "control/autostart_setting.h"
+#include "control/startup_requests.h"
 #include "desktop/app/desktop_integration.h"
 #include "desktop/app/settings_keeper.h"
+#include "desktop/kit/help_topic.h"
+#include "desktop/panel/main_panel.h"
+#include "desktop/panel/sound_folder_watcher.h"
+#include "desktop/resources/bitmaps.h"
 #include "desktop/windows/main_window.h"
 #include "desktop/windows/new_sound_command.h"
 #include "desktop/windows/settings_commands.h"
-#include "control/autostart_setting.h"
-#include "control/startup_requests.h"
-#include "desktop/panel/main_panel.h"
-#include "desktop/panel/sound_folder_watcher.h"
 #include "platform/files/sound_files.h"
-#include "desktop/resources/bitmaps.h"
 
 namespace chv {
 
@@ -36,7 +37,8 @@ Susurra::Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles
       frame_(std::make_unique<SDIDecFrame>(commands_, services_)) {
   frame_->SetCloseHandler([this] { return CanClose(); });
   settingsCommands_ = std::make_unique<SettingsCommands>(*this, settings_, *profileFiles_, *frame_);
-  newSound_ = std::make_unique<NewSoundCommand>(*frame_, soundFiles_, waveOut, settings_);
+  newSound_ = std::make_unique<NewSoundCommand>(*frame_, soundFiles_, waveOut, settings_,
+                                                [this](int topic) { help_.ShowTopic(topic); });
   InstallCommands();
   DesktopIntegration::Commands desktop;
   desktop.comeForward = [this] { ComeForward(); };
@@ -49,10 +51,13 @@ Susurra::Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles
   qApp->installEventFilter(this);
 }
 
-Susurra::~Susurra() { qApp->removeEventFilter(this); }
+Susurra::~Susurra() {
+  qApp->removeEventFilter(this);
+}
 
 void Susurra::InstallCommands() {
-  commands_.Set(CM_HELPCONTENTS, [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::Index, 0); });
+  commands_.Set(CM_HELPCONTENTS,
+                [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::Index, 0); });
   commands_.Set(CM_HELPUSING,
                 [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::HelpOnHelp, 0); });
   settingsCommands_->Install(commands_);
@@ -160,7 +165,9 @@ void Susurra::CloseForStopSignal() {
   }
 }
 
-PreferencesHost& Susurra::Preferences() { return *settingsCommands_; }
+PreferencesHost& Susurra::Preferences() {
+  return *settingsCommands_;
+}
 
 void Susurra::ComeForward() {
   SDIDecFrame* w = frame_.get();
@@ -233,7 +240,8 @@ bool Susurra::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
-  help_.OnF1(key->modifiers().testFlag(Qt::ShiftModifier));
+  help_.OnF1(key->modifiers().testFlag(Qt::ShiftModifier),
+             HelpTopicOf(*static_cast<QWidget*>(watched)));
   if (help_.HelpMode) EnterHelpMode();
   return true;
 }

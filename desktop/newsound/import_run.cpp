@@ -49,9 +49,8 @@ ImportRun::ImportRun(QString chvtool, QObject* parent)
   connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart || ended_) return;
     ended_ = true;
-    emit Finished(
-        Outcome::Failed,
-        QStringLiteral("%1 could not be started: %2").arg(chvtool_, process_.errorString()));
+    emit Finished(Outcome::Failed,
+                  tr("%1 could not be started: %2").arg(chvtool_, process_.errorString()));
   });
 }
 
@@ -122,9 +121,8 @@ void ImportRun::Ended(int exitCode, QProcess::ExitStatus status) {
     errors_ += process_.readAllStandardError();
     QString why = LastLine(errors_);
     if (why.isEmpty())
-      why = status == QProcess::CrashExit
-                ? QStringLiteral("the import ended abnormally")
-                : QStringLiteral("the import failed (status %1)").arg(exitCode);
+      why = status == QProcess::CrashExit ? tr("the import ended abnormally")
+                                          : tr("the import failed (status %1)").arg(exitCode);
     emit Finished(Outcome::Failed, why);
   }
 }

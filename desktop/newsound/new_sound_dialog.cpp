@@ -17,7 +17,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "control/commands.h"
 #include "control/new_sound.h"
+#include "desktop/kit/help_topic.h"
 #include "engine/sound_check.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/sound_files.h"
@@ -26,7 +28,6 @@ namespace chv {
 
 namespace {
 
-constexpr const char* kCaption = "New Sound from Recording";
 // The name the built sound is loaded by for listening; it is never a file.
 constexpr const char* kListenName = "new sound";
 constexpr int kTextureId = 0;
@@ -54,46 +55,45 @@ NewSoundDialog::NewSoundDialog(NewSoundHost host, QWidget* parent)
       host_(std::move(host)),
       run_(new ImportRun(host_.chvtool, this)),
       kinds_(new QButtonGroup(this)) {
-  setWindowTitle(QString::fromLatin1(kCaption));
+  setWindowTitle(Caption());
   setObjectName(QStringLiteral("NewSound"));
   work_.setAutoRemove(true);
 
   auto* grid = new QGridLayout;
   int row = 0;
-  auto caption = [this, grid, &row](const char* text, QWidget* buddy) {
-    auto* label = new QLabel(QString::fromUtf8(text), this);
+  auto caption = [this, grid, &row](const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, this);
     if (buddy) label->setBuddy(buddy);
     grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
   };
 
   RecordingText = new QLabel(this);
   RecordingText->setTextFormat(Qt::PlainText);
-  ChooseButton = new QPushButton(QStringLiteral("C&hoose..."), this);
-  ChooseButton->setAccessibleDescription(QStringLiteral("Chooses another recording."));
-  caption("Recording:", nullptr);
+  ChooseButton = new QPushButton(tr("C&hoose..."), this);
+  ChooseButton->setAccessibleDescription(tr("Chooses another recording."));
+  caption(tr("Recording:"), nullptr);
   grid->addWidget(RecordingText, row, 1);
   grid->addWidget(ChooseButton, row++, 2);
 
-  TextureButton = new QRadioButton(QStringLiteral("&Texture"), this);
-  TextureButton->setToolTip(QStringLiteral("Steady, without pauses: rain, a stream, wind, a fan."));
-  EventsButton = new QRadioButton(QStringLiteral("&Events"), this);
-  EventsButton->setToolTip(
-      QStringLiteral("Calls with quieter gaps between them: birds, frogs, a clock."));
+  TextureButton = new QRadioButton(tr("&Texture"), this);
+  TextureButton->setToolTip(tr("Steady, without pauses: rain, a stream, wind, a fan."));
+  EventsButton = new QRadioButton(tr("&Events"), this);
+  EventsButton->setToolTip(tr("Calls with quieter gaps between them: birds, frogs, a clock."));
   kinds_->addButton(TextureButton, kTextureId);
   kinds_->addButton(EventsButton, kEventsId);
   auto* kindRow = new QHBoxLayout;
   kindRow->addWidget(TextureButton);
   kindRow->addWidget(EventsButton);
   kindRow->addStretch();
-  caption("Kind:", nullptr);
+  caption(tr("Kind:"), nullptr);
   grid->addLayout(kindRow, row++, 1, 1, 2);
   FoundText = Wrapping(this);
   grid->addWidget(FoundText, row++, 1, 1, 2);
 
   ProgressBar = new QProgressBar(this);
   ProgressBar->setRange(0, 100);
-  ProgressBar->setAccessibleName(QStringLiteral("Building the sound"));
-  StopBuildButton = new QPushButton(QStringLiteral("Stop &Building"), this);
+  ProgressBar->setAccessibleName(tr("Building the sound"));
+  StopBuildButton = new QPushButton(tr("Stop &Building"), this);
   // The row keeps its place while hidden, so the dialog does not jump when it shows.
   for (QWidget* w : {static_cast<QWidget*>(ProgressBar), static_cast<QWidget*>(StopBuildButton)}) {
     QSizePolicy policy = w->sizePolicy();
@@ -104,26 +104,26 @@ NewSoundDialog::NewSoundDialog(NewSoundHost host, QWidget* parent)
   grid->addWidget(ProgressBar, row, 1);
   grid->addWidget(StopBuildButton, row++, 2);
   StatusText = Wrapping(this);
-  StatusText->setAccessibleName(QStringLiteral("Status"));
+  StatusText->setAccessibleName(tr("Status"));
   grid->addWidget(StatusText, row++, 1, 1, 2);
 
-  PlayButton = new QPushButton(QStringLiteral("&Play"), this);
-  PlayButton->setAccessibleDescription(QStringLiteral("Plays the new sound."));
-  StopButton = new QPushButton(QStringLiteral("St&op"), this);
-  StopButton->setAccessibleDescription(QStringLiteral("Stops playing the new sound."));
+  PlayButton = new QPushButton(tr("&Play"), this);
+  PlayButton->setAccessibleDescription(tr("Plays the new sound."));
+  StopButton = new QPushButton(tr("St&op"), this);
+  StopButton->setAccessibleDescription(tr("Stops playing the new sound."));
   ListenText = Wrapping(this);
-  ListenText->setText(QStringLiteral("Playing it stops the main sound."));
+  ListenText->setText(tr("Playing it stops the main sound."));
   auto* listenRow = new QHBoxLayout;
   listenRow->addWidget(PlayButton);
   listenRow->addWidget(StopButton);
   listenRow->addWidget(ListenText, 1);
-  caption("Listen:", nullptr);
+  caption(tr("Listen:"), nullptr);
   grid->addLayout(listenRow, row++, 1, 1, 2);
 
   NameEdit = new QLineEdit(this);
   NameEdit->setAccessibleDescription(
-      QStringLiteral("The sound's name in the list: at most 39 characters, no / or \\."));
-  caption("&Name:", NameEdit);
+      tr("The sound's name in the list: at most 39 characters, no / or \\."));
+  caption(tr("&Name:"), NameEdit);
   grid->addWidget(NameEdit, row++, 1, 1, 2);
   NameText = Wrapping(this);
   grid->addWidget(NameText, row++, 1, 1, 2);
@@ -131,10 +131,15 @@ NewSoundDialog::NewSoundDialog(NewSoundHost host, QWidget* parent)
   grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 40);
 
   auto* buttons = new QDialogButtonBox(this);
-  SaveButton = buttons->addButton(QStringLiteral("&Save"), QDialogButtonBox::AcceptRole);
+  SaveButton = buttons->addButton(tr("&Save"), QDialogButtonBox::AcceptRole);
   SaveButton->setAccessibleDescription(
-      QStringLiteral("Saves the sound in your sound folder and chooses it in the sound list."));
+      tr("Saves the sound in your sound folder and chooses it in the sound list."));
   CloseButton = buttons->addButton(QDialogButtonBox::Close);
+  HelpButton = buttons->addButton(QDialogButtonBox::Help);
+  connect(buttons, &QDialogButtonBox::helpRequested, this, [this] {
+    if (host_.showHelp) host_.showHelp();
+  });
+  SetHelpTopic(*this, CM_NEWSOUND);
   SaveButton->setDefault(true);
 
   auto* layout = new QVBoxLayout(this);
@@ -146,7 +151,7 @@ NewSoundDialog::NewSoundDialog(NewSoundHost host, QWidget* parent)
   host_.beforeMainPlays([this] {
     if (!Listening()) return;
     StopListening();
-    ListenText->setText(QStringLiteral("Playing stopped: the main sound started."));
+    ListenText->setText(tr("Playing stopped: the main sound started."));
   });
 
   progressDelay_.setSingleShot(true);
@@ -158,27 +163,25 @@ NewSoundDialog::NewSoundDialog(NewSoundHost host, QWidget* parent)
   });
   connect(run_, &ImportRun::Progress, this, [this](double done, const QString& stage) {
     ProgressBar->setValue(static_cast<int>(done * 100));
-    StatusText->setText(QStringLiteral("Building the sound: %1...").arg(stage));
+    StatusText->setText(tr("Building the sound: %1...").arg(stage));
   });
   connect(run_, &ImportRun::Found, this, [this](const QString& kind, const QString& why) {
     const bool events = kind == QLatin1String("events");
     FoundText->setText(
-        QStringLiteral("Taken for %1: %2.")
-            .arg(events ? QStringLiteral("events") : QStringLiteral("a texture"), why));
+        (events ? tr("Taken for events: %1.") : tr("Taken for a texture: %1.")).arg(why));
     if (kind_.isEmpty()) (events ? EventsButton : TextureButton)->setChecked(true);
   });
   connect(run_, &ImportRun::Made, this,
           [this](const QString& kind, int samples, int rate, double callsPerMinute) {
             const QLocale english(QLocale::English);
-            madeText_ =
-                kind == QLatin1String("events")
-                    ? QStringLiteral("Built as events: %1 calls at %2 Hz, about %3 a minute.")
-                          .arg(samples)
-                          .arg(english.toString(rate))
-                          .arg(qRound(callsPerMinute))
-                    : QStringLiteral("Built as a texture: %1 stretches at %2 Hz.")
-                          .arg(samples)
-                          .arg(english.toString(rate));
+            madeText_ = kind == QLatin1String("events")
+                            ? tr("Built as events: %1 calls at %2 Hz, about %3 a minute.")
+                                  .arg(samples)
+                                  .arg(english.toString(rate))
+                                  .arg(qRound(callsPerMinute))
+                            : tr("Built as a texture: %1 stretches at %2 Hz.")
+                                  .arg(samples)
+                                  .arg(english.toString(rate));
           });
   connect(run_, &ImportRun::Finished, this, &NewSoundDialog::BuildFinished);
   connect(kinds_, &QButtonGroup::idClicked, this, [this](int id) {
@@ -201,6 +204,10 @@ NewSoundDialog::NewSoundDialog(NewSoundHost host, QWidget* parent)
   connect(SaveButton, &QPushButton::clicked, this, &NewSoundDialog::Save);
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
   UpdateControls();
+}
+
+QString NewSoundDialog::Caption() {
+  return tr("New Sound from Recording");
 }
 
 NewSoundDialog::~NewSoundDialog() {
@@ -228,16 +235,15 @@ void NewSoundDialog::StartBuild() {
   madeText_.clear();
   ProgressBar->setValue(0);
   if (!QFileInfo(host_.chvtool).isExecutable()) {
-    StatusText->setText(
-        QStringLiteral("Making a sound needs chvtool, which is not installed beside Chirrava "
-                       "(%1). In Debian it is the package chvtool.")
-            .arg(host_.chvtool));
+    StatusText->setText(tr("Making a sound needs chvtool, which is not installed beside Chirrava "
+                           "(%1). In Debian it is the package chvtool.")
+                            .arg(host_.chvtool));
     UpdateControls();
     emit BuildEnded();
     return;
   }
   built_ = work_.filePath(QStringLiteral("build-%1.chv").arg(++builds_));
-  StatusText->setText(QStringLiteral("Building the sound..."));
+  StatusText->setText(tr("Building the sound..."));
   run_->Start(recording_.toStdString(), built_.toStdString(), kind_.toStdString());
   progressDelay_.start();
   UpdateControls();
@@ -253,29 +259,28 @@ void NewSoundDialog::BuildFinished(ImportRun::Outcome outcome, const QString& wh
       std::vector<uint8_t> bytes;
       std::string error;
       if (!ReadWholeFile(built_.toStdString(), kMaxSoundFileBytes, bytes, &error)) {
-        StatusText->setText(
-            QStringLiteral("The sound could not be read back: %1").arg(Text(error)));
+        StatusText->setText(tr("The sound could not be read back: %1").arg(Text(error)));
         break;
       }
       // Judged as the player will judge it once it is saved.
       MemorySoundFiles check(std::string(kListenName) + ".chv", bytes);
       if (const SoundVerdict verdict = ExamineSound(check, kListenName); !verdict.Usable()) {
-        StatusText->setText(QStringLiteral("The sound made cannot be played: %1")
+        StatusText->setText(tr("The sound made cannot be played: %1")
                                 .arg(Text(verdict.text + " (" + verdict.reason + ")")));
         break;
       }
       sound_ = std::move(bytes);
       files_.Files()[std::string(kListenName) + ".chv"] = sound_;
       QFile::remove(built_);  // kept in memory from here on
-      StatusText->setText(madeText_.isEmpty() ? QStringLiteral("Built.") : madeText_);
+      StatusText->setText(madeText_.isEmpty() ? tr("Built.") : madeText_);
       break;
     }
     case ImportRun::Outcome::Failed:
-      StatusText->setText(QStringLiteral("The sound could not be made. %1").arg(why));
+      StatusText->setText(tr("The sound could not be made. %1").arg(why));
       break;
     case ImportRun::Outcome::Cancelled:
-      StatusText->setText(QStringLiteral(
-          "Building was stopped. Choose a kind or another recording to build it again."));
+      StatusText->setText(
+          tr("Building was stopped. Choose a kind or another recording to build it again."));
       break;
   }
   UpdateControls();
@@ -286,7 +291,7 @@ void NewSoundDialog::Listen() {
   if (!Built() || Listening()) return;
   if (host_.mainPlaying && host_.mainPlaying()) {
     host_.stopMain();
-    ListenText->setText(QStringLiteral("The main sound was stopped so that you can listen."));
+    ListenText->setText(tr("The main sound was stopped so that you can listen."));
   }
   if (!engine_->Loaded() && !engine_->initdat(kListenName)) return;
   engine_->bnplay();
@@ -314,8 +319,7 @@ void NewSoundDialog::UpdateControls() {
 }
 
 bool NewSoundDialog::Ask(const QString& question, const QString& yes) {
-  QMessageBox box(QMessageBox::Question, QString::fromLatin1(kCaption), question,
-                  QMessageBox::NoButton, this);
+  QMessageBox box(QMessageBox::Question, Caption(), question, QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("NameClash"));
   QPushButton* go = box.addButton(yes, QMessageBox::AcceptRole);
   box.setDefaultButton(box.addButton(QMessageBox::Cancel));
@@ -331,8 +335,9 @@ void NewSoundDialog::Save() {
     return;
   }
   if (host_.userFolder.empty()) {
-    boxes_.Show("There is no folder for your sounds (HOME is not set): the sound was not saved.",
-                kCaption, MessageIcon::Warning);
+    boxes_.Show(tr("There is no folder for your sounds (HOME is not set): the sound was not saved.")
+                    .toStdString(),
+                Caption().toStdString(), MessageIcon::Warning);
     return;
   }
   std::string target = host_.userFolder + "/" + name + ".chv";
@@ -342,26 +347,26 @@ void NewSoundDialog::Save() {
     case SoundClash::Kind::None:
       break;
     case SoundClash::Kind::Replaces:
-      if (!Ask(QStringLiteral("Your sounds already have one named %1.\nReplace it with the new "
-                              "sound?")
+      if (!Ask(tr("Your sounds already have one named %1.\nReplace it with the new "
+                  "sound?")
                    .arg(quoted),
-               QStringLiteral("&Replace")))
+               tr("&Replace")))
         return;
       target = clash.path;  // under the name it has, so that no second file shadows it
       break;
     case SoundClash::Kind::Hides:
-      if (!Ask(QStringLiteral("Chirrava has a sound named %1 (in %2).\nYours will be listed and "
-                              "played instead of it.")
+      if (!Ask(tr("Chirrava has a sound named %1 (in %2).\nYours will be listed and "
+                  "played instead of it.")
                    .arg(quoted, Folder(clash.path)),
-               QStringLiteral("&Save")))
+               tr("&Save")))
         return;
       break;
     case SoundClash::Kind::Hidden:
-      boxes_.Show(QStringLiteral("A sound named %1 in %2 comes before your own sounds: yours "
-                                 "would never be played.\nChoose another name.")
+      boxes_.Show(tr("A sound named %1 in %2 comes before your own sounds: yours "
+                     "would never be played.\nChoose another name.")
                       .arg(quoted, Folder(clash.path))
                       .toStdString(),
-                  kCaption, MessageIcon::Information);
+                  Caption().toStdString(), MessageIcon::Information);
       return;
   }
 
@@ -381,7 +386,8 @@ void NewSoundDialog::Save() {
     }
   }
   if (!error.empty()) {
-    boxes_.Show("The sound was not saved.\n" + error, kCaption, MessageIcon::Warning);
+    boxes_.Show(tr("The sound was not saved.\n%1").arg(Text(error)).toStdString(),
+                Caption().toStdString(), MessageIcon::Warning);
     return;
   }
   savedName_ = name;

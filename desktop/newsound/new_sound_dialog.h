@@ -51,6 +51,8 @@ struct NewSoundHost {
   std::function<bool()> mainPlaying;
   std::function<void()> stopMain;
   std::function<void(std::function<void()>)> beforeMainPlays;
+  // Opens the dialog's help topic (its Help button; F1 finds the topic on the window).
+  std::function<void()> showHelp;
 };
 
 class NewSoundDialog final : public QDialog, private EngineObserver {
@@ -64,6 +66,9 @@ class NewSoundDialog final : public QDialog, private EngineObserver {
   // Builds the sound of the recording at path, of the kind found (a kind chosen in the
   // dialog for an earlier recording no longer holds).
   void Import(const QString& path);
+
+  // The dialog's title, also that of the boxes it opens.
+  static QString Caption();
 
   bool Building() const { return run_->Running(); }
   const ImportRun& Builder() const { return *run_; }
@@ -90,6 +95,7 @@ class NewSoundDialog final : public QDialog, private EngineObserver {
   QLabel* NameText = nullptr;
   QPushButton* SaveButton = nullptr;
   QPushButton* CloseButton = nullptr;
+  QPushButton* HelpButton = nullptr;
 
  signals:
   // A build has ended: built, failed or stopped.

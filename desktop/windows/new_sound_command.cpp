@@ -13,11 +13,12 @@
 namespace chv {
 
 NewSoundCommand::NewSoundCommand(SDIDecFrame& frame, SearchPathSoundFiles& sounds, WaveOut& output,
-                                 const TSettings& settings)
+                                 const TSettings& settings, std::function<void(int)> showTopic)
     : frame_(frame),
       sounds_(sounds),
       output_(output),
       settings_(settings),
+      showTopic_(std::move(showTopic)),
       chvtool_(DefaultChvtool()) {
   // The program is ending: nothing of the dialog may play on.
   connect(&frame_, &SDIDecFrame::Closed, this, [this] {
@@ -44,8 +45,8 @@ void NewSoundCommand::Install(CommandTable& commands) {
 QString NewSoundCommand::Choose(QWidget* parent) {
   if (choose_) return choose_(parent);
   const QString path = QFileDialog::getOpenFileName(
-      parent, QStringLiteral("Choose a Recording"), lastFolder_,
-      QStringLiteral("Recordings (*.wav *.flac *.ogg *.oga *.opus *.mp3);;All files (*)"));
+      parent, tr("Choose a Recording"), lastFolder_,
+      tr("Recordings (*.wav *.flac *.ogg *.oga *.opus *.mp3);;All files (*)"));
   if (!path.isEmpty()) lastFolder_ = QFileInfo(path).absolutePath();
   return path;
 }
@@ -68,7 +69,8 @@ void NewSoundCommand::Run() {
       [this](QWidget* parent) { return Choose(parent); },
       [panel] { return panel->Logic().Playing(); },
       [panel] { panel->StopSound(); },
-      [panel](std::function<void()> f) { panel->Engine().SetBeforePlay(std::move(f)); }};
+      [panel](std::function<void()> f) { panel->Engine().SetBeforePlay(std::move(f)); },
+      [this] { showTopic_(CM_NEWSOUND); }};
   auto* dialog = new NewSoundDialog(std::move(host), &frame_);
   dialog_ = dialog;
   connect(dialog, &QDialog::finished, this, [this, dialog, panel](int result) {

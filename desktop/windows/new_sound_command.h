@@ -19,9 +19,10 @@ class NewSoundCommand final : public QObject {
   Q_OBJECT
  public:
   // sounds: the search path the list comes from; output and settings: what the panel plays
-  // through and at. All outlive this object, which goes before the frame.
+  // through and at. All outlive this object, which goes before the frame. showTopic opens the
+  // help topic of a command (the dialog's Help button).
   NewSoundCommand(SDIDecFrame& frame, SearchPathSoundFiles& sounds, WaveOut& output,
-                  const TSettings& settings);
+                  const TSettings& settings, std::function<void(int)> showTopic);
   // Closes a dialog still open (its listening stops) while the panel is still there.
   ~NewSoundCommand() override;
 
@@ -45,6 +46,7 @@ class NewSoundCommand final : public QObject {
   SearchPathSoundFiles& sounds_;
   WaveOut& output_;
   const TSettings& settings_;
+  std::function<void(int)> showTopic_;
   QString chvtool_;
   std::function<QString(QWidget*)> choose_;
   QString lastFolder_;  // where the last recording was chosen

@@ -24,7 +24,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "control/commands.h"
 #include "desktop/app/application.h"
@@ -32,6 +34,7 @@
 #include "desktop/panel/latching_button.h"
 #include "desktop/panel/main_panel.h"
 #include "desktop/panel/sound_list_model.h"
+#include "desktop/windows/help_viewer.h"
 #include "desktop/windows/main_window.h"
 #include "desktop/windows/new_sound_command.h"
 #include "platform/files/memory_sound_files.h"
@@ -208,6 +211,127 @@ TEST_F(NewSoundTest, BuildsListensNamesSavesAndChoosesTheSound) {
   EXPECT_EQ(settings.Sound, "my garden");
   EXPECT_TRUE(panel->Engine().Engine().Loaded());
   EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+}
+
+// The letter after & in text, lowered; 0 when it has none.
+QChar Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return {};
+}
+
+// The whole way through with the keyboard alone: every control is reached by Tab (the kinds as one
+// stop), each underlined letter is one control's, and the letters do what the buttons do; Return in
+// the name saves. F1 anywhere in the dialog and its Help button open the dialog's own topic.
+TEST_F(NewSoundTest, WorksFromTheKeyboardAloneWithItsOwnHelp) {
+  NewSoundDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  ASSERT_TRUE(Built(dialog)) << dialog->StatusText->text().toStdString();
+  ASSERT_TRUE(dialog->EventsButton->isChecked());
+
+  std::map<QChar, std::string> letters;
+  for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+    const QChar m = Mnemonic(b->text());
+    if (m.isNull()) continue;
+    EXPECT_TRUE(letters.emplace(m, b->text().toStdString()).second)
+        << b->text().toStdString() << " and " << letters[m] << " share Alt+" << m.toLatin1();
+  }
+  for (QLabel* l : dialog->findChildren<QLabel*>()) {
+    const QChar m = Mnemonic(l->text());
+    if (m.isNull()) continue;
+    EXPECT_NE(l->buddy(), nullptr) << l->text().toStdString() << " underlines for nothing";
+    EXPECT_TRUE(letters.emplace(m, l->text().toStdString()).second)
+        << l->text().toStdString() << " and " << letters[m] << " share Alt+" << m.toLatin1();
+  }
+
+  std::set<QWidget*> reached;
+  for (int i = 0; i < 40; ++i) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                    Qt::Key_Tab);
+    reached.insert(QApplication::focusWidget());
+  }
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{dialog->ChooseButton, dialog->PlayButton, dialog->NameEdit,
+                                       dialog->SaveButton, dialog->CloseButton, dialog->HelpButton})
+    EXPECT_TRUE(reached.count(w)) << w->metaObject()->className() << " "
+                                  << (qobject_cast<QAbstractButton*>(w)
+                                          ? qobject_cast<QAbstractButton*>(w)->text().toStdString()
+                                          : std::string("the name"))
+                                  << " is not reached by Tab";
+  // The kinds are one stop, as radio buttons are; the arrows go between them.
+  EXPECT_TRUE(reached.count(dialog->TextureButton) || reached.count(dialog->EventsButton));
+
+  QTest::keyClick(dialog, Qt::Key_F1);
+  EXPECT_EQ(app->Viewer().CurrentTopic(), QStringLiteral("qrc:/help/24331.html"));
+  app->Viewer().WinHelp(HelpCommand::Quit, 0);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  QTest::keyClick(dialog->HelpButton, Qt::Key_Space);
+  EXPECT_EQ(app->Viewer().CurrentTopic(), QStringLiteral("qrc:/help/24331.html"));
+  app->Viewer().WinHelp(HelpCommand::Quit, 0);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+
+  // Alt+T builds it again as a texture; Alt+P listens, Alt+O stops. A letter clicks its
+  // button as the button shows it, a moment later.
+  QTest::keyClick(dialog, Qt::Key_T, Qt::AltModifier);
+  ASSERT_TRUE(RunUntil([dialog] { return dialog->Building(); }, 5000));
+  EXPECT_TRUE(dialog->TextureButton->isChecked());
+  ASSERT_TRUE(Built(dialog)) << dialog->StatusText->text().toStdString();
+  EXPECT_TRUE(dialog->StatusText->text().startsWith(QStringLiteral("Built as a texture: ")))
+      << dialog->StatusText->text().toStdString();
+  QTest::keyClick(dialog, Qt::Key_P, Qt::AltModifier);
+  EXPECT_TRUE(RunUntil([dialog] { return dialog->Listening(); }, 5000));
+  EXPECT_FALSE(MainPlaying()) << "Alt+P is the dialog's, not the main window's";
+  QTest::keyClick(dialog, Qt::Key_O, Qt::AltModifier);
+  RunUntil([dialog] { return !dialog->StopButton->isEnabled(); }, 5000);
+  Play(device.SampleRate());  // the output's own fade
+  EXPECT_FALSE(dialog->Listening());
+  EXPECT_TRUE(dialog->PlayButton->isEnabled());
+
+  // Alt+N goes to the name; typed over, Return saves and chooses it.
+  QTest::keyClick(dialog, Qt::Key_N, Qt::AltModifier);
+  ASSERT_EQ(QApplication::focusWidget(), dialog->NameEdit);
+  QTest::keyClick(dialog->NameEdit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dialog->NameEdit, QStringLiteral("Keyed garden"));
+  QTest::keyClick(dialog->NameEdit, Qt::Key_Return);
+  RunUntilIdle();
+  EXPECT_EQ(app->NewSound().Dialog(), nullptr);
+  EXPECT_TRUE(fs::exists(userFolder + "/Keyed garden.chv"));
+  EXPECT_EQ(panel->SelectedSound(), "keyed garden");
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+}
+
+// The recording's name goes to the import as one argument whatever it holds: options, shell
+// syntax, a leading dash. It is built from that very file, and nothing the name says is run.
+TEST_F(NewSoundTest, ARecordingsNameCannotChangeTheCommand) {
+  const std::string plain = recording;
+  for (const char* name : {"-o x.chv --force.wav", "$(touch made-by-name); touch made-too.wav",
+                           "--kind=texture`touch made-three`.wav"}) {
+    SCOPED_TRACE(name);
+    recording = home.filePath(QString::fromUtf8(name)).toStdString();
+    fs::copy_file(plain, recording, fs::copy_options::overwrite_existing);
+    NewSoundDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Built(dialog)) << dialog->StatusText->text().toStdString();
+    EXPECT_EQ(dialog->RecordingText->text(), QString::fromUtf8(name));
+    EXPECT_TRUE(dialog->EventsButton->isChecked()) << "built from the calls, as found";
+    dialog->reject();
+    RunUntilIdle();
+  }
+  for (const char* made : {"made-by-name", "made-too", "made-three", "x.chv"}) {
+    EXPECT_FALSE(fs::exists(home.filePath(QString::fromLatin1(made)).toStdString())) << made;
+    EXPECT_FALSE(fs::exists(made)) << made;
+  }
+  EXPECT_FALSE(fs::exists(userFolder));
 }
 
 // The main sound's start (a button here; the timer and the media keys take the same path)

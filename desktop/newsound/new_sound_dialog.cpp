@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -414,7 +415,14 @@ bool NewSoundDialog::event(QEvent* event) {
     engine_->HandleMessage(static_cast<MessageEvent*>(event)->message);
     return true;
   }
-  return QDialog::event(event);
+  const bool handled = QDialog::event(event);
+  // A text that wraps onto more lines than it had asks for a new layout, which a window does
+  // not grow for by itself: it would be cut off at the bottom.
+  if (event->type() == QEvent::LayoutRequest && layout() && layout()->hasHeightForWidth()) {
+    const int wanted = layout()->totalHeightForWidth(width());
+    if (wanted > height()) resize(width(), wanted);
+  }
+  return handled;
 }
 
 }  // namespace chv

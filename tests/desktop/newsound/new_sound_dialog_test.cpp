@@ -178,6 +178,13 @@ TEST_F(NewSoundTest, BuildsListensNamesSavesAndChoosesTheSound) {
   EXPECT_TRUE(dialog->StatusText->text().startsWith(QStringLiteral("Built as events: ")))
       << dialog->StatusText->text().toStdString();
   EXPECT_TRUE(MainPlaying()) << "building leaves the main sound alone";
+  // The texts that came after the dialog was shown wrap onto more lines: the dialog grew for
+  // them, and none is cut off.
+  RunUntilIdle();
+  for (QLabel* text : {dialog->FoundText, dialog->StatusText, dialog->ListenText}) {
+    SCOPED_TRACE(text->text().toStdString());
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+  }
 
   // Listening stops the main sound (and says so), and plays the new one on the program's
   // output: heard, at the rate the dialog gives.

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -217,6 +218,12 @@ TEST_F(NewSoundTest, BuildsListensNamesSavesAndChoosesTheSound) {
   EXPECT_EQ(panel->SelectedSound(), "my garden");
   EXPECT_EQ(settings.Sound, "my garden");
   EXPECT_TRUE(panel->Engine().Engine().Loaded());
+  // And it plays as any sound of the list: from the file saved, heard.
+  QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+  ASSERT_TRUE(MainPlaying());
+  sink.peak = 0;
+  Play(device.SampleRate() * 3);
+  EXPECT_GT(sink.peak, 1000);
   EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
 }
 
@@ -475,18 +482,45 @@ TEST_F(NewSoundTest, ANameThePlayerCouldNotLoadIsRefusedWithTheReason) {
 // A recording the import refuses says why, and nothing can be saved; without chvtool the
 // dialog says what is missing.
 TEST_F(NewSoundTest, ARefusedRecordingOrAMissingChvtoolIsSaidInTheDialog) {
-  std::ofstream(recording, std::ios::trunc) << "not audio\n";
-  NewSoundDialog* dialog = Open();
-  ASSERT_FALSE(Built(dialog));
-  EXPECT_TRUE(dialog->StatusText->text().contains(
-      QStringLiteral("garden calls.wav: is not audio that can be read")))
-      << dialog->StatusText->text().toStdString();
-  EXPECT_FALSE(dialog->SaveButton->isEnabled());
-  dialog->reject();
-  RunUntilIdle();
+  struct Refused {
+    const char* what;
+    std::function<void(const std::string&)> write;
+    const char* reason;  // after the recording's name
+  };
+  auto wav = [](testset::Recording r) {
+    return [r](const std::string& path) {
+      std::string error;
+      ASSERT_TRUE(testset::Write(r, path, testset::Format::Wav16, error)) << error;
+    };
+  };
+  testset::Recording silent;
+  silent.samples.assign(44100 * 10, 0.0f);
+  const Refused cases[] = {
+      {"not audio", [](const std::string& path) { std::ofstream(path) << "not audio\n"; },
+       ": is not audio that can be read"},
+      {"too short", wav(testset::Calls(3, 1)), ": lasts "},
+      {"silent", wav(silent), ": is silent"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(recording);
+    c.write(recording);
+    NewSoundDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(Built(dialog));
+    EXPECT_TRUE(dialog->StatusText->text().contains(QStringLiteral("garden calls.wav") +
+                                                    QString::fromLatin1(c.reason)))
+        << dialog->StatusText->text().toStdString();
+    EXPECT_FALSE(dialog->SaveButton->isEnabled());
+    EXPECT_FALSE(dialog->PlayButton->isEnabled());
+    EXPECT_EQ(FilesIn(dialog->WorkFolder()), std::vector<std::string>{}) << "a partial sound";
+    dialog->reject();
+    RunUntilIdle();
+  }
+  EXPECT_FALSE(fs::exists(userFolder));
 
   app->NewSound().SetChvtool(home.filePath(QStringLiteral("no-such-chvtool")));
-  dialog = Open();
+  NewSoundDialog* dialog = Open();
   EXPECT_FALSE(dialog->Building());
   EXPECT_TRUE(dialog->StatusText->text().contains(QStringLiteral("needs chvtool")));
   EXPECT_FALSE(dialog->SaveButton->isEnabled());

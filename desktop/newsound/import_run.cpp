@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <sys/prctl.h>
 
+#include <QCoreApplication>
+#include <utility>
+
 #include "control/new_sound.h"
 
 namespace chv {
@@ -28,70 +31,83 @@ QString LastLine(const QByteArray& text) {
 }  // namespace
 
 ImportRun::ImportRun(QString chvtool, QObject* parent)
-    : QObject(parent), chvtool_(std::move(chvtool)) {
-  process_.setProgram(chvtool_);
-  // Its own reading of the terminal and the session's signals: the program blocks its stop
-  // signals on every thread (a descriptor takes them), and a child inherits that mask. And it
-  // ends with the program, so that no import runs on for nobody.
-  process_.setChildProcessModifier([] {
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-  });
-  process_.setStandardInputFile(QProcess::nullDevice());
-  connect(&process_, &QProcess::readyReadStandardOutput, this, &ImportRun::ReadLines);
-  connect(&process_, &QProcess::readyReadStandardError, this, [this] {
-    errors_ += process_.readAllStandardError();
-    if (errors_.size() > kKeptErrorBytes) errors_ = errors_.right(kKeptErrorBytes);
-  });
-  connect(&process_, &QProcess::finished, this, &ImportRun::Ended);
-  connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart || ended_) return;
-    ended_ = true;
-    emit Finished(Outcome::Failed,
-                  tr("%1 could not be started: %2").arg(chvtool_, process_.errorString()));
-  });
-}
+    : QObject(parent), chvtool_(std::move(chvtool)) {}
 
 ImportRun::~ImportRun() {
-  // Not through the signals: nobody listens any more.
-  disconnect(&process_, nullptr, this, nullptr);
-  if (Running()) {
-    process_.kill();
-    process_.waitForFinished(2000);
+  Retire();
+}
+
+void ImportRun::Retire() {
+  QProcess* process = std::exchange(process_, nullptr);
+  if (!process) return;
+  // Nobody listens to it any more.
+  disconnect(process, nullptr, this, nullptr);
+  // Later, not now: this may be called from one of the process's own signals.
+  if (process->state() == QProcess::NotRunning) {
+    process->deleteLater();
+    return;
   }
+  // A process is deleted only once it has ended: QProcess's destructor would wait for it on
+  // this thread. Killed, it ends at once; the application takes it should the program end
+  // first.
+  process->setParent(QCoreApplication::instance());
+  connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  process->kill();
 }
 
 bool ImportRun::Start(const std::string& recording, const std::string& out,
                       const std::string& kind) {
   if (Running()) return false;
+  Retire();
   QStringList args;
   for (const std::string& a : ImportArguments(recording, out, kind))
     args << QString::fromStdString(a);
   errors_.clear();
-  cancelled_ = false;
   ended_ = false;
-  process_.setArguments(args);
-  process_.start(QIODevice::ReadOnly);
+
+  auto* process = new QProcess(this);
+  process_ = process;
+  process->setProgram(chvtool_);
+  process->setArguments(args);
+  // Its own reading of the terminal and the session's signals: the program blocks its stop
+  // signals on every thread (a descriptor takes them), and a child inherits that mask. And it
+  // ends with the program, so that no import runs on for nobody.
+  process->setChildProcessModifier([] {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+  });
+  process->setStandardInputFile(QProcess::nullDevice());
+  connect(process, &QProcess::readyReadStandardOutput, this, &ImportRun::ReadLines);
+  connect(process, &QProcess::readyReadStandardError, this, [this] {
+    errors_ += process_->readAllStandardError();
+    if (errors_.size() > kKeptErrorBytes) errors_ = errors_.right(kKeptErrorBytes);
+  });
+  connect(process, &QProcess::finished, this, &ImportRun::Ended);
+  connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart || ended_) return;
+    ended_ = true;
+    emit Finished(Outcome::Failed,
+                  tr("%1 could not be started: %2").arg(chvtool_, process_->errorString()));
+  });
+  process->start(QIODevice::ReadOnly);
   return true;
 }
 
 void ImportRun::Cancel() {
-  if (!Running() || cancelled_) return;
-  cancelled_ = true;
+  if (!Running()) return;
   // A kill, not a request: the import writes its sound only once it is whole, so nothing is
-  // left half-written, and there is nothing for it to finish. A killed process is gone at
-  // once; its end is taken here, so that a new run can start right after.
-  process_.kill();
-  process_.waitForFinished(2000);
+  // left half-written, and there is nothing for it to finish.
+  Retire();
+  ended_ = true;
+  emit Finished(Outcome::Cancelled, {});
 }
 
 void ImportRun::ReadLines() {
-  while (process_.canReadLine()) {
-    const QByteArray raw = process_.readLine();
+  while (process_->canReadLine()) {
+    const QByteArray raw = process_->readLine();
     const ImportLine line = ParseImportLine(std::string_view(raw.constData(), raw.size()));
-    if (cancelled_) continue;
     switch (line.type) {
       case ImportLine::Type::Progress:
         emit Progress(line.done, QString::fromStdString(line.stage));
@@ -113,12 +129,10 @@ void ImportRun::Ended(int exitCode, QProcess::ExitStatus status) {
   ReadLines();
   if (ended_) return;
   ended_ = true;
-  if (cancelled_) {
-    emit Finished(Outcome::Cancelled, {});
-  } else if (status == QProcess::NormalExit && exitCode == 0) {
+  if (status == QProcess::NormalExit && exitCode == 0) {
     emit Finished(Outcome::Built, {});
   } else {
-    errors_ += process_.readAllStandardError();
+    errors_ += process_->readAllStandardError();
     QString why = LastLine(errors_);
     if (why.isEmpty())
       why = status == QProcess::CrashExit ? tr("the import ended abnormally")

@@ -17,17 +17,18 @@ class ImportRun final : public QObject {
  public:
   // chvtool: the program's path.
   explicit ImportRun(QString chvtool, QObject* parent = nullptr);
-  // Kills a run under way (nothing it wrote is used).
+  // Kills a run under way (nothing it wrote is used), without waiting for it to end.
   ~ImportRun() override;
 
   // Builds the sound of recording into out, of kind ("texture", "events"; empty: the kind
   // found). False when a run is under way already.
   bool Start(const std::string& recording, const std::string& out, const std::string& kind);
-  // Ends the run under way at once: Finished(Cancelled) comes before it returns.
+  // Ends the run under way at once: Finished(Cancelled) comes before it returns, and a new
+  // run can start. The child is killed and left to end by itself: nothing waits for it.
   void Cancel();
-  bool Running() const { return process_.state() != QProcess::NotRunning; }
+  bool Running() const { return process_ && process_->state() != QProcess::NotRunning; }
   // The child's process id while it runs; 0 otherwise.
-  qint64 ProcessId() const { return process_.processId(); }
+  qint64 ProcessId() const { return process_ ? process_->processId() : 0; }
 
   enum class Outcome { Built, Failed, Cancelled };
 
@@ -42,11 +43,12 @@ class ImportRun final : public QObject {
  private:
   void ReadLines();
   void Ended(int exitCode, QProcess::ExitStatus status);
+  // Lets go of the run's process: killed if it still runs, and deleted once it has ended.
+  void Retire();
 
   QString chvtool_;
-  QProcess process_;
-  QByteArray errors_;  // standard error, as far as it is kept
-  bool cancelled_ = false;
+  QProcess* process_ = nullptr;  // the run's, one per run; null before the first
+  QByteArray errors_;            // standard error, as far as it is kept
   bool ended_ = true;
 };
 

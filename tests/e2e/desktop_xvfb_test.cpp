@@ -285,19 +285,20 @@ TEST_F(DesktopOnX, NewSoundFromRecordingBuildsPlaysSavesAndChoosesIt) {
   const std::string heard = Home() + "/monitor.raw";
   Child recorder;
   ASSERT_TRUE(session.Daemon().StartRecording(heard, recorder, why)) << why;
-  const off_t wanted = 2 * 44100 * 4;
+  // The monitor may record the silence before anything plays: what it holds is listened to.
+  // Alt+P is pressed again until the build has ended and the button takes it.
+  auto loudest = [&heard] {
+    Pcm pcm;
+    return ReadRawStereo16(heard, pcm) && pcm.Frames() > 0 ? Peak(pcm, 0, pcm.Frames()) : 0;
+  };
   const auto deadline = std::chrono::steady_clock::now() + seconds(60);
-  while (FileSize(heard) < wanted && program.Running() &&
-         std::chrono::steady_clock::now() < deadline) {
-    if (FileSize(heard) == 0) ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+p"}));
-    std::this_thread::sleep_for(milliseconds(200));
+  while (loudest() <= 500 && program.Running() && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+p"}));
+    std::this_thread::sleep_for(milliseconds(300));
   }
   recorder.Stop();
   ASSERT_TRUE(program.Running()) << ReadText(err);
-  Pcm pcm;
-  ASSERT_TRUE(ReadRawStereo16(heard, pcm));
-  ASSERT_GT(pcm.Frames(), 0u) << "the new sound did not reach the sink";
-  EXPECT_GT(Peak(pcm, 0, pcm.Frames()), 500) << "the sink heard only silence";
+  EXPECT_GT(loudest(), 500) << "the new sound was not heard at the sink";
 
   ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+n"}));
   ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+a"}));

@@ -398,7 +398,9 @@ TEST_F(NewSoundTest, StoppedMidwayOrClosedWhileBuildingLeavesNothing) {
   ASSERT_GT(pid, 0);
   QTest::mouseClick(dialog->StopBuildButton, Qt::LeftButton);
   EXPECT_FALSE(dialog->Building());
-  EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), -1) << "the import is gone";
+  // Killed, and nothing waited for it: it is gone as soon as the program takes its end.
+  EXPECT_TRUE(RunUntil([pid] { return ::kill(static_cast<pid_t>(pid), 0) == -1; }, 10000))
+      << "the import is still there";
   EXPECT_FALSE(dialog->ProgressBar->isVisible());
   EXPECT_TRUE(dialog->StatusText->text().startsWith(QStringLiteral("Building was stopped")));
   EXPECT_FALSE(dialog->Built());
@@ -415,7 +417,8 @@ TEST_F(NewSoundTest, StoppedMidwayOrClosedWhileBuildingLeavesNothing) {
   QTest::keyClick(dialog, Qt::Key_Escape);
   RunUntilIdle();
   EXPECT_EQ(app->NewSound().Dialog(), nullptr);
-  EXPECT_EQ(::kill(static_cast<pid_t>(second), 0), -1);
+  EXPECT_TRUE(RunUntil([second] { return ::kill(static_cast<pid_t>(second), 0) == -1; }, 10000))
+      << "the import is still there";
   EXPECT_FALSE(QDir(work).exists());
   EXPECT_FALSE(fs::exists(userFolder));
   EXPECT_EQ(panel->SoundModel().RowOf("long"), -1);

@@ -409,10 +409,20 @@ TEST_F(NewSoundTest, StoppedMidwayOrClosedWhileBuildingLeavesNothing) {
   EXPECT_EQ(FilesIn(dialog->WorkFolder()), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(userFolder));
 
-  // Built again as a texture, and closed while that runs.
+  // Built again as a texture, then, while that runs, as events: the texture's build is
+  // stopped for the next one, which runs at once. Closed while that runs.
   QTest::mouseClick(dialog->TextureButton, Qt::LeftButton);
   ASSERT_TRUE(dialog->Building());
+  const qint64 texture = dialog->Builder().ProcessId();
+  QTest::mouseClick(dialog->EventsButton, Qt::LeftButton);
+  ASSERT_TRUE(dialog->Building());
   const qint64 second = dialog->Builder().ProcessId();
+  EXPECT_NE(second, texture);
+  EXPECT_TRUE(RunUntil([texture] { return ::kill(static_cast<pid_t>(texture), 0) == -1; }, 10000))
+      << "the texture's import is still there";
+  EXPECT_TRUE(dialog->Building()) << "the events' import goes on";
+  EXPECT_TRUE(dialog->StatusText->text().startsWith(QStringLiteral("Building the sound")))
+      << dialog->StatusText->text().toStdString();
   const QString work = dialog->WorkFolder();
   QTest::keyClick(dialog, Qt::Key_Escape);
   RunUntilIdle();

@@ -1,46 +1,19 @@
 #include "tests/e2e/pulse_daemon.h"
 
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <thread>
 
 namespace chv::test::e2e {
 
-namespace {
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
-    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
-}  // namespace
-
 std::string PulseUnavailableReason() {
-  for (const char* program : {"pulseaudio", "pactl", "parec"})
-    if (!OnPath(program))
-      return std::string(program) +
-             " is not installed (Debian packages pulseaudio, pulseaudio-utils)";
+  std::string missing;
+  if (!OnPath({"pulseaudio", "pactl", "parec"}, missing))
+    return missing + " is not installed (Debian packages pulseaudio, pulseaudio-utils)";
   return "";
 }
 
-PulseDaemon::PulseDaemon(uint32_t sampleRate) : dir_("chirrava-e2e"), rate_(sampleRate) {
-  if (dir_.Ok()) {
-    mkdir((dir_.Path() + "/run").c_str(), 0700);
-    mkdir((dir_.Path() + "/home").c_str(), 0700);
-  }
-}
+PulseDaemon::PulseDaemon(uint32_t sampleRate) : SoundServer("chirrava-e2e", sampleRate) {}
 
 PulseDaemon::~PulseDaemon() {
   Kill(SIGTERM);
@@ -48,8 +21,8 @@ PulseDaemon::~PulseDaemon() {
 
 EnvChanges PulseDaemon::ClientEnv() const {
   return {
-      {"XDG_RUNTIME_DIR", dir_.Path() + "/run"},
-      {"HOME", dir_.Path() + "/home"},
+      {"XDG_RUNTIME_DIR", Dir() + "/run"},
+      {"HOME", Dir() + "/home"},
       // Nothing from the caller's session may lead a client to another server.
       {"PULSE_SERVER", std::nullopt},
       {"PULSE_SINK", std::nullopt},
@@ -63,15 +36,6 @@ EnvChanges PulseDaemon::ClientEnv() const {
   };
 }
 
-void PulseDaemon::ExportToThisProcess() const {
-  for (const auto& [name, value] : ClientEnv()) {
-    if (value)
-      setenv(name.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-}
-
 bool PulseDaemon::Answers() const {
   SpawnOptions o;
   o.env = ClientEnv();
@@ -79,7 +43,7 @@ bool PulseDaemon::Answers() const {
 }
 
 bool PulseDaemon::Start(std::string& why) {
-  if (!dir_.Ok()) {
+  if (Dir().empty()) {
     why = "cannot make a temporary folder";
     return false;
   }
@@ -87,10 +51,10 @@ bool PulseDaemon::Start(std::string& why) {
   if (!why.empty()) return false;
   SpawnOptions o;
   o.env = ClientEnv();
-  o.stdoutPath = dir_.Path() + "/pulseaudio.log";
+  o.stdoutPath = Dir() + "/pulseaudio.log";
   o.stderrPath = o.stdoutPath;
   const std::string sink = "module-null-sink sink_name=" + std::string(kTestSink) +
-                           " rate=" + std::to_string(rate_) + " channels=2 format=s16le";
+                           " rate=" + std::to_string(Rate()) + " channels=2 format=s16le";
   if (!daemon_.Start({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--load=" + sink,
                       "--load=module-native-protocol-unix"},
                      o, why))
@@ -118,17 +82,6 @@ void PulseDaemon::Kill(int signal) {
   daemon_.Signal(signal);
   daemon_.Signal(SIGCONT);  // a frozen daemon takes the signal only once it runs again
   if (!daemon_.Wait(std::chrono::seconds(5))) daemon_.Stop(std::chrono::milliseconds(0));
-}
-
-bool PulseDaemon::StartRecording(const std::string& path, Child& recorder, std::string& why) const {
-  SpawnOptions o;
-  o.env = ClientEnv();
-  o.stdoutPath = path;
-  o.stderrPath = path + ".log";
-  return recorder.Start(
-      {"parec", "-d", std::string(kTestSink) + ".monitor", "--raw", "--format=s16le",
-       "--channels=2", "--rate=" + std::to_string(rate_), "--latency-msec=20"},
-      o, why);
 }
 
 }  // namespace chv::test::e2e

@@ -15,6 +15,7 @@ constexpr Hint kHints[] = {
     {CM_HELPUSING, "Help on using online Help"},
     {CM_HELPABOUT, "About the Chirrava application"},
     {CM_EXIT, "Save settings and Quit Chirrava"},
+    {CM_NEWSOUND, "Make a sound of a recording"},
     {CM_FILEOPEN, "Open settings file."},
     {CM_FILESAVE, "Save current settings now"},
     {CM_FILESAVEAS, "Saves settings as file"},
@@ -52,11 +53,17 @@ bool ContextHelp::OnCommand(int command, bool f1Down) {
   return true;
 }
 
-void ContextHelp::OnF1(bool shiftDown) {
+void ContextHelp::OnF1(bool shiftDown, int windowTopic) {
   if (shiftDown)
     HelpMode = true;
+  else if (windowTopic != 0)
+    ShowTopic(windowTopic);
   else
     HelpUsed = help_.WinHelp(HelpCommand::Index, 0);
+}
+
+void ContextHelp::ShowTopic(int command) {
+  HelpUsed = help_.WinHelp(HelpCommand::Context, command);
 }
 
 bool ContextHelp::OnEscape() {

@@ -402,7 +402,7 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     <name>Preferences</name>
     <message>
         <source>Start with the desktop</source>
-        <translation>Démarrer avec le bureau</translation>
+        <translation>Démarrer avec la session</translation>
     </message>
     <message>
         <source>%1: enter a whole number of minutes from %2 to %3.</source>
@@ -942,7 +942,7 @@ Rien n’a été ajouté à vos sons.</translation>
     </message>
     <message>
         <source>&amp;Start with the desktop</source>
-        <translation>&amp;Démarrer avec le bureau</translation>
+        <translation>&amp;Démarrer avec la session</translation>
     </message>
     <message>
         <source>&amp;Fade out when the timer stops</source>

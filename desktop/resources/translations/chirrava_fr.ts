@@ -403,7 +403,7 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Sound &amp;Layers...</source>
-        <translation>&amp;Couches sonores...</translation>
+        <translation>Pistes &amp;sonores...</translation>
     </message>
 </context>
 <context>
@@ -710,7 +710,7 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     <name>chv::LayersWindow</name>
     <message>
         <source>Sound Layers</source>
-        <translation>Couches sonores</translation>
+        <translation>Pistes sonores</translation>
     </message>
     <message>
         <source>S&amp;ound</source>
@@ -722,19 +722,19 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Layer &amp;%1</source>
-        <translation>Couche &amp;%1</translation>
+        <translation>Piste &amp;%1</translation>
     </message>
     <message>
         <source>Plays this layer under the main sound, with one Play for both.</source>
-        <translation>Joue cette couche sous le son principal, avec un seul bouton Lire pour les deux.</translation>
+        <translation>Joue cette piste sous le son principal, avec un seul bouton Lire pour les deux.</translation>
     </message>
     <message>
         <source>Layer %1 sound</source>
-        <translation>Son de la couche %1</translation>
+        <translation>Son de la piste %1</translation>
     </message>
     <message>
         <source>Layer %1 volume</source>
-        <translation>Volume de la couche %1</translation>
+        <translation>Volume de la piste %1</translation>
     </message>
     <message>
         <source>0 at the left, 100 at the right.</source>
@@ -754,7 +754,7 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>The sound this layer plays.</source>
-        <translation>Le son que joue cette couche.</translation>
+        <translation>Le son que joue cette piste.</translation>
     </message>
 </context>
 <context>

@@ -69,9 +69,13 @@ mnemonic() {  # context english
   t=${t#*&}
   echo "${t:0:1}" | tr '[:upper:]' '[:lower:]'
 }
-# A window's title as a pattern for xdotool search.
+# A window's title as a pattern for xdotool search: a letter beyond ASCII matches any run of
+# bytes, since the title xdotool reads may be WM_NAME, where Qt's UTF-8 was taken for Latin-1
+# and encoded again (Ü is four bytes there).
 title() {  # context english
-  printf '^%s$' "$(text "$1" "$2" | sed 's/[][\\.*^$()+?{}|]/\\&/g')"
+  text "$1" "$2" | python3 -c 'import sys
+t = sys.stdin.read().rstrip("\n")
+print("^" + "".join((c if c.isalnum() or c == " " else "\\" + c) if ord(c) < 128 else ".+" for c in t) + "$")'
 }
 
 # The file name of a shot: the default set keeps the names it always had; another scheme or

@@ -1,6 +1,6 @@
 // The program as a German user sees it: this test program runs with LANG=de_DE.UTF-8 (and
-// nothing else of the locale set, qt_test_main.cpp), and installs the translations as the program does at
-// start-up. The menus with their hints, the panel, a message box and each page of the
+// nothing else of the locale set, qt_test_main.cpp), and installs the translations as the program
+// does at start-up. The menus with their hints, the panel, a message box and each page of the
 // Preferences sheet show the German of their English texts, as the German translation file
 // gives it; Qt's own buttons are German too.
 #include <gtest/gtest.h>
@@ -26,6 +26,8 @@
 #include "desktop/panel/latching_button.h"
 #include "desktop/prefs/preferences_host.h"
 #include "desktop/prefs/preferences_sheet.h"
+#include "desktop/session/tray_icon.h"
+#include "settings/settings_keys.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/recording_boxes.h"
 
@@ -160,6 +162,45 @@ TEST_F(GermanTest, TheMenusTheirHintsAndThePanelAreGerman) {
   const std::vector<QString> english = Texts(frame);
   InstallTranslations();
   ExpectGerman(english, shown, "main window");
+}
+
+TEST_F(GermanTest, TheTrayMenuIsGerman) {
+  ASSERT_EQ(language_, QStringLiteral("de"));
+  TrayIcon::SetAvailableForTests([] { return true; });
+  WriteIni("[Setup]\nTrayIcon=1\n");
+  const auto menu = [this] {
+    std::vector<QString> texts;
+    for (QAction* a : Tray().Menu()->actions())
+      if (!a->isSeparator()) texts.push_back(a->text());
+    return texts;
+  };
+  Start();
+  ASSERT_TRUE(Tray().Shown());
+  const std::vector<QString> shown = menu();
+  app.reset();
+  InstallTranslations(QLocale(QLocale::English));
+  Start();
+  const std::vector<QString> english = menu();
+  InstallTranslations();
+  ExpectGerman(english, shown, "tray menu");
+}
+
+// What is not the user's language stays as it is: the settings file's keys and the sounds'
+// names.
+TEST_F(GermanTest, TheSettingsFileKeysAndTheSoundNamesStayEnglish) {
+  ASSERT_EQ(language_, QStringLiteral("de"));
+  Start();
+  const SoundListModel& model = frame->Panel()->SoundModel();
+  const int rain = model.RowOf("rain");
+  ASSERT_GE(rain, 0);
+  EXPECT_EQ(frame->Panel()->SoundList->itemText(rain), QStringLiteral("rain"));
+  frame->MenuAction(CM_FILESAVE)->trigger();
+  QCoreApplication::processEvents();
+  const std::string ini = Ini();
+  for (const SettingKey& key : kSettingKeys) {
+    EXPECT_NE(ini.find("[" + std::string(key.section) + "]"), std::string::npos) << key.section;
+    EXPECT_NE(ini.find("\n" + std::string(key.key) + "="), std::string::npos) << key.key;
+  }
 }
 
 TEST_F(GermanTest, EveryPreferencesPageIsGermanAndQtsOwnButtonsToo) {

@@ -3,7 +3,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live spectrograms \
+.PHONY: all deps build run test test-sanitize fuzz fuzz-build bench bench-live bench-layers spectrograms \
         sound-report install package screenshots bench-desktop clean
 
 all: build
@@ -55,6 +55,12 @@ sound-report: build
 bench-live: build
 	@$(BUILD)/bin/live_cpu_bench $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60) \
 	  $(if $(BENCH_SERVER),--server $(BENCH_SERVER))
+
+# What each layer of a mix costs while playing (CPU of player and server, memory), and memory
+# over an eight-hour offline render of a three-layer mix.
+bench-layers: build
+	@$(BUILD)/bin/live_cpu_bench --layers $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60)
+	@$(BUILD)/bin/mix_memory_bench --hours $(or $(BENCH_HOURS),8)
 
 # The programs, sounds, launcher, icons and manual pages under PREFIX (default /usr/local);
 # DESTDIR stages them elsewhere as usual.

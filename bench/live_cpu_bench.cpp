@@ -9,7 +9,11 @@
 // for PipeWire). Then how long a stop takes to be heard: Ctrl+C two seconds into playing, and
 // the sink's monitor recorded until it is silent, five times on each output.
 //
-//   live_cpu_bench [--sound FILE.chv] [--seconds S] [--server pulseaudio|pipewire]
+// With --layers, the cost of each layer instead: the sound alone and with one, two and three
+// layers under it (shipped sounds, one of another rate), on the libpulse stream, with the
+// player's resident memory at the end of each.
+//
+//   live_cpu_bench [--sound FILE.chv] [--seconds S] [--server pulseaudio|pipewire] [--layers]
 #include <signal.h>
 
 #include <chrono>
@@ -92,8 +96,15 @@ struct Result {
   Side client;
   Side server;
   std::string latency;  // as the server reports it for the stream while it plays
+  long residentKb = 0;  // the client's, at the end of the measured stretch
   bool ok = false;
 };
+
+long ResidentKb(pid_t pid) {
+  const std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\nVmRSS:");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 7);
+}
 
 // Plays with `argv` for `playSeconds`: stopped with SIGINT then if `interrupt`, otherwise waited
 // for. Measures from one second in (after start-up) to 200 ms before the end.
@@ -120,6 +131,7 @@ Result Measure(const std::vector<std::string>& argv, SoundServer& daemon, double
   std::this_thread::sleep_until(start + milliseconds(static_cast<long>(playSeconds * 1000) - 200));
   const auto clientLast = Stats({child.Pid()});
   const auto serverLast = Stats(serverPids);
+  r.residentKb = ResidentKb(child.Pid());
   const double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   r.client = Difference(clientFirst, clientLast, span);
   r.server = Difference(serverFirst, serverLast, span);
@@ -203,15 +215,58 @@ void PrintStopTimes(const char* what, const std::vector<double>& times) {
   std::printf(" ms\n");
 }
 
+// The sound alone, then with one, two and three layers: what each added layer costs, against
+// the goals (at most 25% more CPU, client and server together, and 1 MB more memory than the
+// sound alone, each).
+int Layers(const std::string& play, const std::string& sound, SoundServer& daemon,
+           double playSeconds) {
+  const std::string sounds = ExecutableDir() + "/../share/chirrava/sounds/";
+  // rain and stream at the sound's rate, frogs at half of it (resampled in the mix).
+  const std::vector<std::string> layers = {sounds + "rain.chv@50", sounds + "frogs.chv@50",
+                                           sounds + "stream.chv@50"};
+  std::printf("| layers under it | client CPU ms/min | server CPU ms/min | together | "
+              "client wakeups/s | resident memory |\n|---|---|---|---|---|---|\n");
+  std::vector<Result> results;
+  for (size_t n = 0; n <= layers.size(); ++n) {
+    std::vector<std::string> args = {play, sound};
+    args.insert(args.end(), layers.begin(), layers.begin() + static_cast<long>(n));
+    args.insert(args.end(), {"--seed", "1"});
+    results.push_back(Measure(args, daemon, playSeconds, true,
+                              daemon.Dir() + "/layers" + std::to_string(n) + ".log",
+                              {{"CHIRRAVA_AUDIO", "pulse"}}));
+    if (!results.back().ok) return 1;
+    const Result& r = results.back();
+    std::printf("| %zu | %8.1f | %8.1f | %8.1f | %6.1f | %.1f MB |\n", n, r.client.cpuMsPerMinute,
+                r.server.cpuMsPerMinute, Total(r), r.client.wakeupsPerSecond,
+                static_cast<double>(r.residentKb) / 1024);
+  }
+  const Result& alone = results.front();
+  const double cpuPerLayer = (Total(results.back()) - Total(alone)) / 3 / Total(alone);
+  const double kbPerLayer = static_cast<double>(results.back().residentKb - alone.residentKb) / 3;
+  std::printf("\neach added layer: %+.0f%% CPU (client + server; goal: at most 25%%), %+.2f MB "
+              "(goal: at most 1 MB)\n",
+              100 * cpuPerLayer, kbPerLayer / 1024);
+  return 0;
+}
+
 int Main(int argc, char** argv) {
   const std::string build = ExecutableDir() + "/..";
   std::string sound = build + "/share/chirrava/sounds/cricket.chv";
   double playSeconds = 60;
   ServerKind kind = ServerKind::kPulseAudio;
   bool usage = false;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool layers = false;
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const std::string v = argv[i + 1];
+    if (a == "--layers") {
+      layers = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      usage = true;
+      break;
+    }
+    const std::string v = argv[++i];
     if (a == "--sound")
       sound = v;
     else if (a == "--seconds")
@@ -221,10 +276,10 @@ int Main(int argc, char** argv) {
     else
       usage = true;
   }
-  if (usage || playSeconds < 3 || argc % 2 == 0) {
+  if (usage || playSeconds < 3) {
     std::fprintf(stderr,
                  "usage: live_cpu_bench [--sound FILE.chv] [--seconds S (3 or more)] "
-                 "[--server pulseaudio|pipewire]\n");
+                 "[--server pulseaudio|pipewire] [--layers]\n");
     return 2;
   }
   ChvFile file;
@@ -244,6 +299,12 @@ int Main(int argc, char** argv) {
     return 1;
   }
   const std::string play = ExecutableDir() + "/chirrava-play";
+  if (layers) {
+    std::printf("Live playback of %s (%u Hz) and layers under it into a null sink at its rate, "
+                "%.0f s each\n\n",
+                sound.c_str(), rate, playSeconds);
+    return Layers(play, sound, daemon, playSeconds);
+  }
   const std::string wav = daemon.Dir() + "/reference.wav";
   SpawnOptions quiet;
   quiet.stdoutPath = daemon.Dir() + "/render.log";

@@ -16,6 +16,7 @@
 #include "platform/ini/profile_store.h"
 #include "platform/process/file_size_signal.h"
 #include "platform/wave/encoded/render_file.h"
+#include "platform/wave/layer_device.h"
 #include "platform/wave/live/live_wave_out.h"
 #include "platform/wave/live_choice.h"
 #include "platform/wave/observed_wave_out.h"
@@ -67,25 +68,27 @@ void ReadPlaySettings(const std::string& fileName) {
 }
 
 struct Session {
-  Session(std::unique_ptr<SoundFiles> soundFiles, std::unique_ptr<Clock> clockIn, WaveOut& out)
+  Session(std::unique_ptr<SoundFiles> soundFiles, std::unique_ptr<Clock> clockIn, WaveOut& out,
+          const std::array<WaveOut*, kLayerCount>& layerOuts)
       : files(std::move(soundFiles)),
         clock(std::move(clockIn)),
-        host(out, *files, *clock, boxes, Settings) {}
+        host(out, layerOuts, *files, *clock, boxes, Settings) {}
 
   std::unique_ptr<SoundFiles> files;
   std::unique_ptr<Clock> clock;
   PlayerBoxes boxes{"chirrava-play"};
-  EngineHost host;
+  MixHost host;
   SoundEngine& engine = host.engine;
+  SoundMix& mix = host.mix;
 };
 
 int Render(Session& s, OfflineWaveOut& device, RenderFile& file, const PlayOptions& o,
            const std::string& soundName) {
-  s.engine.bnplay();
+  s.mix.bnplay();
   if (!s.engine.Playing()) return kExitLoadFailed;
   const uint64_t total = static_cast<uint64_t>(o.seconds * device.SampleRate() + 0.5);
-  PlayOfflineFrames(device, s.host.queue, s.engine, total);
-  s.engine.bnstop();
+  PlayOfflineFrames(device, s.host.queue, s.mix, total);
+  s.mix.bnstop();
   s.host.Drain();
   std::string error;
   if (!file.Finish(error)) {
@@ -106,7 +109,7 @@ int Live(Session& s, LiveOutput& device, int stopFd, const std::string& soundNam
   // leaves is not reported: the user asked to stop.
   device.SetInterruptFd(stopFd);
   s.boxes.QuietWhileStopping(stopFd);
-  s.engine.bnplay();
+  s.mix.bnplay();
   s.boxes.QuietWhileStopping(-1);
   if (!s.engine.Playing()) {
     if (s.host.reports.lastFailure != StartFailure::NoDevice) return kExitLoadFailed;
@@ -120,21 +123,26 @@ int Live(Session& s, LiveOutput& device, int stopFd, const std::string& soundNam
   StatusLine status = StatusLine::ForStdout();
   s.boxes.BreakBeforeEachBox(&status);
   status.Start(soundName, StatusLine::Clock::now());
-  const LiveEnd end = RunLiveLoop(device, s.host.queue, s.engine, stopFd, status);
+  const LiveEnd end = RunLiveLoop(device, s.host.queue, s.mix, stopFd, status);
   // bnstop breaks the loop, resets and closes; the late notifications of the reset find the
   // engine stopped.
-  s.engine.bnstop();
+  s.mix.bnstop();
   s.host.Drain();
   status.Break();
   s.boxes.BreakBeforeEachBox(nullptr);
   return end == LiveEnd::kInterrupted ? kExitOk : kExitOutputLost;
 }
 
-int Trace(Session& s, OfflineWaveOut& device, const WaveTracer& trace, const PlayOptions& o) {
-  s.engine.bnplay();
-  // Without a sink the offline device only counts time, so long loops cost nothing.
-  PlayOfflineFrames(device, s.host.queue, s.engine, UINT64_MAX,
-                    [&] { return trace.SoundWrites() >= o.buffers; });
+int Trace(Session& s, OfflineWaveOut& device, const WaveTracer& trace,
+          const std::array<WaveTracer, kLayerCount>& layers, const PlayOptions& o) {
+  s.mix.bnplay();
+  // Until every engine has traced its buffers. Without a sink the offline device only counts
+  // time, so long loops cost nothing.
+  PlayOfflineFrames(device, s.host.queue, s.mix, UINT64_MAX, [&] {
+    for (int i = 0; i < kLayerCount; ++i)
+      if (s.mix.Layer(i).Engine().Playing() && layers[i].SoundWrites() < o.buffers) return false;
+    return trace.SoundWrites() >= o.buffers;
+  });
   std::fflush(stdout);
   return s.engine.Playing() ? kExitOk : kExitLoadFailed;
 }
@@ -162,15 +170,39 @@ int Main(int argc, char** argv) {
   if (o.volume) Settings.Volume = *o.volume;
   if (!o.sound.empty()) Settings.Sound = o.sound;
 
-  std::string soundName = Settings.Sound;
-  std::unique_ptr<SoundFiles> files;
   // Only a sound given on the command line may be a path; a settings file names a sound,
   // which the search path opens only when it is a plain file name.
-  if (!o.sound.empty() && IsSoundPath(soundName)) {
-    files = std::make_unique<SingleSoundFile>(soundName);
-    soundName = SoundNameOfPath(soundName);
+  auto files = std::make_unique<PlaySoundFiles>(
+      std::make_unique<SearchPathSoundFiles>(DefaultSoundSearchPath()));
+  auto nameOf = [&](std::string sound, std::string& name) {
+    name = sound;
+    if (!IsSoundPath(sound)) return true;
+    name = SoundNameOfPath(sound);
+    if (files->Serve(name, sound)) return true;
+    std::fprintf(stderr,
+                 "chirrava-play: two sound files are named %s; give one of them another name\n"
+                 "Try 'chirrava-play --help'.\n",
+                 name.c_str());
+    return false;
+  };
+  std::string soundName = Settings.Sound;
+  if (!o.sound.empty() && !nameOf(soundName, soundName)) return kExitUsage;
+  // The sounds under it: those of the command line, or else the settings' layers that are on.
+  struct Layered {
+    std::string name;
+    int16_t volume;
+    bool fromSettings;
+  };
+  std::vector<Layered> layered;
+  if (!o.sound.empty()) {
+    for (const LayerOption& l : o.layers) {
+      std::string name;
+      if (!nameOf(l.sound, name)) return kExitUsage;
+      layered.push_back({name, l.volume, false});
+    }
   } else {
-    files = std::make_unique<SearchPathSoundFiles>(DefaultSoundSearchPath());
+    for (const LayerSettings& l : Settings.Layers)
+      if (IsLayer(l) && l.On != 0) layered.push_back({l.Sound, l.Volume, true});
   }
   std::unique_ptr<Clock> clock;
   if (o.seed)
@@ -194,15 +226,33 @@ int Main(int argc, char** argv) {
   WaveOut& out = live      ? static_cast<WaveOut&>(output)
                  : o.trace ? static_cast<WaveOut&>(trace)
                            : offline;
-  Session s(std::move(files), std::move(clock), out);
+  // Each layer in the stream of `out`; traced, with lines of its own.
+  LayerWaveOut layer1(out), layer2(out), layer3(out);
+  std::array<WaveTracer, kLayerCount> layerTracers{WaveTracer(stdout, o.buffers, "layer 1 "),
+                                                   WaveTracer(stdout, o.buffers, "layer 2 "),
+                                                   WaveTracer(stdout, o.buffers, "layer 3 ")};
+  ObservedWaveOut traced1(layer1, layerTracers[0]), traced2(layer2, layerTracers[1]),
+      traced3(layer3, layerTracers[2]);
+  const std::array<WaveOut*, kLayerCount> layerOuts =
+      o.trace ? std::array<WaveOut*, kLayerCount>{&traced1, &traced2, &traced3}
+              : std::array<WaveOut*, kLayerCount>{&layer1, &layer2, &layer3};
+  Session s(std::move(files), std::move(clock), out, layerOuts);
   if (!s.engine.initdat(soundName)) {
     // A sound of a newer format loads nothing and says nothing: Play says why, as the
     // desktop program's Play button does.
     if (s.engine.TooNew()) s.engine.bnplay();
     return kExitLoadFailed;
   }
+  for (size_t i = 0; i < layered.size(); ++i) {
+    LayerEngine& layer = s.mix.Layer(static_cast<int>(i));
+    layer.SetVolume(layered[i].volume);
+    // A sound on the command line must play; a saved layer that cannot is skipped, as the
+    // desktop program skips it (its loader has said why).
+    if (!layer.Load(layered[i].name) && !layered[i].fromSettings) return kExitLoadFailed;
+    if (layer.Loaded()) soundName += " + " + layered[i].name;
+  }
   if (live) return Live(s, output, stopFd, soundName);
-  if (o.trace) return Trace(s, offline, tracer, o);
+  if (o.trace) return Trace(s, offline, tracer, layerTracers, o);
 
   const uint32_t rate = s.engine.WaveFormat().nSamplesPerSec;
   const uint64_t most = RenderFile::MaxFrames(o.renderFormat);

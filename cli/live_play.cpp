@@ -9,12 +9,12 @@
 
 namespace chv {
 
-LiveEnd RunLiveLoop(LiveOutput& device, MessageQueue& queue, SoundEngine& engine, int stopFd,
+LiveEnd RunLiveLoop(LiveOutput& device, MessageQueue& queue, SoundMix& mix, int stopFd,
                     StatusLine& status) {
   pollfd fds[2] = {{stopFd, POLLIN, 0}, {device.WakeFd(), POLLIN, 0}};
   for (;;) {
-    DrainMessages(queue, engine);
-    if (!engine.Playing()) return LiveEnd::kStopped;
+    DrainMessages(queue, mix);
+    if (!mix.Playing()) return LiveEnd::kStopped;
     status.Update(StatusLine::Clock::now());
     // The device wakes us for every finished buffer and for a lost output; the status line,
     // where it shows, when its time changes.

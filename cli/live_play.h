@@ -14,10 +14,10 @@ enum class LiveEnd {
   kStopped,      // the engine stopped by itself (its output went away); it has said why
 };
 
-// Runs until a stop signal arrives on stopFd (from BlockStopSignals) or the engine is no longer
-// playing. Pumps the device whenever its wake descriptor is readable, and keeps the status
-// line (started by the caller) up to date, waking for it only where it shows.
-LiveEnd RunLiveLoop(LiveOutput& device, MessageQueue& queue, SoundEngine& engine, int stopFd,
+// Runs until a stop signal arrives on stopFd (from BlockStopSignals) or the mix's main sound is
+// no longer playing. Pumps the device whenever its wake descriptor is readable, and keeps the
+// status line (started by the caller) up to date, waking for it only where it shows.
+LiveEnd RunLiveLoop(LiveOutput& device, MessageQueue& queue, SoundMix& mix, int stopFd,
                     StatusLine& status);
 
 }  // namespace chv

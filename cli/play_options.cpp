@@ -6,25 +6,32 @@
 #include <string>
 #include <string_view>
 
+#include "cli/terminal_panel.h"
+#include "settings/settings.h"
+
 namespace chv {
 
 const char* const kPlayUsage =
-    "Usage: chirrava-play [SOUND | FILE.chv] [options]\n"
+    "Usage: chirrava-play [SOUND | FILE.chv] [LAYER@VOLUME...] [options]\n"
     "Plays a sound until Ctrl+C (showing what plays, on a terminal), or renders or traces it.\n"
     "\n"
     "  SOUND             a sound name (looked up in ., ~/.local/share/chirrava/sounds and the\n"
     "                    installed sounds) or a path to a .chv file; default: the settings' sound\n"
+    "  LAYER@VOLUME      up to three more sounds (names or paths) played under the first, each\n"
+    "                    at its own volume 0..127: chirrava-play rain fire@40 cricket@25;\n"
+    "                    SOUND@VOLUME gives the first sound's volume as --volume does\n"
     "  --tempo N         tempo 0..127 (default 50, or the settings' value)\n"
     "  --volume N        volume 0..127 (default 50, or the settings' value)\n"
     "  --seed N          seed the random generator with N instead of the time; only the\n"
     "                    low 16 bits count (N and N + 65536 give the same sound)\n"
-    "  --settings FILE   take Volume, Tempo and Sound from this settings file (a bare name\n"
-    "                    is looked up in ~/.config/chirrava); options and SOUND win over it\n"
-    "  --render FILE     write the sound to a file instead of playing it, in the format its\n"
-    "                    extension names: .wav, .flac, or .ogg (Ogg Vorbis)\n"
+    "  --settings FILE   take Volume, Tempo, Sound and the layers from this settings file (a bare\n"
+    "                    name is looked up in ~/.config/chirrava); options and SOUND win over it\n"
+    "  --render FILE     write the sound, its layers mixed in, to a file instead of playing it,\n"
+    "                    in the format its extension names: .wav, .flac, or .ogg (Ogg Vorbis)\n"
     "  --seconds S       length of the rendering in seconds, up to 1000000 (default 30)\n"
-    "  --trace           print the device operations instead of playing\n"
-    "  --buffers N       sound buffers to trace (default 16)\n"
+    "  --trace           print the device operations instead of playing; a layer's lines begin\n"
+    "                    with \"layer N\"\n"
+    "  --buffers N       sound buffers to trace (default 16; of each sound)\n"
     "  --help            show this text\n"
     "  --version         show the version and the licence\n"
     "\n"
@@ -44,11 +51,43 @@ bool ParseInt(std::string_view text, long long lo, long long hi, long long& out)
   return true;
 }
 
+// SOUND[@VOLUME]: a trailing '@' and a volume, or the whole argument; an '@' in a path's file
+// name is part of the name.
+bool SplitSound(std::string_view arg, std::string& name, std::optional<int16_t>& volume,
+                std::string& error) {
+  volume.reset();
+  const size_t at = arg.rfind('@');
+  name = std::string(arg);
+  if (at != std::string_view::npos) {
+    const std::string_view tail = arg.substr(at + 1);
+    long long n = 0;
+    const bool digits =
+        !tail.empty() && tail.find_first_not_of("0123456789") == std::string_view::npos;
+    if (digits) {
+      if (!ParseInt(tail, 0, 127, n)) {
+        error = "the volume in '" + std::string(arg) + "' is not from 0 to 127";
+        return false;
+      }
+      name = std::string(arg.substr(0, at));
+      volume = static_cast<int16_t>(n);
+    } else if (!IsSoundPath(std::string(arg))) {
+      error = "'" + std::string(arg) + "': after @ comes a volume, a whole number from 0 to 127";
+      return false;
+    }
+  }
+  if (name.empty()) {
+    error = "the sound name is empty";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& error) {
   out = PlayOptions{};
   bool soundGiven = false;
+  std::optional<int16_t> soundVolume;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string_view& v) {
@@ -121,16 +160,39 @@ bool ParsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& erro
       error = "unknown option " + std::string(arg);
       return false;
     } else if (soundGiven) {
-      error = "only one sound can be played at a time ('" + out.sound + "' and '" +
-              std::string(arg) + "')";
-      return false;
+      LayerOption layer;
+      std::optional<int16_t> volume;
+      if (!SplitSound(arg, layer.sound, volume, error)) return false;
+      // Under the first sound, each at the volume given: one given without is a mistake
+      // rather than a layer at some volume of ours.
+      if (!volume) {
+        error = "'" + std::string(arg) +
+                "' has no volume: a sound played under the first is given as SOUND@VOLUME, "
+                "as in '" +
+                std::string(arg) + "@50'";
+        return false;
+      }
+      if (out.layers.size() == static_cast<size_t>(kLayerCount)) {
+        error = "at most " + std::to_string(kLayerCount) + " sounds play under the first ('" +
+                std::string(arg) + "' would be one more)";
+        return false;
+      }
+      layer.volume = *volume;
+      out.layers.push_back(std::move(layer));
     } else if (arg.empty()) {
       error = "the sound name is empty";
       return false;
     } else {
       soundGiven = true;
-      out.sound = std::string(arg);
+      if (!SplitSound(arg, out.sound, soundVolume, error)) return false;
     }
+  }
+  if (soundVolume) {
+    if (out.volume) {
+      error = "the first sound's volume is given twice ('@' and --volume)";
+      return false;
+    }
+    out.volume = soundVolume;
   }
   if (out.renderPath && out.trace) {
     error = "--render and --trace exclude each other";

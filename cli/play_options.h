@@ -3,16 +3,23 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/wave/encoded/render_file.h"
 
 namespace chv {
 
+// A sound played under the first one: SOUND@VOLUME after it on the command line.
+struct LayerOption {
+  std::string sound;  // a name or a path, as the first sound
+  int16_t volume = 50;
+};
 // The longest rendering --seconds takes, whatever its format (about 11 days).
 inline constexpr double kMaxRenderSeconds = 1e6;
 
 struct PlayOptions {
-  std::string sound;  // a sound name or a path to a .chv file; empty: from settings
+  std::string sound;                // a sound name or a path to a .chv file; empty: from settings
+  std::vector<LayerOption> layers;  // the sounds after it, at most kLayerCount
   std::optional<int16_t> tempo;
   std::optional<int16_t> volume;
   std::optional<uint32_t> seed;

@@ -13,6 +13,22 @@ bool SingleSoundFile::Read(const std::string&, std::vector<uint8_t>& out, SoundF
   return ReadWholeFile(path_, kMaxSoundFileBytes, out, &report.reason);
 }
 
+bool PlaySoundFiles::Serve(const std::string& name, const std::string& path) {
+  const auto [it, added] = paths_.emplace(name + ".chv", path);
+  return added || it->second == path;
+}
+
+bool PlaySoundFiles::Read(const std::string& fileName, std::vector<uint8_t>& out,
+                          SoundFileReport& report) {
+  if (const auto it = paths_.find(fileName); it != paths_.end()) {
+    report = {it->second, {}};
+    return ReadWholeFile(it->second, kMaxSoundFileBytes, out, &report.reason);
+  }
+  if (search_) return search_->Read(fileName, out, report);
+  report = {fileName, OsReason(ENOENT)};
+  return false;
+}
+
 void PlayerBoxes::Show(const UiText& text, const UiText& caption, MessageIcon icon) {
   if (stopFd_ >= 0) {
     pollfd stop{stopFd_, POLLIN, 0};

@@ -2,6 +2,8 @@
 // The terminal player's stand-ins for the desktop program's windows: message boxes become
 // lines on standard error (StderrMessageBoxes, PlayerBoxes), and a sound given as a path is served
 // under its own name.
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,23 @@ class SingleSoundFile final : public SoundFiles {
 
  private:
   std::string path_;
+};
+
+// The sounds of a mix: those given as paths served under their own names, the others found
+// through the search path (when there is one).
+class PlaySoundFiles final : public SoundFiles {
+ public:
+  explicit PlaySoundFiles(std::unique_ptr<SearchPathSoundFiles> search)
+      : search_(std::move(search)) {}
+  // The file at `path` is the sound `name`; false when another path has that name already.
+  bool Serve(const std::string& name, const std::string& path);
+  using SoundFiles::Read;
+  bool Read(const std::string& fileName, std::vector<uint8_t>& out,
+            SoundFileReport& report) override;
+
+ private:
+  std::unique_ptr<SearchPathSoundFiles> search_;
+  std::map<std::string, std::string> paths_;  // by file name ("name.chv")
 };
 
 // The player's message boxes: lines on standard error, but none while the user's stop signal

@@ -20,6 +20,7 @@ constexpr Hint kHints[] = {
     {CM_FILESAVEAS, CHV_TRANSLATE_NOOP("Hint", "Saves settings as file")},
     {CM_TIMERENABLE, CHV_TRANSLATE_NOOP("Hint", "Enable/disable built-in timer.")},
     {CM_PREFERENCES, CHV_TRANSLATE_NOOP("Hint", "Configure program operation")},
+    {CM_LAYERS, CHV_TRANSLATE_NOOP("Hint", "Play more sounds under this one")},
     {61440, CHV_TRANSLATE_NOOP("Hint", "Changes the size of the window")},
     {61456, CHV_TRANSLATE_NOOP("Hint", "Moves the window to another position")},
     {61472, CHV_TRANSLATE_NOOP("Hint", "Reduces the window to an icon")},

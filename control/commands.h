@@ -30,6 +30,7 @@ inline constexpr int CM_FILESAVEAS = 24334;
 inline constexpr int CM_TIMERENABLE = 25001;
 inline constexpr int CM_TOGGLEPLAY = 25002;
 inline constexpr int CM_PREFERENCES = 25006;
+inline constexpr int CM_LAYERS = 25007;  // the layers window (beyond the original design)
 
 // The texts are English; the menu builder shows each translated from kMenuContext.
 inline constexpr const char* kMenuContext = "Menu";
@@ -54,6 +55,7 @@ inline constexpr MenuItemSpec kFile[] = {
 };
 inline constexpr MenuItemSpec kOptions[] = {
     {CM_PREFERENCES, CHV_TRANSLATE_NOOP("Menu", "&Preferences...")},
+    {CM_LAYERS, CHV_TRANSLATE_NOOP("Menu", "Sound &Layers...")},
     {0, nullptr},
     {CM_TIMERENABLE, CHV_TRANSLATE_NOOP("Menu", "Enable &Timer\tCtrl+T")},
 };

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/ports.h"
 #include "control/sound_panel.h"
+#include "engine/ports.h"
 
 namespace chv {
 

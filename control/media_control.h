@@ -39,7 +39,8 @@ class MediaPlayerPort {
   virtual ~MediaPlayerPort() = default;
   virtual bool Playing() const = 0;
   virtual int16_t Pressed() const = 0;
-  // The loaded sound's name; empty when none is loaded.
+  // The name of what plays: the loaded sound and the layers under it ("rain + fire");
+  // empty when no sound is loaded.
   virtual std::string SoundName() const = 0;
   virtual int16_t Volume() const = 0;
   // Posts a panel message (UM_TOGGLEPLAY, UM_PLAYSOUND, UM_STOPSOUND).

@@ -4,10 +4,17 @@
 // engine through this object, and the tick drives the engine and the panel's timer 42. Plain
 // C++: the Qt panel supplies the view, the device and the posting, and hands its messages and
 // timer events here.
+//
+// The layers (engine/sound_mix.h) play under the engine as one: every start and stop the panel,
+// the tick, the media keys or a lost output make acts on the whole mix; the layers window's
+// logic (LayerPanel) lives here beside it.
 #include <cstdint>
 
-#include "engine/sound_engine.h"
+#include "control/layer_panel.h"
 #include "control/sound_panel.h"
+#include "engine/sound_engine.h"
+#include "engine/sound_mix.h"
+#include "platform/wave/layer_device.h"
 #include "schedule/play_time_tick.h"
 
 namespace chv {
@@ -38,14 +45,28 @@ class PanelEngine final : public Transport, public TickHost {
 
   const SoundEngine& Engine() const { return engine_; }
   const PlayTimeTick& Tick() const { return tick_; }
+  SoundMix& Mix() { return mix_; }
+  LayerPanel& Layers() { return layers_; }
 
-  // Transport: the panel's calls.
-  bool initdat(std::string_view soundName) override { return engine_.initdat(soundName); }
-  void freedat() override { engine_.freedat(); }
-  void bnplay() override { engine_.bnplay(); }
-  void bnstop() override { engine_.bnstop(); }
+  // Transport: the panel's calls. A new main sound stops the layers before it stops the
+  // stream they play in.
+  bool initdat(std::string_view soundName) override {
+    mix_.StopLayers();
+    return engine_.initdat(soundName);
+  }
+  void freedat() override {
+    mix_.StopLayers();
+    engine_.freedat();
+  }
+  void bnplay() override { mix_.bnplay(); }
+  void bnstop() override { mix_.bnstop(); }
   bool Playing() const override { return engine_.Playing(); }
   bool Loaded() const override { return engine_.Loaded(); }
+  void ApplyLayers() override {
+    layers_.SetEntries(panel_.Entries());
+    layers_.ApplySettings();
+  }
+  std::vector<std::string> LayerSounds() const override { return mix_.LayerSounds(); }
 
   // TickHost: what the tick does to the panel.
   void Latch(int16_t pressed) override {
@@ -70,6 +91,9 @@ class PanelEngine final : public Transport, public TickHost {
   WaveOut& waveOut_;
   SoundEngine engine_;
   PlayTimeTick tick_;
+  std::array<LayerWaveOut, kLayerCount> layerOuts_;
+  SoundMix mix_;
+  LayerPanel layers_;
 };
 
 }  // namespace chv

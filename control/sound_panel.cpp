@@ -60,6 +60,18 @@ void SoundPanel::ApplySettings() {
     }
   }
   if (!engine_) return;
+  LoadSettingsSound(loaded, sound);
+  engine_->ApplyLayers();
+}
+
+std::string SoundPanel::MixName() const {
+  std::string name = LoadedSound();
+  if (name.empty() || !engine_) return name;
+  for (const std::string& layer : engine_->LayerSounds()) name += " + " + layer;
+  return name;
+}
+
+void SoundPanel::LoadSettingsSound(const std::string& loaded, const std::string& sound) {
   if (!engine_->Playing()) {
     engine_->initdat(sound);
     return;

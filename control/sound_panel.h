@@ -61,6 +61,10 @@ class Transport {
   virtual bool Playing() const = 0;
   // Whether the last initdat loaded a sound.
   virtual bool Loaded() const { return true; }
+  // After the settings are applied to the main sound: the layers' (the mix's).
+  virtual void ApplyLayers() {}
+  // The sounds of the layers loaded under the main one, in order.
+  virtual std::vector<std::string> LayerSounds() const { return {}; }
 };
 
 // The panel is also the engine's observer: it turns the engine's reports into the latched
@@ -76,11 +80,11 @@ class SoundPanel final : public EngineObserver {
   // Set-up: fills the list (no selection) and asks for the frame to fit, posted to self.
   void SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self);
   // After a settings file is read: the sliders from Volume and Tempo, the list's selection
-  // from Sound (only a sound that can be played is selected), then the sound is loaded. The
-  // value labels are left alone. With nothing selected, what is loaded is the entry Sound
-  // names that cannot be played, or else Sound itself, so that the one message says which
-  // sound it was and where it was looked for. A Sound too long for its field selects nothing
-  // and is loaded as it is, which refuses it with the reason.
+  // from Sound (only a sound that can be played is selected), then the sound is loaded, then
+  // the layers. The value labels are left alone. With nothing selected, what is loaded is the
+  // entry Sound names that cannot be played, or else Sound itself, so that the one message
+  // says which sound it was and where it was looked for. A Sound too long for its field
+  // selects nothing and is loaded as it is, which refuses it with the reason.
   // While the sound plays it plays on: the sound it plays without a break when it stays the
   // same and Volume is the one it started at; else restarted as at a sound change, with the
   // new sound loaded in between. Where that one cannot be loaded the sound stays stopped and
@@ -146,12 +150,18 @@ class SoundPanel final : public EngineObserver {
   std::string LoadedSound() const {
     return engine_ && engine_->Loaded() ? view_.SelectedSound() : std::string();
   }
+  // The mix as one name, for the media controls and the tray: the loaded sound and each layer
+  // under it ("rain + fire + cricket"); empty when no sound is loaded.
+  std::string MixName() const;
 
  private:
   // Stops, lets the reset device's late notifications arrive, runs between, and plays unless
   // between returns false.
   template <typename Between>
   void Restart(Between between);
+  // ApplySettings' load of the main sound (`sound`; `loaded` was loaded before), with the
+  // engine attached.
+  void LoadSettingsSound(const std::string& loaded, const std::string& sound);
 
   PanelView& view_;
   TSettings& settings_;

@@ -8,6 +8,7 @@
 
 #include "engine/ports.h"
 #include "engine/sound_engine.h"
+#include "engine/sound_mix.h"
 #include "platform/messages/message_queue.h"
 #include "platform/wave/offline/offline_wave_out.h"
 
@@ -30,6 +31,11 @@ uint64_t PlayOfflineFrames(OfflineWaveOut& device, MessageQueue& queue, SoundEng
 uint64_t PlayOfflineBuffers(OfflineWaveOut& device, MessageQueue& queue, SoundEngine& engine,
                             uint64_t buffers);
 
+// The same for a mix: every message to every engine of it, until the main sound stops.
+uint64_t DrainMessages(MessageQueue& queue, SoundMix& mix);
+uint64_t PlayOfflineFrames(OfflineWaveOut& device, MessageQueue& queue, SoundMix& mix,
+                           uint64_t frames, const std::function<bool()>& until = nullptr);
+
 // An engine with the parts that need no choosing: a queue for its device's notifications, the
 // program's generator, plain buffers and a record of what it reported.
 struct EngineHost {
@@ -44,6 +50,19 @@ struct EngineHost {
   BufferAllocator allocator;
   EngineReports reports;
   SoundEngine engine;
+};
+
+// The same with layers under the engine: each plays through its entry of `layerOuts`, which
+// open their devices in the stream of `out` (LayerWaveOut).
+struct MixHost : EngineHost {
+  MixHost(WaveOut& out, const std::array<WaveOut*, kLayerCount>& layerOuts, SoundFiles& files,
+          const Clock& clock, MessageBoxes& boxes, const TSettings& settings)
+      : EngineHost(out, files, clock, boxes, settings),
+        mix(engine, layerOuts, MixDeps{queue, files, clock, boxes, allocator, settings}) {}
+
+  uint64_t Drain() { return DrainMessages(queue, mix); }
+
+  SoundMix mix;
 };
 
 }  // namespace chv

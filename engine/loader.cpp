@@ -14,7 +14,8 @@ SoundEngine::SoundEngine(const EngineDeps& deps)
       observer_(deps.observer),
       boxes_(deps.boxes),
       allocator_(deps.allocator),
-      settings_(deps.settings) {}
+      settings_(deps.settings),
+      volume_(deps.volume) {}
 
 SoundEngine::~SoundEngine() {
   freedat();

@@ -27,7 +27,7 @@ void SoundEngine::bnplay() {
             "Can't open wave device.\nIf present, may already be used by another application."),
         StartFailure::NoDevice);
   hWaveOut = std::move(device);
-  volume(settings_.Volume, 0);
+  volume(Volume(), 0);
   stream_.curRule = -1;
   ResetSlots();
   for (auto& header : stream_.dataHdr) nextdat(header);
@@ -59,7 +59,7 @@ int SoundEngine::EvWomDone(uintptr_t device, WAVEHDR* header) {
 
   // The slot that plays next gets its level, boost and pan now, while this slot's pause plays.
   const int next = static_cast<int>((header->dwUser + 1) % kSlots);
-  const int16_t v = settings_.Volume;
+  const int16_t v = Volume();
   const int16_t pan = MulDiv16(stream_.slotPan[next], v, 100);
   if (stream_.slotLevel[next] != -1)
     volume(Add16(MulDiv16(stream_.slotLevel[next], v, 100), stream_.slotBoost[next]), pan);

@@ -39,6 +39,8 @@ struct EngineDeps {
   // Volume and Tempo are read from here afresh at each use, so a change applies from the next
   // buffer (the program passes its one Settings record).
   const TSettings& settings;
+  // A layer's engine (sound_mix.h) reads its own volume here, as afresh, instead of Volume.
+  const int16_t* volume = nullptr;
 };
 
 // What initdat loads: the sound's format, its rules and samples, and the buffers it plays
@@ -107,6 +109,8 @@ class SoundEngine {
 
   // True exactly while the device is open: the sound plays.
   bool Playing() const { return hWaveOut != nullptr; }
+  // The open device's handle id (the wParam of its messages); 0 while stopped.
+  uintptr_t DeviceHandle() const { return hWaveOut ? hWaveOut->HandleId() : 0; }
   bool Loaded() const { return loaded_; }
   bool TooNew() const { return sound_.tooNew; }
   const PCMWAVEFORMAT& WaveFormat() const { return sound_.waveFormat; }
@@ -129,6 +133,7 @@ class SoundEngine {
   int Percent() { return random_.rand() * 100 / 32768; }
   int Coin() { return random_.rand() * 2 / 32768; }
   int32_t Scaled(int32_t n) { return static_cast<int32_t>(int64_t{random_.rand()} * n / 32768); }
+  int16_t Volume() const { return volume_ ? *volume_ : settings_.Volume; }
 
   WaveOut& waveOut_;
   MessagePoster& window_;
@@ -139,6 +144,7 @@ class SoundEngine {
   MessageBoxes& boxes_;
   BufferAllocator& allocator_;
   const TSettings& settings_;
+  const int16_t* volume_;
 
   std::unique_ptr<WaveOutDevice> hWaveOut;  // the open device; null while stopped
   LoadedSound sound_;

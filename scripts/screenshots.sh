@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `make screenshots`: the main window (stopped; playing with the timer on), the Preferences
-# pages and the About box at 100% and 200% scale, under a private Xvfb (no window manager, so
-# the shots show the windows' own contents), into build/screenshots/. Three sets: the default
+# pages, the About box and the Sound Layers window at 100% and 200% scale, under a private Xvfb
+# (no window manager, so the shots show the windows' own contents), into build/screenshots/. Three sets: the default
 # colours (chirrava-100.png...), a dark colour scheme (chirrava-dark-100.png...) and a
 # high-contrast one (chirrava-high-contrast-100.png...); and the default colours in German
 # (chirrava-de-100.png...), the language chosen as a user's session chooses it, by LANG.
@@ -159,12 +159,38 @@ shoot_dialogs() {  # scale name scheme
   wait "$pid" || true
 }
 
+# The Sound Layers window, opened from the Options menu, over a mix: two layers on, one off.
+shoot_layers() {  # scale name scheme
+  local home
+  home=$(make_home "layers-$3-$2" "$3")
+  printf '%s\n' '[Setup]' 'Sound=rain' '[Desktop]' 'Layer 1 On=1' 'Layer 1 Sound=fire' \
+    'Layer 1 Volume=40' 'Layer 2 On=0' 'Layer 2 Sound=cricket' 'Layer 2 Volume=25' \
+    'Layer 3 On=1' 'Layer 3 Sound=stream' 'Layer 3 Volume=70' > "$home/config/chirrava/chirrava.ini"
+  start_program "$1" "$home" "$3" "$tmp/layers-$3-$2.log"
+  local win layers file
+  win=$(xdotool search --sync --onlyvisible --name '^Chirrava$' | head -n1)
+  sleep 0.5
+  xdotool windowfocus --sync "$win"
+  open_menu "alt+$(mnemonic Menu '&Options')" ||
+    { echo "screenshots: the Options menu did not open"; return 1; }
+  xdotool key "$(mnemonic Menu 'Sound &Layers...')"
+  layers=$(xdotool search --sync --onlyvisible --name "$(title chv::LayersWindow 'Sound Layers')" |
+    head -n1)
+  sleep 0.5
+  file=$(shot_name layers "$3" "$2")
+  "$build/bin/window_grab" "$file" "$layers"
+  echo "screenshots: $file"
+  kill -TERM "$pid"
+  wait "$pid" || true
+}
+
 language=""
 for scheme in default dark high-contrast; do
   for scale in 1 2; do
     shoot "$scale" "${scale}00" "$scheme" chirrava
     shoot "$scale" "${scale}00" "$scheme" chirrava-playing
     shoot_dialogs "$scale" "${scale}00" "$scheme"
+    shoot_layers "$scale" "${scale}00" "$scheme"
   done
 done
 language=de
@@ -172,4 +198,5 @@ for scale in 1 2; do
   shoot "$scale" "${scale}00" default chirrava
   shoot "$scale" "${scale}00" default chirrava-playing
   shoot_dialogs "$scale" "${scale}00" default
+  shoot_layers "$scale" "${scale}00" default
 done

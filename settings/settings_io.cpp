@@ -46,6 +46,10 @@ std::string ValueToWrite(const SettingKey& k, const TSettings& s) {
 void ReadSettings(SettingsApp& app, TSettings& settings, std::string_view file) {
   ProfileStore& p = app.Profile();
   for (const SettingKey& k : kSettingKeys) ReadKey(p, k, file, settings);
+  // A row without a sound is no layer, whatever else the file says of it.
+  const TSettings defaults = DefaultSettings();
+  for (int i = 0; i < kLayerCount; ++i)
+    if (!IsLayer(settings.Layers[i])) settings.Layers[i] = defaults.Layers[i];
   app.ApplySettings();
 }
 
@@ -55,8 +59,14 @@ bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_v
   // key that cannot be stored does not keep the others from being saved.
   std::vector<ProfileEntry> entries;
   entries.reserve(kSettingKeys.size());
-  for (const SettingKey& k : kSettingKeys)
-    entries.push_back({k.section, k.key, ValueToWrite(k, settings)});
+  for (const SettingKey& k : kSettingKeys) {
+    // A layer's keys are in the file while it is a layer, so a file without layers stays
+    // as it was.
+    if (k.layer != 0 && !IsLayer(settings.Layers[k.layer - 1]))
+      entries.push_back({k.section, k.key, {}, true});
+    else
+      entries.push_back({k.section, k.key, ValueToWrite(k, settings)});
+  }
   return store.WritePrivateProfileStrings(entries, file, why);
 }
 

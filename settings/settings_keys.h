@@ -33,6 +33,9 @@ class SettingField {
   constexpr SettingField(std::string TSettings::*m) : member_(m) {}
   constexpr SettingField(int16_t TimerSettings::*m) : member_(m) {}
   constexpr SettingField(std::string TimerSettings::*m) : member_(m) {}
+  // A field of the layer `index` (0..kLayerCount-1).
+  constexpr SettingField(int index, int16_t LayerSettings::*m) : member_(LayerNumber{index, m}) {}
+  constexpr SettingField(int index, std::string LayerSettings::*m) : member_(LayerText{index, m}) {}
 
   bool IsText() const;
   int16_t Number(const TSettings& s) const;
@@ -42,8 +45,16 @@ class SettingField {
   void SetText(TSettings& s, std::string value) const;
 
  private:
+  struct LayerNumber {
+    int index;
+    int16_t LayerSettings::*member;
+  };
+  struct LayerText {
+    int index;
+    std::string LayerSettings::*member;
+  };
   std::variant<std::monostate, int16_t TSettings::*, uint8_t TSettings::*, std::string TSettings::*,
-               int16_t TimerSettings::*, std::string TimerSettings::*>
+               int16_t TimerSettings::*, std::string TimerSettings::*, LayerNumber, LayerText>
       member_;
 };
 
@@ -56,7 +67,8 @@ struct SettingKey {
   const char* text = "";  // the default of a text; what Version writes
   int16_t minimum = 0;    // a level's range
   int16_t maximum = 0;
-  int size = 0;  // a text's buffer, terminating NUL included: it holds size - 1 bytes
+  int size = 0;   // a text's buffer, terminating NUL included: it holds size - 1 bytes
+  int layer = 0;  // 1..kLayerCount: a key of that layer, in the file only while it is a layer
 };
 
 // Volume and Tempo: the sliders give 0..100, the file may hold up to this.
@@ -84,7 +96,26 @@ constexpr SettingKey NameKey(const char* section, const char* key, SettingField 
   return {section, key, field, SettingKind::Name, 0, fallback, 0, 0, size};
 }
 
-inline constexpr std::array<SettingKey, 21> kSettingKeys{{
+// The three keys of a layer (number 1..kLayerCount).
+constexpr SettingKey LayerOnKey(int number, const char* key) {
+  SettingKey k = FlagKey("Desktop", key, SettingField(number - 1, &LayerSettings::On));
+  k.layer = number;
+  return k;
+}
+constexpr SettingKey LayerSoundKey(int number, const char* key) {
+  SettingKey k =
+      NameKey("Desktop", key, SettingField(number - 1, &LayerSettings::Sound), kSoundSize, "");
+  k.layer = number;
+  return k;
+}
+constexpr SettingKey LayerVolumeKey(int number, const char* key) {
+  SettingKey k =
+      LevelKey("Desktop", key, SettingField(number - 1, &LayerSettings::Volume), 50, 0, kMaxLevel);
+  k.layer = number;
+  return k;
+}
+
+inline constexpr std::array<SettingKey, 30> kSettingKeys{{
     VersionKey("Version", "Version", "1.0"),
     LevelKey("Setup", "Volume", &TSettings::Volume, 50, 0, kMaxLevel),
     LevelKey("Setup", "Tempo", &TSettings::Tempo, 50, 0, kMaxLevel),
@@ -106,6 +137,16 @@ inline constexpr std::array<SettingKey, 21> kSettingKeys{{
     NumberKey("ScreenSaver", "ScreenInactive", &TSettings::ScreenInactive),
     FlagKey("Desktop", "Start With Desktop", &TSettings::StartWithDesktop),
     FlagKey("Desktop", "Fade Out On Timer Stop", &TSettings::FadeOutOnTimerStop),
+    LayerOnKey(1, "Layer 1 On"),
+    LayerSoundKey(1, "Layer 1 Sound"),
+    LayerVolumeKey(1, "Layer 1 Volume"),
+    LayerOnKey(2, "Layer 2 On"),
+    LayerSoundKey(2, "Layer 2 Sound"),
+    LayerVolumeKey(2, "Layer 2 Volume"),
+    LayerOnKey(3, "Layer 3 On"),
+    LayerSoundKey(3, "Layer 3 Sound"),
+    LayerVolumeKey(3, "Layer 3 Volume"),
 }};
+static_assert(kLayerCount == 3, "a key for each layer above");
 
 }  // namespace chv

@@ -7,15 +7,16 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "desktop/app/desktop_integration.h"
-#include "desktop/app/settings_keeper.h"
-#include "desktop/windows/main_window.h"
-#include "desktop/windows/settings_commands.h"
 #include "control/autostart_setting.h"
 #include "control/startup_requests.h"
+#include "desktop/app/desktop_integration.h"
+#include "desktop/app/settings_keeper.h"
+#include "desktop/panel/layers_window.h"
 #include "desktop/panel/main_panel.h"
-#include "platform/files/sound_files.h"
 #include "desktop/resources/bitmaps.h"
+#include "desktop/windows/main_window.h"
+#include "desktop/windows/settings_commands.h"
+#include "platform/files/sound_files.h"
 
 namespace chv {
 
@@ -46,15 +47,27 @@ Susurra::Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles
   qApp->installEventFilter(this);
 }
 
-Susurra::~Susurra() { qApp->removeEventFilter(this); }
+Susurra::~Susurra() {
+  qApp->removeEventFilter(this);
+}
 
 void Susurra::InstallCommands() {
-  commands_.Set(CM_HELPCONTENTS, [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::Index, 0); });
+  commands_.Set(CM_HELPCONTENTS,
+                [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::Index, 0); });
   commands_.Set(CM_HELPUSING,
                 [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::HelpOnHelp, 0); });
   settingsCommands_->Install(commands_);
   commands_.Set(CM_EXIT, [this] {
     QMetaObject::invokeMethod(frame_.get(), &QWidget::close, Qt::QueuedConnection);
+  });
+  commands_.Set(CM_LAYERS, [this] {
+    if (!layers_) {
+      TAppDialog* panel = frame_->Panel();
+      layers_ = new LayersWindow(panel->Engine().Layers(), frame_.get());
+      // What the layers play is the mix the tray and the media controls name.
+      connect(layers_, &LayersWindow::Changed, panel, &TAppDialog::StateChanged);
+    }
+    layers_->ShowBeside(*frame_);
   });
   commands_.Set(CM_TIMERENABLE, [this] {
     settings_.TimerData.Enable = settings_.TimerData.Enable != 0 ? 0 : 1;
@@ -151,7 +164,9 @@ void Susurra::CloseForStopSignal() {
   }
 }
 
-PreferencesHost& Susurra::Preferences() { return *settingsCommands_; }
+PreferencesHost& Susurra::Preferences() {
+  return *settingsCommands_;
+}
 
 void Susurra::ComeForward() {
   SDIDecFrame* w = frame_.get();
@@ -222,6 +237,12 @@ bool Susurra::eventFilter(QObject* watched, QEvent* event) {
       QCoreApplication::postEvent(menu,
                                   new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
     }
+    return true;
+  }
+  // F1 in the layers window opens its own topic, as its menu command's help does.
+  if (layers_ && !key->modifiers().testFlag(Qt::ShiftModifier) &&
+      static_cast<QWidget*>(watched)->window() == layers_) {
+    help_.HelpUsed = viewer_.WinHelp(HelpCommand::Context, CM_LAYERS);
     return true;
   }
   help_.OnF1(key->modifiers().testFlag(Qt::ShiftModifier));

@@ -14,10 +14,10 @@
 
 #include "control/commands.h"
 #include "desktop/app/sound_adding.h"
-#include "desktop/windows/help_viewer.h"
 #include "desktop/kit/qt_messages.h"
-#include "engine/random.h"
 #include "desktop/panel/main_panel.h"
+#include "desktop/windows/help_viewer.h"
+#include "engine/random.h"
 #include "platform/clock/clock.h"
 #include "platform/files/sound_files.h"
 #include "platform/ini/profile_files.h"
@@ -27,6 +27,7 @@
 namespace chv {
 
 class DesktopIntegration;
+class LayersWindow;
 class SDIDecFrame;
 class SettingsKeeper;
 class PreferencesHost;
@@ -60,6 +61,8 @@ class Susurra final : public QObject, public SettingsApp {
   CommandTable& Commands() { return commands_; }
   ContextHelp& Help() { return help_; }
   HelpViewer& Viewer() { return viewer_; }
+  // The layers window once Options > Sound Layers has opened it; null before.
+  LayersWindow* Layers() const { return layers_; }
   DesktopIntegration& Desktop() { return *desktop_; }
   // Saves the settings while the program runs (settings_keeper.h).
   SettingsKeeper& Keeper() { return *keeper_; }
@@ -110,6 +113,7 @@ class Susurra final : public QObject, public SettingsApp {
   std::unique_ptr<SettingsCommands> settingsCommands_;
   std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
   std::unique_ptr<SettingsKeeper> keeper_;       // last: it asks the panel and writes the files
+  LayersWindow* layers_ = nullptr;               // the frame's child
   std::unique_ptr<SoundAdding> adding_;
   std::vector<std::string> soundsToAdd_;  // given before the start-up has added them
   bool helpCursorShown_ = false;

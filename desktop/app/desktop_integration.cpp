@@ -4,10 +4,10 @@
 #include <QMetaObject>
 #include <QStatusBar>
 
+#include "control/sound_panel.h"
+#include "desktop/panel/main_panel.h"
 #include "desktop/resources/program_icon.h"
 #include "desktop/windows/main_window.h"
-#include "desktop/panel/main_panel.h"
-#include "control/sound_panel.h"
 
 namespace chv {
 
@@ -98,7 +98,7 @@ int16_t DesktopIntegration::Pressed() const {
 }
 
 std::string DesktopIntegration::SoundName() const {
-  return frame_.Panel()->Logic().LoadedSound();
+  return frame_.Panel()->Logic().MixName();
 }
 
 int16_t DesktopIntegration::Volume() const {

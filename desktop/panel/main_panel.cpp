@@ -209,7 +209,9 @@ void TAppDialog::RepaintButtons() {
   PlayButton->Repaint();
 }
 
-void TAppDialog::ProcessWaitingMessages() { QCoreApplication::processEvents(); }
+void TAppDialog::ProcessWaitingMessages() {
+  QCoreApplication::processEvents();
+}
 
 bool TAppDialog::event(QEvent* event) {
   if (event->type() == MessageEvent::kType) {

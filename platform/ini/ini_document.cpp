@@ -192,6 +192,27 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
   return true;
 }
 
+bool IniDocument::Remove(std::string_view section, std::string_view key) {
+  const std::string_view s = TrimBlanks(section);
+  const std::string_view k = TrimBlanks(key);
+  if (s.empty() || k.empty()) return false;
+  bool inSection = false;
+  bool removed = false;
+  ForEachLine(text_, [&](const Line& line) {
+    const LineInfo info = Classify(text_, line);
+    if (info.kind == LineKind::Header) {
+      if (inSection) return false;
+      inSection = EqualsNoCase(info.name, s);
+    } else if (info.kind == LineKind::Key && inSection && EqualsNoCase(info.name, k)) {
+      text_.erase(line.begin, line.end - line.begin);
+      removed = true;
+      return false;
+    }
+    return true;
+  });
+  return removed;
+}
+
 void IniDocument::ForEachKey(
     const std::function<bool(std::string_view, std::string_view)>& visit) const {
   bool inAnySection = false;

@@ -44,6 +44,10 @@ class IniDocument {
   // reads back (see IsStorable*).
   bool Set(std::string_view section, std::string_view key, std::string_view value);
 
+  // Removes the line of key in the first section named section, its ending with it; every
+  // other byte is kept. False, with the text unchanged, when there is no such key.
+  bool Remove(std::string_view section, std::string_view key);
+
   // Calls visit(section, key) for every key line inside a section, in file order, until it
   // returns false. Duplicates are visited too.
   void ForEachKey(const std::function<bool(std::string_view, std::string_view)>& visit) const;

@@ -69,7 +69,10 @@ bool ProfileStore::WritePrivateProfileStrings(std::span<const ProfileEntry> entr
   std::string refused;  // the first entry the format cannot keep
   size_t stored = 0;
   for (const ProfileEntry& e : entries) {
-    if (doc.Set(e.section, e.key, e.value))
+    if (e.remove) {
+      doc.Remove(e.section, e.key);
+      ++stored;
+    } else if (doc.Set(e.section, e.key, e.value))
       ++stored;
     else if (refused.empty())
       refused = "[" + std::string(e.section) + "] " + std::string(e.key);

@@ -11,11 +11,12 @@
 
 namespace chv {
 
-// One value to store under a section and a key.
+// One value to store under a section and a key, or with `remove` a key to take out.
 struct ProfileEntry {
   std::string_view section;
   std::string_view key;
   std::string value;
+  bool remove = false;
 };
 
 class ProfileStore {
@@ -42,8 +43,9 @@ class ProfileStore {
   // Stores every entry, in order, as WritePrivateProfileString would one after another, but
   // reads and replaces the file once: the file then holds all of them or, when the write
   // fails, none. An entry the format cannot keep is skipped and the others are still
-  // stored. True when every entry was stored; otherwise why (when given) names the file and
-  // says what failed: "PATH: REASON".
+  // stored; an entry to remove takes its key's line out (a key not there is done already).
+  // True when every entry was stored; otherwise why (when given) names the file and says what
+  // failed: "PATH: REASON".
   bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, std::string_view file,
                                   UiText* why = nullptr);
 

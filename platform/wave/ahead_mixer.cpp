@@ -4,8 +4,8 @@
 
 namespace chv {
 
-AheadMixer::AheadMixer(const PCMWAVEFORMAT& format, uint32_t volume)
-    : mixer_(format), volume_(volume), ring_(2, 0) {
+AheadMixer::AheadMixer(const PCMWAVEFORMAT& format, uint32_t volume, uint32_t streamRate)
+    : mixer_(format, streamRate), volume_(volume), ring_(2, 0) {
   mixer_.SetVolume(volume);  // nothing queued: at once
   finished_.reserve(DescriptorMixer::kCapacity);
   posted_.reserve(DescriptorMixer::kCapacity);

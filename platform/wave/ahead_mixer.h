@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "platform/wave/descriptor_mixer.h"
+#include "platform/wave/source_mixer.h"
 #include "platform/wave/wave.h"
 
 namespace chv {
@@ -51,7 +52,9 @@ class AheadMixer {
   static constexpr uint32_t kRampFrames = DescriptorMixer::kRampFrames;
 
   // The format must satisfy IsPlayableFormat; `volume` is the channel volume to start at.
-  AheadMixer(const PCMWAVEFORMAT& format, uint32_t volume);
+  // With a streamRate other than the format's, the frames are resampled to it (a layer of a
+  // stream, source_mixer.h): every frame count here is then of the stream.
+  AheadMixer(const PCMWAVEFORMAT& format, uint32_t volume, uint32_t streamRate = 0);
 
   // Room for the last `frames` frames mixed; before anything is mixed.
   void Allocate(uint64_t frames);
@@ -66,6 +69,9 @@ class AheadMixer {
 
   // Queues a descriptor behind the others; false when the mixer holds kCapacity already.
   bool Push(WAVEHDR& header) { return mixer_.Push(header); }
+  // The frames mixed from now on rise from silence (a layer that starts while the stream
+  // sounds).
+  void RiseFromSilence() { mixer_.RiseFromSilence(); }
   size_t Queued() const { return mixer_.Queued(); }
   // A looping descriptor that is playing finishes its pass; the marks go, since mixing again
   // from one would make the loop whole again.
@@ -124,7 +130,7 @@ class AheadMixer {
     uint64_t frame;         // where the checkpoint was taken
     uint64_t finishes;      // the mixer's Finishes() there
     const WAVEHDR* header;  // whose finish waits for its answer
-    DescriptorMixer::Checkpoint checkpoint;
+    SourceMixer::Checkpoint checkpoint;
   };
 
   int16_t* Frame(uint64_t f) { return &ring_[2 * (f % ringFrames_)]; }
@@ -136,7 +142,7 @@ class AheadMixer {
   std::optional<uint64_t> Remix(uint32_t value, uint64_t splice);
   void RenderAgain(uint64_t& at, uint64_t to, size_t& next);
 
-  DescriptorMixer mixer_;
+  SourceMixer mixer_;
   uint32_t volume_;            // the channel volume last set, for the mixer after a stop
   std::vector<int16_t> ring_;  // the frames mixed lately, by stream frame modulo its size
   uint64_t ringFrames_ = 1;

@@ -157,7 +157,8 @@ void DescriptorMixer::Finish(Fn& finished) {
 }
 
 template <typename Fn>
-uint32_t DescriptorMixer::Render(int16_t* out, uint32_t frames, bool stopAfterFinish, Fn&& finished) {
+uint32_t DescriptorMixer::Render(int16_t* out, uint32_t frames, bool stopAfterFinish,
+                                 Fn&& finished) {
   uint32_t done = 0;
   while (done < frames) {
     if (count_ == 0) {

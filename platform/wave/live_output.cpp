@@ -30,6 +30,12 @@ MMRESULT LiveOutput::PassFade(bool rise, uint32_t delayMs, uint32_t lengthMs) {
   return state_.device->SetMasterFade(rise, delayMs, lengthMs) ? MMSYSERR_NOERROR : MMSYSERR_NOMEM;
 }
 
+MMRESULT LiveOutput::OpenLayer(std::unique_ptr<LayerDevice>& device, const PCMWAVEFORMAT& format,
+                               MessagePoster& notify, uint32_t volume) {
+  if (!state_.device) return MMSYSERR_INVALHANDLE;
+  return state_.device->OpenLayer(device, format, notify, volume);
+}
+
 void LiveOutput::Pump() {
   state_.wake.Drain();
   if (state_.device) state_.device->Pump();

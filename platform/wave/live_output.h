@@ -53,6 +53,12 @@ class LiveDevice : public WaveDeviceBase {
   // Delivers what has finished (flags set, MM_WOM_DONE posted, in queue order), and reports
   // a lost device once. The wake descriptor has been drained.
   virtual void Pump() = 0;
+  // A layer of this device's stream (WaveOut::OpenLayer).
+  virtual MMRESULT OpenLayer(std::unique_ptr<LayerDevice>& device, const PCMWAVEFORMAT& format,
+                             MessagePoster& notify, uint32_t volume) {
+    (void)device, (void)format, (void)notify, (void)volume;
+    return MMSYSERR_NOTSUPPORTED;
+  }
 };
 
 // What the outputs stacked in one program share; the outermost output makes it and gives it
@@ -79,6 +85,9 @@ class LiveOutput : public WaveOut {
   // could not be passed on to its audio side.
   MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) final;
   MMRESULT CancelMasterFade() final;
+  // On the open device; MMSYSERR_INVALHANDLE when none is.
+  MMRESULT OpenLayer(std::unique_ptr<LayerDevice>& device, const PCMWAVEFORMAT& format,
+                     MessagePoster& notify, uint32_t volume) final;
 
   // A descriptor that ends the waits of Open for a server as soon as it becomes readable (the
   // program's stop signals), or -1 for none. It is only polled, never read.

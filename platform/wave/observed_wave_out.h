@@ -33,6 +33,12 @@ class ObservedWaveOut final : public WaveOut {
     return inner_.SetMasterFade(delayMs, lengthMs);
   }
   MMRESULT CancelMasterFade() override { return inner_.CancelMasterFade(); }
+  // A layer's own operations are watched through the output it plays through
+  // (LayerWaveOut), not here.
+  MMRESULT OpenLayer(std::unique_ptr<LayerDevice>& device, const PCMWAVEFORMAT& format,
+                     MessagePoster& notify, uint32_t volume) override {
+    return inner_.OpenLayer(device, format, notify, volume);
+  }
 
  private:
   WaveOut& inner_;

@@ -27,6 +27,7 @@ inline constexpr MMRESULT MMSYSERR_ALLOCATED = 4;
 inline constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
 inline constexpr MMRESULT MMSYSERR_NODRIVER = 6;
 inline constexpr MMRESULT MMSYSERR_NOMEM = 7;
+inline constexpr MMRESULT MMSYSERR_NOTSUPPORTED = 8;
 inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 inline constexpr MMRESULT WAVERR_BADFORMAT = 32;
 inline constexpr MMRESULT WAVERR_STILLPLAYING = 33;
@@ -40,6 +41,9 @@ inline constexpr uint32_t WHDR_INQUEUE = 0x10;
 
 inline constexpr uint32_t WAVE_MAPPER = 0xFFFFFFFFu;  // the mapper id, stands for device 0
 inline constexpr uint16_t WAVE_FORMAT_PCM = 1;
+
+// Layers an open device's stream takes at most (OpenLayer).
+inline constexpr int kMaxLayers = 3;
 
 struct PCMWAVEFORMAT {
   uint16_t wFormatTag = 0;
@@ -79,6 +83,8 @@ class WaveOutDevice {
   virtual uintptr_t HandleId() const = 0;
 };
 
+class LayerDevice;  // layer_device.h
+
 // The system's wave output: opens devices and sets their volume by device id.
 class WaveOut {
  public:
@@ -101,6 +107,21 @@ class WaveOut {
   // Calls a fade off: what is heard from now rises back to full level over
   // MasterGain::kRiseMs, from whatever level the fade had reached.
   virtual MMRESULT CancelMasterFade() = 0;
+
+  // Opens a layer of the open device's stream: a device of its own, with its own handle id,
+  // queue, MM_WOM_DONE (posted to notify) and channel volume (starting at `volume`), under
+  // every rule above, whose frames are summed into what the open device plays, from what is
+  // heard next (layer_device.h says how, and what the sum does above -1 dBTP). The stream
+  // keeps the open device's format: a layer of another rate is resampled to it. A layer goes
+  // when it is closed, or with the open device: when that closes or its output goes away, the
+  // layer is lost too (UM_DEVICELOST, after the open device's own). The master fade acts on
+  // the whole stream. MMSYSERR_INVALHANDLE when no device is open, MMSYSERR_ALLOCATED when
+  // kMaxLayers are, MMSYSERR_NOTSUPPORTED where the output mixes no layers.
+  virtual MMRESULT OpenLayer(std::unique_ptr<LayerDevice>& device, const PCMWAVEFORMAT& format,
+                             MessagePoster& notify, uint32_t volume) {
+    (void)device, (void)format, (void)notify, (void)volume;
+    return MMSYSERR_NOTSUPPORTED;
+  }
 };
 
 // Bits per sample and channel counts a device accepts.

@@ -428,5 +428,73 @@ TEST_F(PlayCli, BadOptionsExitTwoAndHelpExitsZero) {
   EXPECT_NE(help.out.find("--render"), std::string::npos);
 }
 
+// SOUND LAYER@VOLUME...: the first sound's lines of the trace are those it has alone; each
+// layer's, prefixed "layer N ", are those of its sound alone at its volume with its own seed
+// (the first one's, N * 40503 further on); --render writes the mix.
+TEST_F(PlayCli, LayersPlayUnderTheFirstSoundEachAsItPlaysAlone) {
+  const std::string chirp = kFixtures + "/chirp.chv", simple = kFixtures + "/simple.chv";
+  const auto mix =
+      Play({chirp, simple + "@40", chirp + "@70", "--trace", "--buffers", "6", "--seed", "7"});
+  ASSERT_EQ(mix.exitCode, 0) << mix.err;
+  std::string mainLines, layer1, layer2;
+  for (const std::string& line : Lines(mix.out)) {
+    if (line.rfind("layer 1 ", 0) == 0)
+      layer1 += line.substr(8) + "\n";
+    else if (line.rfind("layer 2 ", 0) == 0)
+      layer2 += line.substr(8) + "\n";
+    else
+      mainLines += line + "\n";
+  }
+  EXPECT_EQ(mainLines, Play({chirp, "--trace", "--buffers", "6", "--seed", "7"}).out);
+  EXPECT_EQ(layer1, Play({simple, "--trace", "--buffers", "6", "--seed", std::to_string(7 + 40503),
+                          "--volume", "40"})
+                        .out);
+  EXPECT_EQ(layer2, Play({chirp, "--trace", "--buffers", "6", "--seed",
+                          std::to_string(7 + 2 * 40503), "--volume", "70"})
+                        .out);
+  EXPECT_NE(layer2, mainLines) << "the same sound twice draws otherwise";
+
+  const std::string wav = dir_ + "/mix.wav";
+  const auto r = Play({chirp, simple + "@40", "--render", wav, "--seconds", "2", "--seed", "3"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("of chirp + simple to"), std::string::npos) << r.out;
+  EXPECT_EQ(std::filesystem::file_size(wav), 44u + 22050u * 4);
+}
+
+TEST_F(PlayCli, TheMixSyntaxAndItsErrors) {
+  const std::string chirp = kFixtures + "/chirp.chv";
+  Write("a.chv", WriteChv(SimpleSound()));
+  std::filesystem::create_directories(dir_ + "/other");
+  Write("other/a.chv", WriteChv(SimpleSound(2000)));
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{chirp, "rain"}, 2, "'rain' has no volume"},
+      {{chirp, "rain@x"}, 2, "after @ comes a volume"},
+      {{chirp, "rain@128"}, 2, "not from 0 to 127"},
+      {{chirp, "@40"}, 2, "the sound name is empty"},
+      {{chirp, chirp + "@1", chirp + "@2", chirp + "@3", chirp + "@4"}, 2, "at most 3 sounds"},
+      {{chirp + "@30", "--volume", "40"}, 2, "volume is given twice"},
+      {{dir_ + "/a.chv", dir_ + "/other/a.chv@40"}, 2, "two sound files are named a"},
+      {{chirp, "absent@40", "--trace"}, 1, "absent.chv"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    if (c.exitCode == 2) args.push_back("--trace");
+    const auto r = Play(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << args[1];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << "nothing played";
+  }
+  // The first sound's volume after an @, as --volume gives it; an @ in a path's file name is
+  // part of the name.
+  EXPECT_EQ(Play({chirp + "@30", "--trace", "--buffers", "3", "--seed", "1"}).out,
+            Play({chirp, "--volume", "30", "--trace", "--buffers", "3", "--seed", "1"}).out);
+  const std::string at = Write("x@2.chv", WriteChv(SimpleSound()));
+  EXPECT_EQ(Play({at, "--trace", "--buffers", "3", "--seed", "1"}).exitCode, 0);
+}
+
 }  // namespace
 }  // namespace chv::test

@@ -38,6 +38,11 @@ same "out of range becomes 50" "--settings ./out_of_range.ini" "chirp --volume 5
 same "bare name in the profile folder, any case" "--settings chirrava.ini" \
   "chirp --volume 100 --tempo 90"
 same "missing file gives the defaults" "--settings ./absent.ini chirp" "chirp"
+# The file's layers that are on play under its sound; one that is not there is skipped (its
+# message on standard error); a sound on the command line replaces the file's whole mix.
+printf '[Setup]\nSound=chirp\n[Desktop]\nLayer 1 On=1\nLayer 1 Sound=simple\nLayer 1 Volume=40\nLayer 2 On=0\nLayer 2 Sound=chirp\nLayer 3 On=1\nLayer 3 Sound=absent\n' > mix.ini
+same "the file's layers" "--settings ./mix.ini" "chirp simple@40"
+same "a sound replaces the file's mix" "--settings ./mix.ini chirp" "chirp"
 if trace --settings ./path_sound.ini > /dev/null; then
   echo "FAIL: a path as the settings' sound was opened"
   failed=1

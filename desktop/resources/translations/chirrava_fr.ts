@@ -346,6 +346,10 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
         <source>Opens task list</source>
         <translation>Ouvre la liste des tâches</translation>
     </message>
+    <message>
+        <source>Play more sounds under this one</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>
@@ -396,6 +400,10 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     <message>
         <source>&amp;Help</source>
         <translation>Aid&amp;e</translation>
+    </message>
+    <message>
+        <source>Sound &amp;Layers...</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -696,6 +704,57 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     <message>
         <source>Chirrava Help</source>
         <translation>Aide de Chirrava</translation>
+    </message>
+</context>
+<context>
+    <name>chv::LayersWindow</name>
+    <message>
+        <source>Sound Layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;ound</source>
+        <translation type="unfinished">&amp;Son</translation>
+    </message>
+    <message>
+        <source>&amp;Volume</source>
+        <translation type="unfinished">&amp;Volume</translation>
+    </message>
+    <message>
+        <source>Layer &amp;%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plays this layer under the main sound, with one Play for both.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layer %1 sound</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layer %1 volume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0 at the left, 100 at the right.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (not found)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not found: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound this layer plays.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -4,18 +4,29 @@
 // the master fade applied) to an optional frame sink, and posts MM_WOM_DONE through the same
 // message path a live device uses. Everything runs on the calling thread. Used for rendering to a
 // file, for tracing and by the tests, which can also make any operation fail.
+//
+// Layers (layer_device.h). Once a layer opens, each source of the stream (the open device and
+// its layers) is rendered Headroom::kLookAhead frames ahead of what is given out, into a
+// buffer of its own, for the headroom stage; each still stops right after each of its own
+// finishes until Advance returns, so its per-buffer volumes apply exactly where they do when
+// it plays alone. A layer opened before anything has played starts with the stream, as it
+// would alone; one opened later starts kLookAhead frames ahead of what is given out, rising
+// from silence, and its Reset fades it out over the frames it renders next.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/wave/descriptor_mixer.h"
 #include "platform/wave/frame_sink.h"
+#include "platform/wave/headroom.h"
 #include "platform/wave/master_gain.h"
 #include "platform/wave/wave.h"
 
 namespace chv {
 
 class OfflineDevice;
+class OfflineLayer;
+struct OfflineSource;
 
 class OfflineWaveOut final : public WaveOut {
  public:
@@ -29,7 +40,8 @@ class OfflineWaveOut final : public WaveOut {
     Reset,
     Close,
     GetID,
-    SetVolume
+    SetVolume,
+    OpenLayer
   };
   // Returns the error an operation should fail with, or MMSYSERR_NOERROR to let it run.
   // The descriptor is null for operations without one.
@@ -45,6 +57,9 @@ class OfflineWaveOut final : public WaveOut {
   // Counted in frames played (FramesPlayed): what Advance plays next is what is heard next.
   MMRESULT SetMasterFade(uint32_t delayMs, uint32_t lengthMs) override;
   MMRESULT CancelMasterFade() override;
+  // Layers play in the stream of the open device, at its rate.
+  MMRESULT OpenLayer(std::unique_ptr<LayerDevice>& device, const PCMWAVEFORMAT& format,
+                     MessagePoster& notify, uint32_t volume) override;
 
   // Plays up to `frames` frames of the open device (silence when nothing is queued), stopping
   // right after a descriptor finishes so that its MM_WOM_DONE can be handled before anything
@@ -52,8 +67,9 @@ class OfflineWaveOut final : public WaveOut {
   uint32_t Advance(uint32_t frames);
 
   // The open device loses its output, as a live one does when the sound server goes away:
-  // it posts UM_DEVICELOST once, and from then on time passes in silence and no descriptor
-  // finishes; its operations still work (make them fail with the fault hook).
+  // it posts UM_DEVICELOST once (and then each of its layers), and from then on time passes
+  // in silence and no descriptor finishes; its operations still work (make them fail with the
+  // fault hook).
   void SimulateDeviceLoss();
 
   void SetFaultHook(FaultHook hook) { faults_ = std::move(hook); }
@@ -68,14 +84,25 @@ class OfflineWaveOut final : public WaveOut {
   // descriptor finished however long its loops run.
   uint64_t Steps() const { return steps_; }
   size_t QueuedHeaders() const;
+  // Layers open in the stream of the open device.
+  int Layers() const;
+  // Frames given out so far whose sum the headroom stage had to hold down.
+  uint64_t HeadroomLimited() const { return headroom_ ? headroom_->Limited() : 0; }
 
  private:
   friend class OfflineDevice;
+  friend class OfflineLayer;
   MMRESULT Fault(Op op, const WAVEHDR* header) const {
     return faults_ ? faults_(op, header) : MMSYSERR_NOERROR;
   }
   void Detach(OfflineDevice* device);
   uint64_t FramesOfMs(uint32_t ms) const { return uint64_t{rate_} * ms / 1000; }
+  // With layers.
+  uint32_t AdvanceMixed(uint32_t frames);
+  void RenderAhead(OfflineSource& source, uint64_t goal, bool& finished);
+  void FadeOutLayer(OfflineSource& source);
+  void RetireLayer(OfflineSource& source);
+  void CutLayers();
 
   FrameSink* sink_;
   FaultHook faults_;
@@ -86,6 +113,13 @@ class OfflineWaveOut final : public WaveOut {
   uint32_t rate_ = 0;
   MasterGain gain_;  // of the open device
   std::vector<int16_t> scratch_;
+  // The sources of the open device's stream once a layer has opened: the device's own first.
+  std::vector<std::unique_ptr<OfflineSource>> sources_;
+  std::unique_ptr<Headroom> headroom_;
+  std::vector<int32_t> sum_;       // the sources' frames summed, kScratchFrames at a time
+  std::vector<uint8_t> sounding_;  // how many sources sound in each
+  bool mixing_ = false;
+  std::vector<WAVEHDR*> returned_;  // a layer's descriptors on their way back
 };
 
 }  // namespace chv

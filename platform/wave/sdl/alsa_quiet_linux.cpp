@@ -8,6 +8,8 @@ namespace {
 void Ignore(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
-void QuietAlsaMessages() { snd_lib_error_set_handler(&Ignore); }
+void QuietAlsaMessages() {
+  snd_lib_error_set_handler(&Ignore);
+}
 
 }  // namespace chv

@@ -9,11 +9,15 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/wave/descriptor_mixer.h"
+#include "platform/wave/headroom.h"
+#include "platform/wave/layer_device.h"
 #include "platform/wave/master_gain.h"
 #include "platform/wave/sdl/bounded_call.h"
 #include "platform/wave/sdl/spsc_ring.h"
+#include "platform/wave/source_mixer.h"
 #include "platform/wave/volume_curve.h"
 
 namespace chv {
@@ -57,23 +61,110 @@ std::function<void()> OnHelperThread(F f) {
 
 }  // namespace
 
+// What the audio callback renders for one source of the stream (the device's own descriptors,
+// or a layer's), and what it shares with the user-interface thread about it.
+struct SdlSource {
+  SdlSource(const PCMWAVEFORMAT& format, uint32_t streamRate, uint32_t startVolume)
+      : mixer(format, streamRate), appliedVolume(startVolume), volume(startVolume) {
+    mixer.SetVolume(startVolume);  // nothing queued: at once
+  }
+
+  // Audio thread: renders `count` frames into out; true when a descriptor finished.
+  bool Render(int16_t* out, uint32_t count) {
+    if (holding) {
+      std::memset(out, 0, sizeof(int16_t) * 2 * count);
+      AckFade();
+      return false;
+    }
+    const uint32_t v = volume.load(std::memory_order_relaxed);
+    if (v != appliedVolume) {
+      appliedVolume = v;
+      mixer.SetVolume(v);
+    }
+    const uint32_t breaks = breakRequests.load(std::memory_order_acquire);
+    if (breaks != breakSeen) {
+      breakSeen = breaks;
+      mixer.BreakLoop();
+    }
+    WAVEHDR* header = nullptr;
+    while (toAudio.Pop(header)) mixer.Push(*header);  // fits: see kInFlight
+
+    bool any = false;
+    auto done = [&](WAVEHDR* h) {
+      finished.Push(h);
+      any = true;
+    };
+    if (fadeRequests.load(std::memory_order_acquire) != fadeSeen) {
+      // Reset is waiting: ramp to silence, then hold everything until it has taken the
+      // descriptors back.
+      mixer.SetGains(0, 0);
+      const uint32_t n = std::min(count, DescriptorMixer::kRampFrames);
+      const uint32_t rendered = mixer.Render(out, n, false, done);
+      std::memset(out + 2 * rendered, 0, sizeof(int16_t) * 2 * (count - rendered));
+      holding = true;
+      AckFade();
+    } else {
+      mixer.Render(out, count, false, done);
+    }
+    return any;
+  }
+
+  void AckFade() {
+    const uint32_t requests = fadeRequests.load(std::memory_order_acquire);
+    if (requests != fadeAcked.load(std::memory_order_relaxed))
+      fadeAcked.store(requests, std::memory_order_release);
+  }
+
+  // The device lock held (the callback cannot run): everything queued, in queue order, into
+  // back, and the source as it was before its first descriptor.
+  template <typename Back>
+  void TakeBack(Back&& back) {
+    WAVEHDR* header = nullptr;
+    // Those already finished, then the mixer's, then those not yet pulled.
+    while (finished.Pop(header)) back(header);
+    mixer.Clear([&](WAVEHDR* h) { back(h); });
+    while (toAudio.Pop(header)) back(header);
+    holding = false;
+    fadeSeen = fadeRequests.load(std::memory_order_relaxed);
+    breakSeen = breakRequests.load(std::memory_order_relaxed);
+    appliedVolume = volume.load(std::memory_order_relaxed);
+    // The queue is empty now, so this undoes the fade at once, without a ramp.
+    mixer.SetVolume(appliedVolume);
+  }
+
+  // Audio thread only, except while the device lock is held.
+  SourceMixer mixer;
+  bool holding = false;
+  uint32_t fadeSeen = 0;
+  uint32_t breakSeen = 0;
+  uint32_t appliedVolume;
+  std::vector<int16_t> frames;  // a layer's (or, with layers, the device's own) rendering
+
+  // Shared.
+  HeaderRing toAudio;
+  HeaderRing finished;
+  std::atomic<uint32_t> volume;
+  std::atomic<uint32_t> breakRequests{0};
+  std::atomic<uint32_t> fadeRequests{0};
+  std::atomic<uint32_t> fadeAcked{0};
+};
+
+class SdlLayer;
+
 class SdlDevice final : public LiveDevice {
  public:
   SdlDevice(SdlWaveOut& owner, MessagePoster& notify, const PCMWAVEFORMAT& format, uint32_t volume,
             const EventFd& wake)
       : LiveDevice(notify, 0),
         owner_(&owner),
-        mixer_(format),
+        own_(format, 0, volume),
         rate_(format.nSamplesPerSec),
-        volume_(volume),
-        appliedVolume_(volume),
-        wake_(wake) {
-    mixer_.SetVolume(volume);  // nothing queued: at once
-  }
+        wake_(wake) {}
 
   ~SdlDevice() override {
     // Destroyed without Close (the engine drops a lost device): whatever is still queued is
     // abandoned, but the audio thread is stopped before any of it can be freed.
+    CutLayers();
     ShutDownAudio();
     if (owner_) owner_->Detach(this);
   }
@@ -100,43 +191,29 @@ class SdlDevice final : public LiveDevice {
   void Adopt(SDL_AudioDeviceID dev, const SDL_AudioSpec& have, uint32_t sampleRate) {
     dev_ = dev;
     periodMs_ = static_cast<int>(1000u * have.samples / sampleRate) + 1;
+    periodFrames_ = have.samples;
   }
 
   MMRESULT BreakLoop() override {
     if (Closed()) return MMSYSERR_INVALHANDLE;
-    breakRequests_.fetch_add(1, std::memory_order_release);
+    own_.breakRequests.fetch_add(1, std::memory_order_release);
     return MMSYSERR_NOERROR;
   }
 
   MMRESULT Reset() override {
     if (Closed()) return MMSYSERR_INVALHANDLE;
     if (dev_ == 0) return MMSYSERR_NOERROR;
-    if (started_) FadeOut();
-
-    std::array<WAVEHDR*, 3 * kInFlight> back{};
-    size_t n = 0;
-    SDL_LockAudioDevice(dev_);
-    // In queue order: those already finished, then the mixer's, then those not yet pulled.
-    WAVEHDR* header = nullptr;
-    while (finished_.Pop(header)) back[n++] = header;
-    mixer_.Clear([&](WAVEHDR* h) { back[n++] = h; });
-    while (toAudio_.Pop(header)) back[n++] = header;
-    holding_ = false;
-    fadeSeen_ = fadeRequests_.load(std::memory_order_relaxed);
-    breakSeen_ = breakRequests_.load(std::memory_order_relaxed);
-    appliedVolume_ = volume_.load(std::memory_order_relaxed);
-    // The queue is empty now, so this undoes the fade at once, without a ramp.
-    mixer_.SetVolume(appliedVolume_);
-    SDL_UnlockAudioDevice(dev_);
-
+    std::vector<WAVEHDR*> back;
+    ResetSource(own_, back);
     // Posting may lock and allocate: done after the callback is free to run again.
-    for (size_t i = 0; i < n; ++i) Deliver(*back[i]);
+    for (WAVEHDR* h : back) Deliver(*h);
     return MMSYSERR_NOERROR;
   }
 
   MMRESULT Close() override {
     const MMRESULT r = MarkClosed();
     if (r != MMSYSERR_NOERROR) return r;
+    CutLayers();
     if (started_ && !lost_.load(std::memory_order_acquire)) {
       const uint32_t from = callbacks_.load(std::memory_order_acquire);
       const uint32_t wanted = DrainCallbacks(periodMs_);
@@ -150,7 +227,7 @@ class SdlDevice final : public LiveDevice {
     return MMSYSERR_NOERROR;
   }
 
-  void SetVolume(uint32_t value) override { volume_.store(value, std::memory_order_relaxed); }
+  void SetVolume(uint32_t value) override { own_.volume.store(value, std::memory_order_relaxed); }
 
   // UI thread: the callback takes the request at its next period. False when too many wait.
   bool SetMasterFade(bool rise, uint32_t delayMs, uint32_t lengthMs) override {
@@ -161,43 +238,48 @@ class SdlDevice final : public LiveDevice {
   }
 
   // UI thread: deliver what finished, report a loss once.
-  void Pump() override {
-    // SDL also announces the loss as an event; nobody else reads SDL's queue, so the audio
-    // device events are taken out here, where they cannot pile up.
-    SDL_Event events[16];
-    int got = 0;
-    while ((got = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_AUDIODEVICEADDED,
-                                 SDL_AUDIODEVICEREMOVED)) > 0) {
-      for (int i = 0; i < got; ++i) {
-        const SDL_AudioDeviceEvent& e = events[i].adevice;
-        if (e.type == SDL_AUDIODEVICEREMOVED && !e.iscapture && dev_ != 0 && e.which == dev_)
-          lost_.store(true, std::memory_order_release);
-      }
-    }
-    WAVEHDR* header = nullptr;
-    while (finished_.Pop(header)) Deliver(*header);
-    if (lost_.load(std::memory_order_acquire) && !lostReported_) {
-      lostReported_ = true;
-      ReportLost();
-    }
-  }
+  void Pump() override;
+
+  MMRESULT OpenLayer(std::unique_ptr<LayerDevice>& device, const PCMWAVEFORMAT& format,
+                     MessagePoster& notify, uint32_t volume) override;
 
   void Orphan() {
+    CutLayers();
     ShutDownAudio();
     owner_ = nullptr;
+  }
+
+  // For the layers, on the user-interface thread.
+  // Asks the callback for a fade of `source` to silence, waits until it has rendered it, and
+  // takes back everything the source had queued.
+  void ResetSource(SdlSource& source, std::vector<WAVEHDR*>& back) {
+    if (dev_ == 0) return;
+    if (started_) {
+      const uint32_t request = source.fadeRequests.fetch_add(1, std::memory_order_acq_rel) + 1;
+      WaitForAudio([&] { return source.fadeAcked.load(std::memory_order_acquire) == request; });
+    }
+    back.reserve(3 * kInFlight);
+    SDL_LockAudioDevice(dev_);
+    source.TakeBack([&](WAVEHDR* h) { back.push_back(h); });
+    SDL_UnlockAudioDevice(dev_);
+  }
+  // The layer's source no longer plays: the callback is kept out while it goes.
+  void RemoveLayer(SdlLayer* layer);
+  bool Playable() const { return dev_ != 0 && !lost_.load(std::memory_order_acquire); }
+  void StartAudio() {
+    if (started_ || dev_ == 0) return;
+    // Starting on the first descriptor keeps the first callback from rendering silence
+    // ahead of it, which would start the stream late and finish a volume ramp unheard.
+    started_ = true;
+    SDL_PauseAudioDevice(dev_, 0);
   }
 
  protected:
   MMRESULT Submit(WAVEHDR& header) override {
     if (dev_ == 0) return MMSYSERR_INVALHANDLE;
     if (QueuedHeaders() >= kInFlight) return MMSYSERR_NOMEM;
-    if (!toAudio_.Push(&header)) return MMSYSERR_NOMEM;
-    if (!started_) {
-      // Starting on the first descriptor keeps the first callback from rendering silence
-      // ahead of it, which would start the stream late and finish a volume ramp unheard.
-      started_ = true;
-      SDL_PauseAudioDevice(dev_, 0);
-    }
+    if (!own_.toAudio.Push(&header)) return MMSYSERR_NOMEM;
+    StartAudio();
     return MMSYSERR_NOERROR;
   }
 
@@ -237,49 +319,38 @@ class SdlDevice final : public LiveDevice {
       lost_.store(true, std::memory_order_release);
       wake_.Signal();
     }
-    if (lost_.load(std::memory_order_relaxed) || holding_) {
+    if (lost_.load(std::memory_order_relaxed)) {
       std::memset(out, 0, sizeof(int16_t) * 2 * frames);
-      AckFade();
+      own_.AckFade();
+      for (SdlSource* layer : layers_)
+        if (layer) layer->AckFade();
       return;
     }
-
-    const uint32_t volume = volume_.load(std::memory_order_relaxed);
-    if (volume != appliedVolume_) {
-      appliedVolume_ = volume;
-      mixer_.SetVolume(volume);
+    if (!headroom_) {
+      if (own_.Render(out, frames)) wake_.Signal();
+      return;
     }
-    const uint32_t breaks = breakRequests_.load(std::memory_order_acquire);
-    if (breaks != breakSeen_) {
-      breakSeen_ = breaks;
-      mixer_.BreakLoop();
+    // With layers: every source renders as far as the headroom stage needs to give `frames`.
+    const auto pending = static_cast<uint32_t>(headroom_->NextIn() - headroom_->NextOut());
+    const uint32_t n = std::min<uint32_t>(frames + Headroom::kLookAhead - pending,
+                                          static_cast<uint32_t>(own_.frames.size() / 2));
+    bool finished = own_.Render(own_.frames.data(), n);
+    for (SdlSource* layer : layers_)
+      if (layer && layer->Render(layer->frames.data(), n)) finished = true;
+    uint32_t given = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      int32_t left = own_.frames[2 * i], right = own_.frames[2 * i + 1];
+      int sources = 1;
+      for (SdlSource* layer : layers_)
+        if (layer) {
+          left += layer->frames[2 * i];
+          right += layer->frames[2 * i + 1];
+          ++sources;
+        }
+      if (given < frames && headroom_->Push(left, right, sources, out + 2 * given)) ++given;
     }
-    WAVEHDR* header = nullptr;
-    while (toAudio_.Pop(header)) mixer_.Push(*header);  // fits: see kInFlight
-
-    bool finished = false;
-    auto done = [&](WAVEHDR* h) {
-      finished_.Push(h);
-      finished = true;
-    };
-    if (fadeRequests_.load(std::memory_order_acquire) != fadeSeen_) {
-      // Reset is waiting: ramp to silence, then hold everything until it has taken the
-      // descriptors back.
-      mixer_.SetGains(0, 0);
-      const uint32_t n = std::min(frames, DescriptorMixer::kRampFrames);
-      const uint32_t rendered = mixer_.Render(out, n, false, done);
-      std::memset(out + 2 * rendered, 0, sizeof(int16_t) * 2 * (frames - rendered));
-      holding_ = true;
-      AckFade();
-    } else {
-      mixer_.Render(out, frames, false, done);
-    }
+    if (given < frames) std::memset(out + 2 * given, 0, sizeof(int16_t) * 2 * (frames - given));
     if (finished) wake_.Signal();
-  }
-
-  void AckFade() {
-    const uint32_t requests = fadeRequests_.load(std::memory_order_acquire);
-    if (requests != fadeAcked_.load(std::memory_order_relaxed))
-      fadeAcked_.store(requests, std::memory_order_release);
   }
 
   // UI thread: waits until `done` holds, woken by every callback meanwhile. Gives up after a
@@ -300,11 +371,8 @@ class SdlDevice final : public LiveDevice {
     waiting_.store(false, std::memory_order_release);
   }
 
-  // UI thread: asks the callback for a fade to silence and waits until it has rendered it.
-  void FadeOut() {
-    const uint32_t request = fadeRequests_.fetch_add(1, std::memory_order_acq_rel) + 1;
-    WaitForAudio([&] { return fadeAcked_.load(std::memory_order_acquire) == request; });
-  }
+  // UI thread: the layers go with the stream, their descriptors back and each one lost.
+  void CutLayers();
 
   void ShutDownAudio() {
     if (dev_ == 0) return;
@@ -322,32 +390,182 @@ class SdlDevice final : public LiveDevice {
   SDL_AudioDeviceID dev_ = 0;
   EventFd ack_;  // signalled by every callback while the UI thread waits for the audio thread
   int periodMs_ = 1;
+  uint32_t periodFrames_ = 0;
   bool started_ = false;
   bool lostReported_ = false;
 
-  // Audio thread only, except while Reset holds the device lock.
-  DescriptorMixer mixer_;
+  SdlSource own_;
+  // The layers' sources and the headroom stage, changed only on the user-interface thread with
+  // the device lock held; the callback reads them.
+  std::array<SdlSource*, kMaxLayers> layers_{};
+  std::array<SdlLayer*, kMaxLayers> layerDevices_{};
+  std::unique_ptr<Headroom> headroom_;
+
+  // Audio thread only.
   MasterGain gain_;
   uint64_t played_ = 0;  // frames handed to SDL: the stream frame the master gain counts
   uint32_t rate_;
-  bool holding_ = false;
-  uint32_t fadeSeen_ = 0;
-  uint32_t breakSeen_ = 0;
 
   // Shared.
-  HeaderRing toAudio_;
-  HeaderRing finished_;
   FadeRing masterFades_;
-  std::atomic<uint32_t> volume_;
-  uint32_t appliedVolume_;  // audio thread's copy
-  std::atomic<uint32_t> breakRequests_{0};
-  std::atomic<uint32_t> fadeRequests_{0};
-  std::atomic<uint32_t> fadeAcked_{0};
   std::atomic<bool> lost_{false};
   std::atomic<uint32_t> callbacks_{0};
   std::atomic<bool> waiting_{false};  // the UI thread waits: signal ack_ at every callback
   const EventFd& wake_;
 };
+
+// A layer of an SdlDevice's stream: a source the callback renders beside the device's own.
+class SdlLayer final : public LayerDevice {
+ public:
+  SdlLayer(SdlDevice& parent, MessagePoster& notify, const PCMWAVEFORMAT& format,
+           uint32_t streamRate, uint32_t volume)
+      : LayerDevice(notify, 0), parent_(&parent), source_(format, streamRate, volume) {}
+  ~SdlLayer() override {
+    if (parent_) parent_->RemoveLayer(this);
+  }
+
+  MMRESULT BreakLoop() override {
+    if (Closed()) return MMSYSERR_INVALHANDLE;
+    source_.breakRequests.fetch_add(1, std::memory_order_release);
+    return MMSYSERR_NOERROR;
+  }
+  MMRESULT Reset() override {
+    if (Closed()) return MMSYSERR_INVALHANDLE;
+    if (!parent_) return MMSYSERR_NOERROR;
+    std::vector<WAVEHDR*> back;
+    parent_->ResetSource(source_, back);
+    for (WAVEHDR* h : back) Deliver(*h);
+    return MMSYSERR_NOERROR;
+  }
+  MMRESULT Close() override {
+    const MMRESULT r = MarkClosed();
+    if (r != MMSYSERR_NOERROR) return r;
+    if (parent_) parent_->RemoveLayer(this);
+    parent_ = nullptr;
+    return MMSYSERR_NOERROR;
+  }
+  void SetVolume(uint32_t value) override {
+    source_.volume.store(value, std::memory_order_relaxed);
+  }
+
+  SdlSource& Source() { return source_; }
+  // UI thread: what finished, and a loss once.
+  void DeliverFinished() {
+    WAVEHDR* header = nullptr;
+    while (source_.finished.Pop(header)) Deliver(*header);
+  }
+  void Lost() {
+    if (lostReported_) return;
+    lostReported_ = true;
+    ReportLost();
+  }
+  // The device lock held: the stream has gone; what was queued goes into `back`.
+  void Cut(std::vector<WAVEHDR*>& back) {
+    source_.TakeBack([&](WAVEHDR* h) { back.push_back(h); });
+    parent_ = nullptr;
+  }
+  void Finished(WAVEHDR& h) { Deliver(h); }
+
+ protected:
+  MMRESULT Submit(WAVEHDR& header) override {
+    if (!parent_ || !parent_->Playable()) return MMSYSERR_NODRIVER;
+    if (QueuedHeaders() >= kInFlight) return MMSYSERR_NOMEM;
+    if (!source_.toAudio.Push(&header)) return MMSYSERR_NOMEM;
+    parent_->StartAudio();
+    return MMSYSERR_NOERROR;
+  }
+
+ private:
+  SdlDevice* parent_;
+  SdlSource source_;
+  bool lostReported_ = false;
+};
+
+void SdlDevice::Pump() {
+  // SDL also announces the loss as an event; nobody else reads SDL's queue, so the audio
+  // device events are taken out here, where they cannot pile up.
+  SDL_Event events[16];
+  int got = 0;
+  while ((got = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_AUDIODEVICEADDED,
+                               SDL_AUDIODEVICEREMOVED)) > 0) {
+    for (int i = 0; i < got; ++i) {
+      const SDL_AudioDeviceEvent& e = events[i].adevice;
+      if (e.type == SDL_AUDIODEVICEREMOVED && !e.iscapture && dev_ != 0 && e.which == dev_)
+        lost_.store(true, std::memory_order_release);
+    }
+  }
+  WAVEHDR* header = nullptr;
+  while (own_.finished.Pop(header)) Deliver(*header);
+  for (SdlLayer* layer : layerDevices_)
+    if (layer) layer->DeliverFinished();
+  if (lost_.load(std::memory_order_acquire) && !lostReported_) {
+    lostReported_ = true;
+    ReportLost();
+  }
+  if (lost_.load(std::memory_order_acquire))
+    for (SdlLayer* layer : layerDevices_)
+      if (layer) layer->Lost();
+}
+
+MMRESULT SdlDevice::OpenLayer(std::unique_ptr<LayerDevice>& device, const PCMWAVEFORMAT& format,
+                              MessagePoster& notify, uint32_t volume) {
+  if (!IsPlayableFormat(format)) return WAVERR_BADFORMAT;
+  if (Closed() || !owner_) return MMSYSERR_INVALHANDLE;
+  if (!Playable()) return MMSYSERR_NODRIVER;
+  size_t slot = kMaxLayers;
+  for (size_t i = 0; i < kMaxLayers; ++i)
+    if (!layerDevices_[i]) {
+      slot = i;
+      break;
+    }
+  if (slot == kMaxLayers) return MMSYSERR_ALLOCATED;
+  auto layer = std::make_unique<SdlLayer>(*this, notify, format, rate_, volume);
+  // A period and the look-ahead: each callback renders at most that much of every source.
+  const size_t frames = size_t{std::max(periodFrames_, 64u)} + Headroom::kLookAhead;
+  layer->Source().frames.assign(2 * frames, 0);
+  if (started_) layer->Source().mixer.RiseFromSilence();
+  std::unique_ptr<Headroom> headroom;
+  if (!headroom_) {
+    headroom = std::make_unique<Headroom>(rate_);
+    own_.frames.assign(2 * frames, 0);
+  }
+  SDL_LockAudioDevice(dev_);
+  if (headroom) headroom_ = std::move(headroom);
+  layers_[slot] = &layer->Source();
+  layerDevices_[slot] = layer.get();
+  SDL_UnlockAudioDevice(dev_);
+  device = std::move(layer);
+  return MMSYSERR_NOERROR;
+}
+
+void SdlDevice::RemoveLayer(SdlLayer* layer) {
+  for (size_t i = 0; i < kMaxLayers; ++i) {
+    if (layerDevices_[i] != layer) continue;
+    if (dev_ != 0) SDL_LockAudioDevice(dev_);
+    layers_[i] = nullptr;
+    layerDevices_[i] = nullptr;
+    if (dev_ != 0) SDL_UnlockAudioDevice(dev_);
+  }
+}
+
+void SdlDevice::CutLayers() {
+  std::array<std::vector<WAVEHDR*>, kMaxLayers> back;
+  std::array<SdlLayer*, kMaxLayers> cut{};
+  if (dev_ != 0) SDL_LockAudioDevice(dev_);
+  for (size_t i = 0; i < kMaxLayers; ++i) {
+    if (!layerDevices_[i]) continue;
+    cut[i] = layerDevices_[i];
+    cut[i]->Cut(back[i]);
+    layers_[i] = nullptr;
+    layerDevices_[i] = nullptr;
+  }
+  if (dev_ != 0) SDL_UnlockAudioDevice(dev_);
+  for (size_t i = 0; i < kMaxLayers; ++i) {
+    if (!cut[i]) continue;
+    for (WAVEHDR* h : back[i]) cut[i]->Finished(*h);
+    cut[i]->Lost();
+  }
+}
 
 SdlWaveOut::SdlWaveOut() = default;
 

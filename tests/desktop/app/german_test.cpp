@@ -1,8 +1,8 @@
 // The program as a German user sees it: this test program runs with LANG=de_DE.UTF-8 (and
 // nothing else of the locale set, qt_test_main.cpp), and installs the translations as the program
-// does at start-up. The menus with their hints, the panel, a message box and each page of the
-// Preferences sheet show the German of their English texts, as the German translation file
-// gives it; Qt's own buttons are German too.
+// does at start-up. The menus with their hints, the panel, the Sound Layers window, the tray
+// menu, a message box and each page of the Preferences sheet show the German of their English
+// texts, as the German translation file gives it; Qt's own buttons are German too.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -21,9 +21,11 @@
 #include <QXmlStreamReader>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "desktop/kit/translation.h"
 #include "desktop/panel/latching_button.h"
+#include "desktop/panel/layers_window.h"
 #include "desktop/prefs/preferences_host.h"
 #include "desktop/prefs/preferences_sheet.h"
 #include "desktop/session/tray_icon.h"
@@ -111,15 +113,45 @@ class GermanTest : public DesktopTest {
         continue;
       }
       const auto found = german_.find(english[i]);
-      if (found == german_.end()) {
-        ADD_FAILURE() << where << ": \"" << english[i].toStdString()
-                      << "\" is no text of the translation file";
-        continue;
+      if (found != german_.end()) {
+        EXPECT_TRUE(found->second.count(shown[i]))
+            << where << ": \"" << english[i].toStdString() << "\" shows as \""
+            << shown[i].toStdString() << "\", not as its German translation";
+      } else if (!IsFilledGerman(english[i], shown[i])) {
+        ADD_FAILURE() << where << ": \"" << english[i].toStdString() << "\" shows as \""
+                      << shown[i].toStdString()
+                      << "\", which is no text of the translation file nor one with its values";
       }
-      EXPECT_TRUE(found->second.count(shown[i]))
-          << where << ": \"" << english[i].toStdString() << "\" shows as \""
-          << shown[i].toStdString() << "\", not as its German translation";
     }
+  }
+
+  // Whether english is a text of the file with values in its places (%1, %2...) and shown
+  // one of its German translations with the same values in theirs.
+  bool IsFilledGerman(const QString& english, const QString& shown) const {
+    static const QRegularExpression placeholder(QStringLiteral("%([1-9])"));
+    for (const auto& [source, translations] : german_) {
+      if (!source.contains(placeholder)) continue;
+      // The source as a pattern, each placeholder a value to find.
+      QString pattern;
+      std::vector<int> order;
+      qsizetype at = 0;
+      for (const QRegularExpressionMatch& m : placeholder.globalMatch(source)) {
+        pattern += QRegularExpression::escape(source.mid(at, m.capturedStart() - at)) +
+                   QStringLiteral("(.+)");
+        order.push_back(m.captured(1).toInt());
+        at = m.capturedEnd();
+      }
+      pattern += QRegularExpression::escape(source.mid(at));
+      const QRegularExpressionMatch filled =
+          QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(english);
+      if (!filled.hasMatch()) continue;
+      for (QString german : translations) {
+        for (size_t k = 0; k < order.size(); ++k)
+          german.replace(QStringLiteral("%%1").arg(order[k]), filled.captured(int(k) + 1));
+        if (german == shown) return true;
+      }
+    }
+    return false;
   }
 
   // What fn shows, made with English and then with the environment's language installed.
@@ -151,17 +183,29 @@ TEST_F(GermanTest, TheLocaleChoosesGerman) {
   EXPECT_EQ(InstalledLanguage(), QStringLiteral("de"));
 }
 
-TEST_F(GermanTest, TheMenusTheirHintsAndThePanelAreGerman) {
+TEST_F(GermanTest, TheMenusTheirHintsThePanelAndTheLayersWindowAreGerman) {
   ASSERT_EQ(language_, QStringLiteral("de"));
   settings.TimerData.Enable = 1;
+  // The main window, then the Sound Layers window opened from its menu.
+  const auto texts = [this] {
+    std::vector<QString> texts = Texts(frame);
+    frame->MenuAction(CM_LAYERS)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_NE(app->Layers(), nullptr);
+    if (app->Layers()) {
+      texts.push_back(app->Layers()->windowTitle());
+      for (const QString& t : Texts(app->Layers())) texts.push_back(t);
+    }
+    return texts;
+  };
   Start();
-  const std::vector<QString> shown = Texts(frame);
+  const std::vector<QString> shown = texts();
   app.reset();
   InstallTranslations(QLocale(QLocale::English));
   Start();
-  const std::vector<QString> english = Texts(frame);
+  const std::vector<QString> english = texts();
   InstallTranslations();
-  ExpectGerman(english, shown, "main window");
+  ExpectGerman(english, shown, "main window and Sound Layers");
 }
 
 TEST_F(GermanTest, TheTrayMenuIsGerman) {
@@ -189,6 +233,7 @@ TEST_F(GermanTest, TheTrayMenuIsGerman) {
 // names.
 TEST_F(GermanTest, TheSettingsFileKeysAndTheSoundNamesStayEnglish) {
   ASSERT_EQ(language_, QStringLiteral("de"));
+  WriteIni("[Desktop]\nLayer 1 On=1\nLayer 1 Sound=fire\n");
   Start();
   const SoundListModel& model = frame->Panel()->SoundModel();
   const int rain = model.RowOf("rain");
@@ -196,11 +241,23 @@ TEST_F(GermanTest, TheSettingsFileKeysAndTheSoundNamesStayEnglish) {
   EXPECT_EQ(frame->Panel()->SoundList->itemText(rain), QStringLiteral("rain"));
   frame->MenuAction(CM_FILESAVE)->trigger();
   QCoreApplication::processEvents();
-  const std::string ini = Ini();
-  for (const SettingKey& key : kSettingKeys) {
-    EXPECT_NE(ini.find("[" + std::string(key.section) + "]"), std::string::npos) << key.section;
-    EXPECT_NE(ini.find("\n" + std::string(key.key) + "="), std::string::npos) << key.key;
+  // Every line of the file is a key of the settings' own table, as it is spelt there.
+  std::set<std::pair<std::string, std::string>> known;
+  for (const SettingKey& key : kSettingKeys) known.insert({key.section, key.key});
+  std::istringstream lines(Ini());
+  std::string line, section;
+  int keys = 0;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      continue;
+    }
+    ++keys;
+    EXPECT_TRUE(known.count({section, line.substr(0, line.find('='))}))
+        << "[" << section << "] " << line;
   }
+  EXPECT_GE(keys, 10);
 }
 
 TEST_F(GermanTest, EveryPreferencesPageIsGermanAndQtsOwnButtonsToo) {

@@ -1,8 +1,8 @@
 // The program's windows laid out in English and in every language it ships: the main window
-// (its panel, menu bar, status bar and the menus' hints), each page of the Preferences sheet
-// and the About box. A translation that does not fit its control fails here, with the text,
-// the room it needs and the room it has; the boxes stay as they are, the translation is what
-// is shortened.
+// (its panel, menu bar, status bar and the menus' hints), the Sound Layers window, each page of
+// the Preferences sheet and the About box. A translation that does not fit its control fails here,
+// with the text, the room it needs and the room it has; the boxes stay as they are, the translation
+// is what is shortened.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include "control/version_block.h"
 #include "desktop/about/about_box.h"
 #include "desktop/kit/translation.h"
+#include "desktop/panel/layers_window.h"
 #include "desktop/prefs/preferences_host.h"
 #include "desktop/prefs/preferences_sheet.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -150,6 +151,11 @@ TEST_P(LayoutInEveryLanguage, EveryTextFitsItsControl) {
   settings.TimerData.Enable = 1;
   Start();
   ExpectFits(frame, "main window");
+  frame->MenuAction(CM_LAYERS)->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_NE(app->Layers(), nullptr);
+  ExpectFits(app->Layers(), "Sound Layers");
+  app->Layers()->hide();
   frame->hide();
 
   QuietHost host;

@@ -11,8 +11,8 @@
 #include <QEventLoop>
 #include <QTest>
 
-#include "desktop/session/mpris_service.h"
 #include "desktop/panel/v_slider.h"
+#include "desktop/session/mpris_service.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/private_bus.h"
 
@@ -122,6 +122,22 @@ TEST_F(MprisTest, PlayStopAndPauseDoWhatTheirNamesSayAndRepeatsChangeNothing) {
   EXPECT_FALSE(Playing());
   EXPECT_FALSE(device.IsOpen());
   EXPECT_EQ(ops, (std::vector<std::string>{"open", "close", "open", "close"}));
+}
+
+// With layers under the sound, the title names the whole mix.
+TEST_F(MprisTest, TheTitleNamesTheMix) {
+  LayerPanel& layers = frame->Panel()->Engine().Layers();
+  layers.SoundChosen(0, "fire");
+  layers.SoundChosen(2, "cricket");
+  emit frame->Panel()->StateChanged();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Metadata().value(QStringLiteral("xesam:title")).toString(),
+            QStringLiteral("rain + fire + cricket"));
+  layers.Switched(0, false);
+  emit frame->Panel()->StateChanged();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Metadata().value(QStringLiteral("xesam:title")).toString(),
+            QStringLiteral("rain + cricket"));
 }
 
 TEST_F(MprisTest, TheTitleIsTheLoadedSoundsNameAndNothingWhenNoneIsLoaded) {

@@ -198,5 +198,32 @@ TEST(IniDocument, HostileTextsAreReadWithoutHarm) {
   EXPECT_EQ(*edited.Value("Setup", "Volume"), "7");
 }
 
+// A removed key takes its line and its ending with it, in its own section only, the first of
+// a duplicate only; everything else stays byte for byte.
+TEST(IniDocument, RemoveTakesOutTheKeysLineAndNothingElse) {
+  struct Case {
+    const char* text;
+    const char* section;
+    const char* key;
+    const char* after;  // nullptr: nothing removed
+  };
+  const Case cases[] = {
+      {"[A]\nk=1\nj=2\n", "A", "k", "[A]\nj=2\n"},
+      {"[A]\r\nk = 1\r\nj=2\r\n", " a ", "K", "[A]\r\nj=2\r\n"},
+      {"[A]\nj=2\nk=1", "A", "k", "[A]\nj=2\n"},
+      {"[A]\nk=1\nk=2\n", "A", "k", "[A]\nk=2\n"},
+      {"[B]\nk=1\n[A]\nk=2\n", "A", "k", "[B]\nk=1\n[A]\n"},
+      {"[A]\n;k=1\nj=2\n", "A", "k", nullptr},
+      {"k=1\n[A]\nj=2\n", "A", "k", nullptr},
+      {"[A]\nj=2\n", "B", "j", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    IniDocument doc(c.text);
+    EXPECT_EQ(doc.Remove(c.section, c.key), c.after != nullptr);
+    EXPECT_EQ(doc.Text(), c.after ? c.after : c.text);
+  }
+}
+
 }  // namespace
 }  // namespace chv

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/messages/message_queue.h"
+#include "platform/wave/layer_device.h"
 #include "platform/wave/master_gain.h"
 #include "platform/wave/offline/offline_wave_out.h"
+#include "platform/wave/resampler.h"
 #include "platform/wave/volume_curve.h"
 #include "tests/support/stop_at_once.h"
 
@@ -461,6 +464,280 @@ TEST(OfflineWaveOut, ANewDeviceStartsAtFullLevel) {
     device->Close();
     EXPECT_EQ(capture.left.back(), round == 0 ? 0 : 64 * 256) << round;
   }
+}
+
+// Layers: sources of their own in the open device's stream.
+class OfflineLayers : public ::testing::Test {
+ protected:
+  // A smooth tone of `frames` frames in the format, starting at `phase`.
+  WAVEHDR& Tone(const PCMWAVEFORMAT& f, uint32_t frames, double hz, double level, double phase,
+                uint32_t loops = 1) {
+    data.push_back(std::make_unique<std::vector<uint8_t>>());
+    std::vector<uint8_t>& d = *data.back();
+    for (uint32_t i = 0; i < frames; ++i)
+      for (int c = 0; c < f.nChannels; ++c) {
+        const double v = level * std::sin(2 * M_PI * hz * i / f.nSamplesPerSec + phase + c);
+        if (f.wBitsPerSample == 8) {
+          d.push_back(static_cast<uint8_t>(std::lround(128 + 127 * v)));
+        } else {
+          const auto s = static_cast<int16_t>(std::lround(32767 * v));
+          d.push_back(static_cast<uint8_t>(s & 0xFF));
+          d.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
+        }
+      }
+    headers.push_back(std::make_unique<WAVEHDR>());
+    WAVEHDR& h = *headers.back();
+    h.lpData = d.data();
+    h.dwBufferLength = static_cast<uint32_t>(d.size());
+    h.dwLoops = loops;
+    if (loops > 1) h.dwFlags = WHDR_BEGINLOOP | WHDR_ENDLOOP;
+    return h;
+  }
+  static void Queue(WaveOutDevice& device, WAVEHDR& h) {
+    ASSERT_EQ(device.PrepareHeader(h), MMSYSERR_NOERROR);
+    ASSERT_EQ(device.Write(h), MMSYSERR_NOERROR);
+  }
+  // The messages waiting: (message, handle, tag) each.
+  struct Posted {
+    uint32_t message;
+    uintptr_t handle;
+    uintptr_t tag;
+  };
+  std::vector<Posted> Take() {
+    std::vector<Posted> got;
+    Message m;
+    while (queue.Take(m))
+      got.push_back({m.message, m.wParam,
+                     m.lParam ? reinterpret_cast<WAVEHDR*>(m.lParam)->dwUser : ~uintptr_t{0}});
+    return got;
+  }
+  static std::vector<int16_t> Interleaved(const Capture& c) {
+    std::vector<int16_t> v;
+    for (size_t i = 0; i < c.left.size(); ++i) {
+      v.push_back(c.left[i]);
+      v.push_back(c.right[i]);
+    }
+    return v;
+  }
+
+  MessageQueue queue;
+  std::vector<std::unique_ptr<std::vector<uint8_t>>> data;
+  std::vector<std::unique_ptr<WAVEHDR>> headers;
+};
+
+// The mix of a device and a layer, both started before anything plays, is the sum of each
+// rendered alone, frame for frame, the layer at the stream's rate through the resampler; the
+// headroom stage does nothing to it.
+TEST_F(OfflineLayers, TheMixIsTheSumOfEachAloneFrameForFrame) {
+  const PCMWAVEFORMAT mainFormat = Format(1, 8, 8000);
+  for (const uint32_t layerRate : {8000u, 4000u, 11025u}) {
+    SCOPED_TRACE(layerRate);
+    const PCMWAVEFORMAT layerFormat = Format(2, 16, layerRate);
+    constexpr uint32_t kFrames = 20000;
+    auto queueMain = [&](WaveOutDevice& d) {
+      Queue(d, Tone(mainFormat, 3000, 440, 0.4, 0));
+      Queue(d, Tone(mainFormat, 500, 440, 0.3, 1, 7));
+      Queue(d, Tone(mainFormat, 5000, 300, 0.2, 2));
+    };
+    auto queueLayer = [&](WaveOutDevice& d) {
+      Queue(d, Tone(layerFormat, layerRate / 2, 250, 0.3, 0.5));
+      Queue(d, Tone(layerFormat, 700, 150, 0.35, 0, 5));
+    };
+    auto play = [&](OfflineWaveOut& out) {
+      while (out.FramesPlayed() < kFrames)
+        out.Advance(kFrames - static_cast<uint32_t>(out.FramesPlayed()));
+      Take();
+    };
+    // Each alone.
+    Capture mainAlone, layerAlone;
+    {
+      OfflineWaveOut out(&mainAlone);
+      std::unique_ptr<WaveOutDevice> d;
+      ASSERT_EQ(out.SetVolume(0, 0xC000C000u), MMSYSERR_NOERROR);
+      ASSERT_EQ(out.Open(d, 0, mainFormat, queue), MMSYSERR_NOERROR);
+      queueMain(*d);
+      play(out);
+    }
+    {
+      OfflineWaveOut out(&layerAlone);
+      std::unique_ptr<WaveOutDevice> d;
+      ASSERT_EQ(out.SetVolume(0, 0x9000F000u), MMSYSERR_NOERROR);
+      ASSERT_EQ(out.Open(d, 0, layerFormat, queue), MMSYSERR_NOERROR);
+      queueLayer(*d);
+      while (out.FramesPlayed() < uint64_t{kFrames} * layerRate / 8000 + 200) out.Advance(1000);
+      Take();
+    }
+    std::vector<int16_t> layerAtStream = Interleaved(layerAlone);
+    if (layerRate != 8000) {
+      Resampler rs(layerRate, 8000);
+      std::vector<int16_t> converted;
+      int16_t frame[2];
+      for (size_t i = 0; i < layerAtStream.size() / 2; ++i) {
+        while (rs.Ready() > 0) {
+          rs.Produce(frame);
+          converted.insert(converted.end(), frame, frame + 2);
+        }
+        rs.Push(&layerAtStream[2 * i]);
+      }
+      layerAtStream = converted;
+    }
+    ASSERT_GE(layerAtStream.size(), 2u * kFrames);
+
+    // Together.
+    Capture mix;
+    OfflineWaveOut out(&mix);
+    std::unique_ptr<WaveOutDevice> d;
+    ASSERT_EQ(out.SetVolume(0, 0xC000C000u), MMSYSERR_NOERROR);
+    ASSERT_EQ(out.Open(d, 0, mainFormat, queue), MMSYSERR_NOERROR);
+    queueMain(*d);
+    LayerWaveOut layerOut(out);
+    ASSERT_EQ(layerOut.SetVolume(0, 0x9000F000u), MMSYSERR_NOERROR);
+    std::unique_ptr<WaveOutDevice> layer;
+    ASSERT_EQ(layerOut.Open(layer, 0, layerFormat, queue), MMSYSERR_NOERROR);
+    queueLayer(*layer);
+    play(out);
+    EXPECT_EQ(out.HeadroomLimited(), 0u);
+    const std::vector<int16_t> main = Interleaved(mainAlone);
+    const std::vector<int16_t> got = Interleaved(mix);
+    ASSERT_EQ(got.size(), 2u * kFrames);
+    size_t differing = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (got[i] != main[i] + layerAtStream[i]) ++differing;
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+TEST_F(OfflineLayers, OpenOnlyInAnOpenStreamAtMostThreeAndEachIsADeviceOfItsOwn) {
+  Capture capture;
+  OfflineWaveOut out(&capture);
+  LayerWaveOut a(out), b(out), c(out), d(out);
+  std::unique_ptr<WaveOutDevice> la, lb, lc, ld;
+  EXPECT_EQ(a.Open(la, 0, Format(1, 8), queue), MMSYSERR_INVALHANDLE) << "no stream open";
+  std::unique_ptr<WaveOutDevice> main;
+  ASSERT_EQ(out.Open(main, 0, Format(1, 8), queue), MMSYSERR_NOERROR);
+  EXPECT_EQ(a.Open(la, 0, Format(3, 8), queue), WAVERR_BADFORMAT);
+  EXPECT_EQ(a.Open(la, 7, Format(1, 8), queue), MMSYSERR_BADDEVICEID);
+  ASSERT_EQ(a.Open(la, 0, Format(1, 8), queue), MMSYSERR_NOERROR);
+  EXPECT_EQ(a.Open(la, 0, Format(1, 8), queue), MMSYSERR_ALLOCATED) << "its own layer is open";
+  ASSERT_EQ(b.Open(lb, 0, Format(1, 16), queue), MMSYSERR_NOERROR);
+  ASSERT_EQ(c.Open(lc, 0, Format(2, 8, 4000), queue), MMSYSERR_NOERROR);
+  EXPECT_EQ(d.Open(ld, 0, Format(1, 8), queue), MMSYSERR_ALLOCATED) << "a fourth";
+  EXPECT_EQ(out.Layers(), 3);
+  EXPECT_EQ(a.SetMasterFade(0, 100), MMSYSERR_NOTSUPPORTED) << "the stream's fade is the main's";
+
+  // Its own handle, queue, finishes and close rules.
+  const std::vector<uintptr_t> handles{main->HandleId(), la->HandleId(), lb->HandleId(),
+                                       lc->HandleId()};
+  EXPECT_EQ(std::set<uintptr_t>(handles.begin(), handles.end()).size(), 4u);
+  Queue(*la, Tone(Format(1, 8), 100, 300, 0.3, 0));
+  Queue(*la, Tone(Format(1, 8), 100, 300, 0.3, 0));
+  Queue(*main, Tone(Format(1, 8), 1000, 300, 0.3, 0));
+  EXPECT_EQ(la->Close(), WAVERR_STILLPLAYING);
+  // Each call stops right after a finish.
+  EXPECT_LT(out.Advance(400), 400u);
+  while (out.FramesPlayed() < 400) out.Advance(400 - static_cast<uint32_t>(out.FramesPlayed()));
+  std::vector<Posted> got = Take();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].message, MM_WOM_DONE);
+  EXPECT_EQ(got[0].handle, la->HandleId());
+  EXPECT_EQ(got[1].handle, la->HandleId());
+  EXPECT_EQ(la->Close(), MMSYSERR_NOERROR);
+  EXPECT_EQ(out.Layers(), 2);
+  la.reset();
+  ASSERT_EQ(d.Open(ld, 0, Format(1, 8), queue), MMSYSERR_NOERROR) << "room again";
+}
+
+// The stream's device going takes its layers with it: what they had queued comes back, each
+// with its own handle, and each is lost, after the device itself when its output goes.
+TEST_F(OfflineLayers, AStreamThatClosesOrIsLostTakesItsLayersWithIt) {
+  for (const bool lose : {false, true}) {
+    SCOPED_TRACE(lose ? "lost" : "closed");
+    Capture capture;
+    OfflineWaveOut out(&capture);
+    std::unique_ptr<WaveOutDevice> main, layer;
+    ASSERT_EQ(out.Open(main, 0, Format(1, 8), queue), MMSYSERR_NOERROR);
+    LayerWaveOut layerOut(out);
+    ASSERT_EQ(layerOut.Open(layer, 0, Format(1, 8), queue), MMSYSERR_NOERROR);
+    Queue(*main, Tone(Format(1, 8), 5000, 300, 0.3, 0));
+    Queue(*layer, Tone(Format(1, 8), 5000, 300, 0.3, 0));
+    Queue(*layer, Tone(Format(1, 8), 5000, 300, 0.3, 0));
+    out.Advance(100);
+    Take();
+    if (lose) {
+      out.SimulateDeviceLoss();
+      std::vector<Posted> got = Take();
+      ASSERT_EQ(got.size(), 2u);
+      EXPECT_EQ(got[0].message, UM_DEVICELOST);
+      EXPECT_EQ(got[0].handle, main->HandleId());
+      EXPECT_EQ(got[1].message, UM_DEVICELOST);
+      EXPECT_EQ(got[1].handle, layer->HandleId());
+      out.Advance(20000);
+      EXPECT_TRUE(Take().empty()) << "nothing finishes on a lost output";
+    }
+    ASSERT_EQ(main->Reset(), MMSYSERR_NOERROR);
+    ASSERT_EQ(main->Close(), MMSYSERR_NOERROR);
+    std::vector<Posted> got = Take();
+    // The device's own descriptor, then the layer's two, then (when closed) its loss.
+    ASSERT_EQ(got.size(), lose ? 3u : 4u);
+    EXPECT_EQ(got[0].handle, main->HandleId());
+    EXPECT_EQ(got[1].message, MM_WOM_DONE);
+    EXPECT_EQ(got[1].handle, layer->HandleId());
+    EXPECT_EQ(got[2].handle, layer->HandleId());
+    if (!lose) {
+      EXPECT_EQ(got[3].message, UM_DEVICELOST);
+      EXPECT_EQ(got[3].handle, layer->HandleId());
+    }
+    EXPECT_EQ(layer->Reset(), MMSYSERR_NOERROR);
+    EXPECT_EQ(layer->Close(), MMSYSERR_NOERROR);
+    EXPECT_FALSE(layerOut.IsOpen());
+  }
+}
+
+// A layer switched on while the stream plays, and off again, starts and ends without a step:
+// however it begins and wherever it is cut, the mix moves from frame to frame no more than
+// the two sounds do themselves.
+TEST_F(OfflineLayers, ALayerSwitchedOnAndOffWhilePlayingNeverSteps) {
+  const PCMWAVEFORMAT f = Format(1, 16, 8000);
+  Capture capture;
+  OfflineWaveOut out(&capture);
+  std::unique_ptr<WaveOutDevice> main;
+  ASSERT_EQ(out.Open(main, 0, f, queue), MMSYSERR_NOERROR);
+  Queue(*main, Tone(f, 8000, 200, 0.1, 0, 10));
+  out.Advance(10000);
+  LayerWaveOut layerOut(out);
+  std::unique_ptr<WaveOutDevice> layer;
+  ASSERT_EQ(layerOut.Open(layer, 0, f, queue), MMSYSERR_NOERROR);
+  // At its crest from its first frame, and loud: switched on or off bare, it would step by
+  // the whole of it.
+  Queue(*layer, Tone(f, 8000, 180, 0.5, M_PI / 2, 10));
+  const uint64_t on = out.FramesPlayed();
+  out.Advance(10000);
+  ASSERT_EQ(layer->Reset(), MMSYSERR_NOERROR);
+  ASSERT_EQ(layer->Close(), MMSYSERR_NOERROR);
+  const uint64_t off = out.FramesPlayed();
+  out.Advance(10000);
+  EXPECT_EQ(out.Layers(), 0);
+  const std::vector<int16_t> got = Interleaved(capture);
+  ASSERT_EQ(got.size(), 2u * 30000);
+  // The largest step of the two tones at their levels together: 2 pi f A / rate each.
+  const double toneSteps = 32767 * (0.1 * 2 * M_PI * 200 + 0.5 * 2 * M_PI * 180) / 8000;
+  auto largestStep = [&](uint64_t from, uint64_t to) {
+    int step = 0;
+    for (uint64_t i = from + 1; i < to; ++i)
+      step = std::max(step, std::abs(got[2 * i] - got[2 * (i - 1)]));
+    return step;
+  };
+  EXPECT_LE(largestStep(on - 500, on + 500), toneSteps * 1.1) << "switched on with a step";
+  EXPECT_LE(largestStep(off - 500, off + 500), toneSteps * 1.1) << "switched off with a step";
+  // And it was heard in between, and not after.
+  auto peak = [&](uint64_t from, uint64_t to) {
+    int p = 0;
+    for (uint64_t i = from; i < to; ++i) p = std::max(p, std::abs(int{got[2 * i]}));
+    return p;
+  };
+  EXPECT_GT(peak(on + 1000, off - 1000), 32767 * 0.55);
+  EXPECT_LT(peak(off + 200, 30000), 32767 * 0.11);
+  EXPECT_LT(peak(0, on), 32767 * 0.11);
 }
 
 }  // namespace

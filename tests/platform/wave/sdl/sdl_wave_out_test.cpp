@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/messages/message_queue.h"
+#include "platform/wave/layer_device.h"
 #include "tests/support/stop_at_once.h"
 
 namespace chv {
@@ -166,6 +167,63 @@ TEST_F(SdlDeviceContract, RefusesMoreDescriptorsThanItCanHold) {
   EXPECT_EQ(accepted + extra, 32u);
   ASSERT_EQ(device->Reset(), MMSYSERR_NOERROR);
   EXPECT_EQ(queue.Size(), 32u);
+}
+
+// A layer of the device's stream is a device of its own there: its finishes come with its
+// handle, its Reset hands back its own descriptors alone, and when the stream's device closes
+// what it still had queued comes back and it is lost.
+TEST_F(SdlDeviceContract, ALayerPlaysInTheStreamAsADeviceOfItsOwn) {
+  LayerWaveOut layerOut(out);
+  std::unique_ptr<WaveOutDevice> layer;
+  const PCMWAVEFORMAT layerFormat{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16};
+  ASSERT_EQ(layerOut.Open(layer, 0, layerFormat, queue), MMSYSERR_NOERROR);
+  EXPECT_NE(layer->HandleId(), device->HandleId());
+  std::vector<uint8_t> data(22050 * 4 / 20, 0x10);  // 50 ms
+  std::array<WAVEHDR, 4> layered{};
+  for (WAVEHDR& h : layered) {
+    h.lpData = data.data();
+    h.dwBufferLength = static_cast<uint32_t>(data.size());
+    ASSERT_EQ(layer->PrepareHeader(h), MMSYSERR_NOERROR);
+  }
+  ASSERT_EQ(device->Write(Header(0, 2000)), MMSYSERR_NOERROR);
+  ASSERT_EQ(layer->Write(layered[0]), MMSYSERR_NOERROR);
+  ASSERT_EQ(layer->Write(layered[1]), MMSYSERR_NOERROR);
+  // Both of the layer's finish, with its handle, while the device's own plays on.
+  std::vector<Message> got;
+  const auto end = std::chrono::steady_clock::now() + milliseconds(20000);
+  while (got.size() < 2 && std::chrono::steady_clock::now() < end) {
+    pollfd p{out.WakeFd(), POLLIN, 0};
+    if (poll(&p, 1, 100) > 0) out.Pump();
+    Message m;
+    while (queue.Take(m)) got.push_back(m);
+  }
+  ASSERT_EQ(got.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(got[i].message, MM_WOM_DONE);
+    EXPECT_EQ(got[i].wParam, layer->HandleId());
+    EXPECT_EQ(got[i].lParam, reinterpret_cast<uintptr_t>(&layered[i]));
+  }
+  // Its Reset: only its own come back.
+  ASSERT_EQ(layer->Write(layered[2]), MMSYSERR_NOERROR);
+  ASSERT_EQ(layer->Reset(), MMSYSERR_NOERROR);
+  Message m;
+  ASSERT_TRUE(queue.Take(m));
+  EXPECT_EQ(m.wParam, layer->HandleId());
+  EXPECT_FALSE(queue.Take(m)) << "the device's own came back with the layer's";
+  // The stream goes: the layer's last one comes back and the layer is lost.
+  ASSERT_EQ(layer->Write(layered[3]), MMSYSERR_NOERROR);
+  ASSERT_EQ(device->Reset(), MMSYSERR_NOERROR);
+  ASSERT_EQ(device->Close(), MMSYSERR_NOERROR);
+  std::vector<Message> rest;
+  while (queue.Take(m)) rest.push_back(m);
+  ASSERT_EQ(rest.size(), 3u);
+  EXPECT_EQ(rest[0].wParam, device->HandleId());
+  EXPECT_EQ(rest[1].message, MM_WOM_DONE);
+  EXPECT_EQ(rest[1].lParam, reinterpret_cast<uintptr_t>(&layered[3]));
+  EXPECT_EQ(rest[2].message, UM_DEVICELOST);
+  EXPECT_EQ(rest[2].wParam, layer->HandleId());
+  EXPECT_EQ(layer->Close(), MMSYSERR_NOERROR);
+  device.reset();
 }
 
 // The engine's Stop right after its Play (tests/support/stop_at_once.h), before the audio

@@ -348,7 +348,7 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>Play more sounds under this one</source>
-        <translation type="unfinished"></translation>
+        <translation>Weitere Geräusche unterlegen</translation>
     </message>
     <message>
         <source>Make a sound of a recording</source>
@@ -407,7 +407,7 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>Sound &amp;Layers...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Geräuschebenen...</translation>
     </message>
     <message>
         <source>New Sound from &amp;Recording...</source>
@@ -756,51 +756,51 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     <name>chv::LayersWindow</name>
     <message>
         <source>Sound Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräuschebenen</translation>
     </message>
     <message>
         <source>S&amp;ound</source>
-        <translation type="unfinished">&amp;Geräusch</translation>
+        <translation>&amp;Geräusch</translation>
     </message>
     <message>
         <source>&amp;Volume</source>
-        <translation type="unfinished">&amp;Lautst.</translation>
+        <translation>&amp;Lautstärke</translation>
     </message>
     <message>
         <source>Layer &amp;%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebene &amp;%1</translation>
     </message>
     <message>
         <source>Plays this layer under the main sound, with one Play for both.</source>
-        <translation type="unfinished"></translation>
+        <translation>Spielt diese Ebene unter dem Hauptgeräusch, mit einem „Ein“ für beide.</translation>
     </message>
     <message>
         <source>Layer %1 sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräusch der Ebene %1</translation>
     </message>
     <message>
         <source>Layer %1 volume</source>
-        <translation type="unfinished"></translation>
+        <translation>Lautstärke der Ebene %1</translation>
     </message>
     <message>
         <source>0 at the left, 100 at the right.</source>
-        <translation type="unfinished"></translation>
+        <translation>0 ganz links, 100 ganz rechts.</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Schließen</translation>
     </message>
     <message>
         <source>%1 (not found)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (nicht gefunden)</translation>
     </message>
     <message>
         <source>Not found: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht gefunden: %1</translation>
     </message>
     <message>
         <source>The sound this layer plays.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Geräusch, das diese Ebene spielt.</translation>
     </message>
 </context>
 <context>

@@ -348,7 +348,7 @@ Pulse Inicio cuando la salida de sonido vuelva a estar disponible.</translation>
     </message>
     <message>
         <source>Play more sounds under this one</source>
-        <translation type="unfinished"></translation>
+        <translation>Reproduce más sonidos bajo este</translation>
     </message>
     <message>
         <source>Make a sound of a recording</source>
@@ -407,7 +407,7 @@ Pulse Inicio cuando la salida de sonido vuelva a estar disponible.</translation>
     </message>
     <message>
         <source>Sound &amp;Layers...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Capas de sonido...</translation>
     </message>
     <message>
         <source>New Sound from &amp;Recording...</source>
@@ -756,51 +756,51 @@ Pulse Inicio cuando la salida de sonido vuelva a estar disponible.</translation>
     <name>chv::LayersWindow</name>
     <message>
         <source>Sound Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Capas de sonido</translation>
     </message>
     <message>
         <source>S&amp;ound</source>
-        <translation type="unfinished">So&amp;nido</translation>
+        <translation>So&amp;nido</translation>
     </message>
     <message>
         <source>&amp;Volume</source>
-        <translation type="unfinished">&amp;Volumen</translation>
+        <translation>&amp;Volumen</translation>
     </message>
     <message>
         <source>Layer &amp;%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Capa &amp;%1</translation>
     </message>
     <message>
         <source>Plays this layer under the main sound, with one Play for both.</source>
-        <translation type="unfinished"></translation>
+        <translation>Reproduce esta capa bajo el sonido principal, con un solo Inicio para ambos.</translation>
     </message>
     <message>
         <source>Layer %1 sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Sonido de la capa %1</translation>
     </message>
     <message>
         <source>Layer %1 volume</source>
-        <translation type="unfinished"></translation>
+        <translation>Volumen de la capa %1</translation>
     </message>
     <message>
         <source>0 at the left, 100 at the right.</source>
-        <translation type="unfinished"></translation>
+        <translation>0 a la izquierda, 100 a la derecha.</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Cerrar</translation>
     </message>
     <message>
         <source>%1 (not found)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (no encontrado)</translation>
     </message>
     <message>
         <source>Not found: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No encontrado: %1</translation>
     </message>
     <message>
         <source>The sound this layer plays.</source>
-        <translation type="unfinished"></translation>
+        <translation>El sonido que reproduce esta capa.</translation>
     </message>
 </context>
 <context>

@@ -348,7 +348,7 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Play more sounds under this one</source>
-        <translation type="unfinished"></translation>
+        <translation>Jouer d’autres sons sous celui-ci</translation>
     </message>
     <message>
         <source>Make a sound of a recording</source>
@@ -407,7 +407,7 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Sound &amp;Layers...</source>
-        <translation type="unfinished"></translation>
+        <translation>Pistes &amp;sonores...</translation>
     </message>
     <message>
         <source>New Sound from &amp;Recording...</source>
@@ -441,7 +441,7 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     <name>Preferences</name>
     <message>
         <source>Start with the desktop</source>
-        <translation>Démarrer avec le bureau</translation>
+        <translation>Démarrer avec la session</translation>
     </message>
     <message>
         <source>%1: enter a whole number of minutes from %2 to %3.</source>
@@ -756,51 +756,51 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     <name>chv::LayersWindow</name>
     <message>
         <source>Sound Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Pistes sonores</translation>
     </message>
     <message>
         <source>S&amp;ound</source>
-        <translation type="unfinished">&amp;Son</translation>
+        <translation>&amp;Son</translation>
     </message>
     <message>
         <source>&amp;Volume</source>
-        <translation type="unfinished">&amp;Volume</translation>
+        <translation>&amp;Volume</translation>
     </message>
     <message>
         <source>Layer &amp;%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Piste &amp;%1</translation>
     </message>
     <message>
         <source>Plays this layer under the main sound, with one Play for both.</source>
-        <translation type="unfinished"></translation>
+        <translation>Joue cette piste sous le son principal, avec un seul bouton Lire pour les deux.</translation>
     </message>
     <message>
         <source>Layer %1 sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Son de la piste %1</translation>
     </message>
     <message>
         <source>Layer %1 volume</source>
-        <translation type="unfinished"></translation>
+        <translation>Volume de la piste %1</translation>
     </message>
     <message>
         <source>0 at the left, 100 at the right.</source>
-        <translation type="unfinished"></translation>
+        <translation>0 à gauche, 100 à droite.</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fermer</translation>
     </message>
     <message>
         <source>%1 (not found)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (introuvable)</translation>
     </message>
     <message>
         <source>Not found: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Introuvable&#xa0;: %1</translation>
     </message>
     <message>
         <source>The sound this layer plays.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le son que joue cette piste.</translation>
     </message>
 </context>
 <context>
@@ -1266,7 +1266,7 @@ Rien n’a été ajouté à vos sons.</translation>
     </message>
     <message>
         <source>&amp;Start with the desktop</source>
-        <translation>&amp;Démarrer avec le bureau</translation>
+        <translation>&amp;Démarrer avec la session</translation>
     </message>
     <message>
         <source>&amp;Fade out when the timer stops</source>

@@ -352,7 +352,7 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>Make a sound of a recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräusch aus Aufnahme erstellen</translation>
     </message>
 </context>
 <context>
@@ -411,30 +411,30 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>New Sound from &amp;Recording...</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Geräusch aus &amp;Aufnahme...</translation>
     </message>
 </context>
 <context>
     <name>NewSound</name>
     <message>
         <source>Give the sound a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie dem Geräusch einen Namen.</translation>
     </message>
     <message>
         <source>A sound&apos;s name has at most %1 characters (accented and other letters beyond A to Z count as two or more).</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name eines Geräuschs hat höchstens %1 Zeichen (Umlaute, Buchstaben mit Akzent und andere Buchstaben außer A bis Z zählen als zwei oder mehr).</translation>
     </message>
     <message>
         <source>A sound&apos;s name cannot hold / or \: it is a file&apos;s name, not a folder&apos;s.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name eines Geräuschs darf kein / oder \ enthalten: Er ist ein Dateiname, kein Ordnername.</translation>
     </message>
     <message>
         <source>A sound&apos;s name cannot hold control characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name eines Geräuschs darf keine Steuerzeichen enthalten.</translation>
     </message>
     <message>
         <source>A sound&apos;s name cannot hold two dots in a row, nor end in a dot.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name eines Geräuschs darf weder zwei Punkte hintereinander enthalten noch auf einen Punkt enden.</translation>
     </message>
 </context>
 <context>
@@ -741,15 +741,15 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     <name>chv::ImportRun</name>
     <message>
         <source>%1 could not be started: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ließ sich nicht starten: %2</translation>
     </message>
     <message>
         <source>the import ended abnormally</source>
-        <translation type="unfinished"></translation>
+        <translation>der Import endete unerwartet</translation>
     </message>
     <message>
         <source>the import failed (status %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>der Import schlug fehl (Status %1)</translation>
     </message>
 </context>
 <context>
@@ -807,210 +807,214 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     <name>chv::NewSoundCommand</name>
     <message>
         <source>Choose a Recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufnahme auswählen</translation>
     </message>
     <message>
         <source>Recordings (*.wav *.flac *.ogg *.oga *.opus *.mp3);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufnahmen (*.wav *.flac *.ogg *.oga *.opus *.mp3);;Alle Dateien (*)</translation>
     </message>
 </context>
 <context>
     <name>chv::NewSoundDialog</name>
     <message>
         <source>reading</source>
-        <translation type="unfinished"></translation>
+        <translation>Einlesen</translation>
     </message>
     <message>
         <source>measuring</source>
-        <translation type="unfinished"></translation>
+        <translation>Messen</translation>
     </message>
     <message>
         <source>measured</source>
-        <translation type="unfinished"></translation>
+        <translation>Messung fertig</translation>
     </message>
     <message>
         <source>building</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufbauen</translation>
     </message>
     <message>
         <source>making it as loud as the others</source>
-        <translation type="unfinished"></translation>
+        <translation>Lautstärke an die anderen angleichen</translation>
     </message>
     <message>
         <source>done</source>
-        <translation type="unfinished"></translation>
+        <translation>fertig</translation>
     </message>
     <message>
         <source>C&amp;hoose...</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus&amp;wählen...</translation>
     </message>
     <message>
         <source>Chooses another recording.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählt eine andere Aufnahme.</translation>
     </message>
     <message>
         <source>Recording:</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufnahme:</translation>
     </message>
     <message>
         <source>&amp;Texture</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Textur</translation>
     </message>
     <message>
         <source>Steady, without pauses: rain, a stream, wind, a fan.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gleichmäßig, ohne Pausen: Regen, ein Bach, Wind, ein Ventilator.</translation>
     </message>
     <message>
         <source>&amp;Events</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ereignisse</translation>
     </message>
     <message>
         <source>Calls with quieter gaps between them: birds, frogs, a clock.</source>
-        <translation type="unfinished"></translation>
+        <translation>Rufe mit leiseren Lücken dazwischen: Vögel, Frösche, eine Uhr.</translation>
     </message>
     <message>
         <source>Kind:</source>
-        <translation type="unfinished"></translation>
+        <translation>Art:</translation>
     </message>
     <message>
         <source>Building the sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräusch wird erstellt</translation>
     </message>
     <message>
         <source>Stop &amp;Building</source>
-        <translation type="unfinished"></translation>
+        <translation>Erstellen a&amp;bbrechen</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>&amp;Play</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abspielen</translation>
     </message>
     <message>
         <source>Plays the new sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Spielt das neue Geräusch ab.</translation>
     </message>
     <message>
         <source>St&amp;op</source>
-        <translation type="unfinished"></translation>
+        <translation>St&amp;oppen</translation>
     </message>
     <message>
         <source>Stops playing the new sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Stoppt das neue Geräusch.</translation>
     </message>
     <message>
         <source>Playing it stops the main sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Abspielen stoppt das Hauptgeräusch.</translation>
     </message>
     <message>
         <source>Listen:</source>
-        <translation type="unfinished"></translation>
+        <translation>Anhören:</translation>
     </message>
     <message>
         <source>The sound&apos;s name in the list: at most 39 characters, no / or \.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name des Geräuschs in der Liste: höchstens 39 Zeichen, kein / oder \.</translation>
     </message>
     <message>
         <source>&amp;Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Name:</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
         <source>Saves the sound in your sound folder and chooses it in the sound list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichert das Geräusch in Ihrem Geräuscheordner und wählt es in der Geräuschliste aus.</translation>
     </message>
     <message>
         <source>Playing stopped: the main sound started.</source>
-        <translation type="unfinished"></translation>
+        <translation>Abspielen beendet: Das Hauptgeräusch hat begonnen.</translation>
     </message>
     <message>
         <source>Building the sound: %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräusch wird erstellt: %1...</translation>
     </message>
     <message>
         <source>Taken for events: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Ereignisse erkannt: %1.</translation>
     </message>
     <message>
         <source>Taken for a texture: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Textur erkannt: %1.</translation>
     </message>
     <message>
         <source>Built as events: %1 calls at %2 Hz, about %3 a minute.</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Ereignisse erstellt: %1 Rufe mit %2 Hz, etwa %3 pro Minute.</translation>
     </message>
     <message>
         <source>Built as a texture: %1 stretches at %2 Hz.</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Textur erstellt: %1 Abschnitte mit %2 Hz.</translation>
     </message>
     <message>
         <source>New Sound from Recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Geräusch aus Aufnahme</translation>
     </message>
     <message>
         <source>Making a sound needs chvtool, which is not installed beside Chirrava (%1). In Debian it is the package chvtool.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum Erstellen eines Geräuschs wird chvtool benötigt, das nicht neben Chirrava installiert ist (%1). In Debian ist es das Paket chvtool.</translation>
     </message>
     <message>
         <source>Building the sound...</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräusch wird erstellt...</translation>
     </message>
     <message>
         <source>The sound could not be read back: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Geräusch ließ sich nicht zurücklesen: %1</translation>
     </message>
     <message>
         <source>The sound made cannot be played: %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Das erstellte Geräusch lässt sich nicht abspielen: %1 (%2)</translation>
     </message>
     <message>
         <source>Built.</source>
-        <translation type="unfinished"></translation>
+        <translation>Erstellt.</translation>
     </message>
     <message>
         <source>The sound could not be made. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Geräusch ließ sich nicht erstellen. %1</translation>
     </message>
     <message>
         <source>Building was stopped. Choose a kind or another recording to build it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Erstellen wurde abgebrochen. Wählen Sie eine Art oder eine andere Aufnahme, um es neu zu erstellen.</translation>
     </message>
     <message>
         <source>The main sound was stopped so that you can listen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Hauptgeräusch wurde gestoppt, damit Sie zuhören können.</translation>
     </message>
     <message>
         <source>There is no folder for your sounds (HOME is not set): the sound was not saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es gibt keinen Ordner für Ihre Geräusche (HOME ist nicht gesetzt): Das Geräusch wurde nicht gespeichert.</translation>
     </message>
     <message>
         <source>Your sounds already have one named %1.
 Replace it with the new sound?</source>
-        <translation type="unfinished"></translation>
+        <translation>Unter Ihren Geräuschen gibt es bereits eines namens %1.
+Soll es durch das neue Geräusch ersetzt werden?</translation>
     </message>
     <message>
         <source>&amp;Replace</source>
-        <translation type="unfinished">&amp;Ersetzen</translation>
+        <translation>&amp;Ersetzen</translation>
     </message>
     <message>
         <source>Chirrava has a sound named %1 (in %2).
 Yours will be listed and played instead of it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava hat selbst ein Geräusch namens %1 (in %2).
+Ihres wird stattdessen aufgeführt und abgespielt.</translation>
     </message>
     <message>
         <source>A sound named %1 in %2 comes before your own sounds: yours would never be played.
 Choose another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Geräusch namens %1 in %2 kommt vor Ihren eigenen Geräuschen: Ihres würde nie abgespielt.
+Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <source>The sound was not saved.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Geräusch wurde nicht gespeichert.
+%1</translation>
     </message>
 </context>
 <context>
@@ -1173,11 +1177,11 @@ Zu Ihren Geräuschen wurde nichts hinzugefügt.</translation>
     <message>
         <source>%1 (gone)</source>
         <comment>a chosen sound that has left the sound folders</comment>
-        <translation type="unfinished"></translation>
+        <translation>%1 (entfernt)</translation>
     </message>
     <message>
         <source>No longer in the sound folders: it plays on until another sound is chosen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht mehr in den Geräuscheordnern: Es spielt weiter, bis ein anderes Geräusch gewählt wird.</translation>
     </message>
 </context>
 <context>

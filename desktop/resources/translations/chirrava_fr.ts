@@ -296,11 +296,11 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Open settings file.</source>
-        <translation>Lire un fichier de paramètres.</translation>
+        <translation>Ouvrir un fichier de paramètres.</translation>
     </message>
     <message>
         <source>Save current settings now</source>
-        <translation>Enregistrer les paramètres</translation>
+        <translation>Enregistrer les paramètres actuels</translation>
     </message>
     <message>
         <source>Saves settings as file</source>
@@ -308,7 +308,7 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Enable/disable built-in timer.</source>
-        <translation>Active/désactive la minuterie.</translation>
+        <translation>Active ou désactive la minuterie.</translation>
     </message>
     <message>
         <source>Configure program operation</source>

@@ -31,7 +31,7 @@ chirrava_layer(logic
 
 chirrava_layer(desktop
   FLOOR desktop/kit desktop/resources
-  FLOOR desktop/panel desktop/prefs desktop/about desktop/session
+  FLOOR desktop/panel desktop/prefs desktop/about desktop/session desktop/newsound
   FLOOR desktop/windows
   FLOOR desktop/app
   FLOOR desktop)

@@ -15,6 +15,7 @@ constexpr Hint kHints[] = {
     {CM_HELPUSING, CHV_TRANSLATE_NOOP("Hint", "Help on using online Help")},
     {CM_HELPABOUT, CHV_TRANSLATE_NOOP("Hint", "About the Chirrava application")},
     {CM_EXIT, CHV_TRANSLATE_NOOP("Hint", "Save settings and Quit Chirrava")},
+    {CM_NEWSOUND, CHV_TRANSLATE_NOOP("Hint", "Make a sound of a recording")},
     {CM_FILEOPEN, CHV_TRANSLATE_NOOP("Hint", "Open settings file.")},
     {CM_FILESAVE, CHV_TRANSLATE_NOOP("Hint", "Save current settings now")},
     {CM_FILESAVEAS, CHV_TRANSLATE_NOOP("Hint", "Saves settings as file")},
@@ -52,11 +53,17 @@ bool ContextHelp::OnCommand(int command, bool f1Down) {
   return true;
 }
 
-void ContextHelp::OnF1(bool shiftDown) {
+void ContextHelp::OnF1(bool shiftDown, int windowTopic) {
   if (shiftDown)
     HelpMode = true;
+  else if (windowTopic != 0)
+    ShowTopic(windowTopic);
   else
     HelpUsed = help_.WinHelp(HelpCommand::Index, 0);
+}
+
+void ContextHelp::ShowTopic(int command) {
+  HelpUsed = help_.WinHelp(HelpCommand::Context, command);
 }
 
 bool ContextHelp::OnEscape() {

@@ -24,6 +24,8 @@ inline constexpr int CM_HELPCONTENTS = 2001;
 inline constexpr int CM_HELPUSING = 2002;
 inline constexpr int CM_HELPABOUT = 2009;
 inline constexpr int CM_EXIT = 24310;
+// The number a File menu's New command has always had: this program's new things are sounds.
+inline constexpr int CM_NEWSOUND = 24331;
 inline constexpr int CM_FILEOPEN = 24332;
 inline constexpr int CM_FILESAVE = 24333;
 inline constexpr int CM_FILESAVEAS = 24334;
@@ -46,7 +48,11 @@ struct MenuPopupSpec {
 };
 
 namespace menu_detail {
+// New Sound from Recording comes first, as a New command does, in a group of its own: the
+// items below it are about settings files, not sounds. The original items keep their order.
 inline constexpr MenuItemSpec kFile[] = {
+    {CM_NEWSOUND, CHV_TRANSLATE_NOOP("Menu", "New Sound from &Recording...")},
+    {0, nullptr},
     {CM_FILEOPEN, CHV_TRANSLATE_NOOP("Menu", "&Open Settings...")},
     {CM_FILESAVE, CHV_TRANSLATE_NOOP("Menu", "&Save Settings")},
     {CM_FILESAVEAS, CHV_TRANSLATE_NOOP("Menu", "Save Settings &As...")},
@@ -103,8 +109,12 @@ class ContextHelp {
   // A menu command is about to run. True when help took it instead (help mode was on, or F1
   // is held down): help mode ends and the command's topic opens.
   bool OnCommand(int command, bool f1Down);
-  // F1 outside a menu: with Shift, help mode; without, the contents.
-  void OnF1(bool shiftDown);
+  // F1 outside a menu: with Shift, help mode; without, the topic of the window it was pressed
+  // in (windowTopic: a command number; 0 for a window without a topic of its own) or else the
+  // contents.
+  void OnF1(bool shiftDown, int windowTopic = 0);
+  // A window's Help button: the topic of command.
+  void ShowTopic(int command);
   // F1 on a highlighted menu item: help mode, so that choosing the item opens its topic.
   void OnMenuF1() { HelpMode = true; }
   // Esc: true when it ended help mode (the caller restores the arrow cursor).

@@ -9,6 +9,7 @@
 // the tick, the media keys or a lost output make acts on the whole mix; the layers window's
 // logic (LayerPanel) lives here beside it.
 #include <cstdint>
+#include <functional>
 
 #include "control/layer_panel.h"
 #include "control/sound_panel.h"
@@ -43,6 +44,11 @@ class PanelEngine final : public Transport, public TickHost {
   void ApplyTimerSettings() { tick_.ApplyTimerSettings(); }
   void SpinTimer() { tick_.SpinTimer(); }
 
+  // Called before every start of the panel's sound (the buttons', the tick's, the media
+  // keys'): whoever else plays through the same output (the New Sound dialog's listening)
+  // gives it up there, since the output has one device. Empty: nobody.
+  void SetBeforePlay(std::function<void()> beforePlay) { beforePlay_ = std::move(beforePlay); }
+
   const SoundEngine& Engine() const { return engine_; }
   const PlayTimeTick& Tick() const { return tick_; }
   SoundMix& Mix() { return mix_; }
@@ -58,7 +64,10 @@ class PanelEngine final : public Transport, public TickHost {
     mix_.StopLayers();
     engine_.freedat();
   }
-  void bnplay() override { mix_.bnplay(); }
+  void bnplay() override {
+    if (beforePlay_) beforePlay_();
+    mix_.bnplay();
+  }
   void bnstop() override { mix_.bnstop(); }
   bool Playing() const override { return engine_.Playing(); }
   bool Loaded() const override { return engine_.Loaded(); }
@@ -94,6 +103,7 @@ class PanelEngine final : public Transport, public TickHost {
   std::array<LayerWaveOut, kLayerCount> layerOuts_;
   SoundMix mix_;
   LayerPanel layers_;
+  std::function<void()> beforePlay_;
 };
 
 }  // namespace chv

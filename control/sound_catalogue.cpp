@@ -46,6 +46,12 @@ bool SoundCatalogue::Usable(size_t i) {
   return states_.at(i) == State::Usable;
 }
 
+void SoundCatalogue::MarkGone(size_t i) {
+  const std::lock_guard lock(mutex_);
+  states_.at(i) = State::Gone;
+  whys_.at(i) = UiText();
+}
+
 void SoundCatalogue::CheckInBackground(std::function<void(size_t)> checked) {
   Stop();
   worker_ = std::thread([this, checked = std::move(checked)] {

@@ -23,6 +23,7 @@ class SoundCatalogue {
     Unchecked,
     Usable,
     Unusable,  // loading it fails, or it needs a newer program
+    Gone,      // no longer in the sound folders, but still what the list has chosen
   };
   struct Entry {
     std::string name;  // the file's own name bytes, without ".chv"
@@ -47,6 +48,9 @@ class SoundCatalogue {
   Entry At(size_t i) const;
   // Whether entry i can be played, checked now, on the calling thread, if nobody has yet.
   bool Usable(size_t i);
+  // Entry i is not in the folders (the list keeps it while it is chosen): it is not read,
+  // and it is not usable. Before the check starts.
+  void MarkGone(size_t i);
 
   // Checks every entry not known yet, in list order, on the catalogue's thread, and calls
   // checked(i) there after each. Entries that an earlier check or Usable answered are not

@@ -22,7 +22,17 @@ int16_t SoundPanel::SliderValue(int position) {
   return static_cast<int16_t>(kSliderTop - position);
 }
 
+namespace {
+
+int IndexOf(const std::vector<std::string>& names, std::string_view name) {
+  const auto it = std::find(names.begin(), names.end(), name);
+  return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
+}  // namespace
+
 void SoundPanel::SetupWindow(const std::vector<std::string>& soundNames, MessagePoster& self) {
+  gone_ = -1;
   entries_ = soundNames;
   view_.SetSoundList(entries_);
   self.PostMessage({UM_FITFRAME, 0, 0});
@@ -38,10 +48,20 @@ int SoundPanel::MatchSound(const std::vector<std::string>& entries, std::string_
   return -1;
 }
 
+void SoundPanel::DropGone() {
+  const std::string chosen = view_.SelectedSound();
+  entries_.erase(entries_.begin() + gone_);
+  gone_ = -1;
+  view_.SetSoundList(entries_);
+  view_.SelectSound(IndexOf(entries_, chosen));
+}
+
 void SoundPanel::ApplySettings() {
   view_.SetSliderPosition(kVolumeSliderId, SliderPosition(settings_.Volume));
   view_.SetSliderPosition(kTempoSliderId, SliderPosition(settings_.Tempo));
   const std::string loaded = LoadedSound();
+  // The settings choose afresh, among the sounds that are there.
+  if (gone_ >= 0) DropGone();
   std::string sound;
   if (!FitsSoundField(settings_.Sound)) {
     // Not matched against the list (a listed sound may begin with it): loading the name
@@ -136,6 +156,8 @@ void SoundPanel::SetVolume(int16_t volume) {
 }
 
 void SoundPanel::SoundChanged() {
+  // The gone entry was kept for being chosen; now another is.
+  if (gone_ >= 0 && view_.SelectedSound() != entries_[static_cast<size_t>(gone_)]) DropGone();
   // A longer name keeps the setting as it was: loading it below says why it is refused.
   if (std::string text = view_.SelectedSound(); FitsSoundField(text))
     settings_.Sound = std::move(text);
@@ -152,22 +174,30 @@ void SoundPanel::SoundChanged() {
   }
 }
 
-bool SoundPanel::ShowAddedSound(const std::vector<std::string>& names, std::string_view sound) {
-  const std::string before = view_.SelectedSound();
-  entries_ = names;
-  view_.SetSoundList(entries_);
-  auto find = [this](std::string_view name) {
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [name](const std::string& e) { return EqualsNoCase(e, name); });
-    return it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
-  };
-  const int index = find(sound);
-  if (index < 0) {
-    // The loaded sound stays loaded: only the list's choice is put back.
-    view_.SelectSound(before.empty() ? -1 : find(before));
-    return false;
+bool SoundPanel::SoundsChanged(const std::vector<std::string>& names) {
+  const std::string chosen = view_.SelectedSound();
+  std::vector<std::string> shown = names;
+  int gone = -1;
+  if (!chosen.empty() && IndexOf(names, chosen) < 0) {
+    // Where it stood, as far as the new list reaches.
+    gone = std::min(IndexOf(entries_, chosen), static_cast<int>(shown.size()));
+    shown.insert(shown.begin() + gone, chosen);
   }
-  view_.SelectSound(index);
+  if (shown == entries_ && gone == gone_) return false;
+  entries_ = std::move(shown);
+  gone_ = gone;
+  view_.SetSoundList(entries_);
+  if (gone_ >= 0) view_.ShowGone(gone_);
+  view_.SelectSound(chosen.empty() ? -1 : IndexOf(entries_, chosen));
+  return true;
+}
+
+bool SoundPanel::ShowAddedSound(const std::vector<std::string>& names, std::string_view sound) {
+  SoundsChanged(names);
+  const auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [sound](const std::string& e) { return EqualsNoCase(e, sound); });
+  if (it == entries_.end() || static_cast<int>(it - entries_.begin()) == gone_) return false;
+  view_.SelectSound(static_cast<int>(it - entries_.begin()));
   SoundChanged();
   return true;
 }

@@ -38,6 +38,9 @@ class PanelView {
   // Whether the sound of list entry index can be played; the view may check it only now. A
   // view that does not check its sounds takes every one as playable.
   virtual bool SoundUsable(int) { return true; }
+  // List entry index is no longer in the sound folders (SoundPanel::SoundsChanged): the list
+  // shows it so. After SetSoundList, before SelectSound.
+  virtual void ShowGone(int) {}
   // Invalidates the Stop button, then the Play button.
   virtual void RepaintButtons() = 0;
   // Hands every message waiting in the program's queue to its handler (one pass).
@@ -117,6 +120,12 @@ class SoundPanel final : public EngineObserver {
   // The list's choice becomes Sound and is loaded; a name too long for Sound's field is loaded
   // (which refuses it) but not stored.
   void SoundChanged();
+  // The sound folders changed while the program runs: the list shows names from now on. The
+  // choice stays on the same sound, which stays loaded (and playing). A chosen sound that
+  // names no longer hold stays in the list, marked gone, since it is what is loaded; it
+  // leaves the list when another sound is chosen, or when the folders change again and it is
+  // no longer chosen. False, with nothing done, when the list would not change.
+  bool SoundsChanged(const std::vector<std::string>& names);
   // A sound was added to the folders the list comes from: the list is filled again from names
   // and the entry of that sound (its name, regardless of case) chosen, as the user would choose
   // it. False, with the choice as it was, when names have no such entry.
@@ -162,6 +171,8 @@ class SoundPanel final : public EngineObserver {
   // ApplySettings' load of the main sound (`sound`; `loaded` was loaded before), with the
   // engine attached.
   void LoadSettingsSound(const std::string& loaded, const std::string& sound);
+  // Takes the gone entry out of the list, the choice staying where it is.
+  void DropGone();
 
   PanelView& view_;
   TSettings& settings_;
@@ -171,6 +182,7 @@ class SoundPanel final : public EngineObserver {
   bool restarting_ = false;    // between a restart's stop and the messages it lets through
   int16_t startedVolume_ = 0;  // Volume at the last start: the device's level
   std::vector<std::string> entries_;
+  int gone_ = -1;  // the entry of entries_ that the folders no longer hold, if any
 };
 
 }  // namespace chv

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make screenshots`: the main window (stopped; playing with the timer on), the Preferences
-# pages, the About box and the Sound Layers window at 100% and 200% scale, under a private Xvfb
-# (no window manager, so the shots show the windows' own contents), into build/screenshots/. Three sets: the default
+# pages, the About box, the Sound Layers window and the New Sound from Recording dialog at 100%
+# and 200% scale, under a private Xvfb (no window manager, so the shots show the windows' own
+# contents; big enough for every window at 200%), into build/screenshots/. Three sets: the default
 # colours (chirrava-100.png...), a dark colour scheme (chirrava-dark-100.png...) and a
 # high-contrast one (chirrava-high-contrast-100.png...); and the default colours in German
 # (chirrava-de-100.png...), the language chosen as a user's session chooses it, by LANG.
@@ -24,7 +25,7 @@ cleanup() { [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null; wait 2>/dev/null; 
 trap cleanup EXIT
 # -displayfd: the server picks a free display number, so parallel runs never collide.
 exec 3> "$tmp/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [[ -s "$tmp/display" ]] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$tmp/display")"
@@ -184,6 +185,39 @@ shoot_layers() {  # scale name scheme
   wait "$pid" || true
 }
 
+# File > New Sound from Recording over a recording of the importer's test set, once the sound
+# is built: the kind found, what was made, and the name offered.
+shoot_new_sound() {  # scale name scheme
+  local home
+  home=$(make_home "new-sound-$3-$2" "$3")
+  start_program "$1" "$home" "$3" "$tmp/new-sound-$3-$2.log"
+  local win dialog file
+  win=$(xdotool search --sync --onlyvisible --name '^Chirrava$' | head -n1)
+  sleep 0.5
+  xdotool windowfocus --sync "$win"
+  open_menu "alt+$(mnemonic Menu '&File')" ||
+    { echo "screenshots: the File menu did not open"; return 1; }
+  xdotool key "$(mnemonic Menu 'New Sound from &Recording...')"
+  dialog=$(xdotool search --sync --onlyvisible \
+    --name "$(title chv::NewSoundCommand 'Choose a Recording')" | head -n1)
+  xdotool windowfocus --sync "$dialog" key ctrl+a type --delay 5 "$recordings/garden birds.ogg"
+  xdotool key Return
+  dialog=$(xdotool search --sync --onlyvisible \
+    --name "$(title chv::NewSoundDialog 'New Sound from Recording')" | head -n1)
+  sleep 3  # the build of a 20-second recording, with room to spare
+  file=$(shot_name new-sound "$3" "$2")
+  "$build/bin/window_grab" "$file" "$dialog"
+  echo "screenshots: $file"
+  kill -TERM "$pid"
+  wait "$pid" || true
+}
+
+# The recordings are made by the importer's own test models, as the tests make them.
+recordings="$tmp/recordings"
+mkdir -p "$recordings"
+"$build/bin/make_test_recordings" "$recordings" 20 > /dev/null
+mv "$recordings/calls.ogg" "$recordings/garden birds.ogg"
+
 language=""
 for scheme in default dark high-contrast; do
   for scale in 1 2; do
@@ -191,6 +225,7 @@ for scheme in default dark high-contrast; do
     shoot "$scale" "${scale}00" "$scheme" chirrava-playing
     shoot_dialogs "$scale" "${scale}00" "$scheme"
     shoot_layers "$scale" "${scale}00" "$scheme"
+    shoot_new_sound "$scale" "${scale}00" "$scheme"
   done
 done
 language=de
@@ -199,4 +234,5 @@ for scale in 1 2; do
   shoot "$scale" "${scale}00" default chirrava-playing
   shoot_dialogs "$scale" "${scale}00" default
   shoot_layers "$scale" "${scale}00" default
+  shoot_new_sound "$scale" "${scale}00" default
 done

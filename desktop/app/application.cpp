@@ -11,10 +11,13 @@
 #include "control/startup_requests.h"
 #include "desktop/app/desktop_integration.h"
 #include "desktop/app/settings_keeper.h"
+#include "desktop/kit/help_topic.h"
 #include "desktop/panel/layers_window.h"
 #include "desktop/panel/main_panel.h"
+#include "desktop/panel/sound_folder_watcher.h"
 #include "desktop/resources/bitmaps.h"
 #include "desktop/windows/main_window.h"
+#include "desktop/windows/new_sound_command.h"
 #include "desktop/windows/settings_commands.h"
 #include "platform/files/sound_files.h"
 
@@ -35,6 +38,8 @@ Susurra::Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles
       frame_(std::make_unique<SDIDecFrame>(commands_, services_)) {
   frame_->SetCloseHandler([this] { return CanClose(); });
   settingsCommands_ = std::make_unique<SettingsCommands>(*this, settings_, *profileFiles_, *frame_);
+  newSound_ = std::make_unique<NewSoundCommand>(*frame_, soundFiles_, waveOut, settings_,
+                                                [this](int topic) { help_.ShowTopic(topic); });
   InstallCommands();
   DesktopIntegration::Commands desktop;
   desktop.comeForward = [this] { ComeForward(); };
@@ -57,6 +62,7 @@ void Susurra::InstallCommands() {
   commands_.Set(CM_HELPUSING,
                 [this] { help_.HelpUsed = viewer_.WinHelp(HelpCommand::HelpOnHelp, 0); });
   settingsCommands_->Install(commands_);
+  newSound_->Install(commands_);
   commands_.Set(CM_EXIT, [this] {
     QMetaObject::invokeMethod(frame_.get(), &QWidget::close, Qt::QueuedConnection);
   });
@@ -64,6 +70,7 @@ void Susurra::InstallCommands() {
     if (!layers_) {
       TAppDialog* panel = frame_->Panel();
       layers_ = new LayersWindow(panel->Engine().Layers(), frame_.get());
+      SetHelpTopic(*layers_, CM_LAYERS);
       // What the layers play is the mix the tray and the media controls name.
       connect(layers_, &LayersWindow::Changed, panel, &TAppDialog::StateChanged);
     }
@@ -91,6 +98,11 @@ bool Susurra::Start() {
   TAppDialog* panel = frame_->Panel();
   starting_ = true;
   panel->SetupWindow(soundFiles_.List());
+  // From the listing on, so that nothing added meanwhile is missed.
+  soundFolders_ = new SoundFolderWatcher(soundFiles_.Directories(), this);
+  connect(soundFolders_, &SoundFolderWatcher::Changed, this, [this] {
+    if (!closed_) frame_->Panel()->SoundsChanged(soundFiles_.List());
+  });
   taskBoxes_.SetOwner(frame_.get());
   frame_->UpdateTrayIcon();
   ReadSettings(*this, settings_, DefaultSettingsFile);
@@ -239,13 +251,9 @@ bool Susurra::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
-  // F1 in the layers window opens its own topic, as its menu command's help does.
-  if (layers_ && !key->modifiers().testFlag(Qt::ShiftModifier) &&
-      static_cast<QWidget*>(watched)->window() == layers_) {
-    help_.HelpUsed = viewer_.WinHelp(HelpCommand::Context, CM_LAYERS);
-    return true;
-  }
-  help_.OnF1(key->modifiers().testFlag(Qt::ShiftModifier));
+  // A window with a topic of its own (the layers window, New Sound from Recording) opens it.
+  help_.OnF1(key->modifiers().testFlag(Qt::ShiftModifier),
+             HelpTopicOf(*static_cast<QWidget*>(watched)));
   if (help_.HelpMode) EnterHelpMode();
   return true;
 }

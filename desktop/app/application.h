@@ -28,7 +28,9 @@ namespace chv {
 
 class DesktopIntegration;
 class LayersWindow;
+class NewSoundCommand;
 class SDIDecFrame;
+class SoundFolderWatcher;
 class SettingsKeeper;
 class PreferencesHost;
 class SettingsCommands;
@@ -64,6 +66,8 @@ class Susurra final : public QObject, public SettingsApp {
   // The layers window once Options > Sound Layers has opened it; null before.
   LayersWindow* Layers() const { return layers_; }
   DesktopIntegration& Desktop() { return *desktop_; }
+  // File > New Sound from Recording.
+  NewSoundCommand& NewSound() { return *newSound_; }
   // Saves the settings while the program runs (settings_keeper.h).
   SettingsKeeper& Keeper() { return *keeper_; }
   // What the Preferences sheet is given of the program.
@@ -112,10 +116,12 @@ class Susurra final : public QObject, public SettingsApp {
   // The settings-file dialogs' data lives here for the whole run.
   std::unique_ptr<SettingsCommands> settingsCommands_;
   std::unique_ptr<DesktopIntegration> desktop_;  // after frame_: it hooks into the frame
+  std::unique_ptr<NewSoundCommand> newSound_;    // after frame_: its dialog plays on its output
   std::unique_ptr<SettingsKeeper> keeper_;       // last: it asks the panel and writes the files
   LayersWindow* layers_ = nullptr;               // the frame's child
   std::unique_ptr<SoundAdding> adding_;
   std::vector<std::string> soundsToAdd_;  // given before the start-up has added them
+  SoundFolderWatcher* soundFolders_ = nullptr;  // from the start-up on; a child of this object
   bool helpCursorShown_ = false;
   bool starting_ = false;  // inside Start(), before the main loop runs
   bool started_ = false;   // past the start-up's reading of the settings and adding of sounds

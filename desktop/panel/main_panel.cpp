@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QTimerEvent>
 
+#include "control/media_control.h"
 #include "desktop/kit/dialog_units.h"
 #include "desktop/panel/latching_button.h"
 #include "desktop/panel/sound_list_model.h"
@@ -145,11 +146,22 @@ void TAppDialog::SetupWindow(const std::vector<std::string>& soundNames) {
   logic_.SetupWindow(soundNames, poster_);
 }
 
+void TAppDialog::SoundsChanged(const std::vector<std::string>& soundNames) {
+  if (logic_.SoundsChanged(soundNames)) emit StateChanged();
+}
+
 bool TAppDialog::ShowAddedSound(const std::vector<std::string>& soundNames,
                                 const std::string& sound) {
   const bool shown = logic_.ShowAddedSound(soundNames, sound);
   emit StateChanged();
   return shown;
+}
+
+void TAppDialog::StopSound() {
+  if (!logic_.Playing()) return;
+  // As the media controls' Stop: the Stop button's own path where the latch agrees.
+  engine_.HandleMessage({PanelMessageFor(MediaCommand::Stop, true, logic_.Pressed()), 0, 0});
+  emit StateChanged();
 }
 
 bool TAppDialog::SetTimer(uint16_t id, uint32_t intervalMs) {
@@ -203,6 +215,8 @@ std::string TAppDialog::SelectedSound() const {
 bool TAppDialog::SoundUsable(int index) {
   return soundModel_->Usable(index);
 }
+
+void TAppDialog::ShowGone(int index) { soundModel_->MarkGone(index); }
 
 void TAppDialog::RepaintButtons() {
   StopButton->Repaint();

@@ -44,9 +44,14 @@ class TAppDialog final : public QWidget, public PanelView {
   // Fills the list with the sounds found, arms the tick when something needs it and posts
   // UM_FITFRAME to itself.
   void SetupWindow(const std::vector<std::string>& soundNames);
+  // The sound folders changed: the list shows soundNames, the choice kept
+  // (SoundPanel::SoundsChanged).
+  void SoundsChanged(const std::vector<std::string>& soundNames);
   // After a sound was added: the list filled again from the sounds found and that sound
   // chosen in it, as the user would choose it (SoundPanel::ShowAddedSound).
   bool ShowAddedSound(const std::vector<std::string>& soundNames, const std::string& sound);
+  // Stops the sound as the Stop button does, for a window that needs the output to itself.
+  void StopSound();
 
   SoundPanel& Logic() { return logic_; }
   PanelEngine& Engine() { return engine_; }
@@ -62,6 +67,7 @@ class TAppDialog final : public QWidget, public PanelView {
   void SelectSound(int index) override;
   std::string SelectedSound() const override;
   bool SoundUsable(int index) override;
+  void ShowGone(int index) override;
   void RepaintButtons() override;
   void ProcessWaitingMessages() override;
   void FitFrame() override { emit FitFrameRequested(); }

@@ -47,17 +47,20 @@ void SoundListModel::RowChecked(int row) {
 }
 
 void SoundListModel::WaitChecked() {
-  if (rowCount() == 0) return;
-  // The check may not have begun: it starts from the event loop.
-  bool checked = false;
-  const QMetaObject::Connection done =
-      connect(this, &SoundListModel::Checked, this, [&checked] { checked = true; });
+  // The check may not have begun (it starts from the event loop), or may be over already,
+  // its last answer shown: so the rows are asked, not the signal awaited.
+  auto known = [this] {
+    for (size_t i = 0; i < catalogue_.Size(); ++i)
+      if (catalogue_.At(i).state == SoundCatalogue::State::Unchecked) return false;
+    return true;
+  };
   catalogue_.WaitChecked();
-  while (!checked) {
+  while (!known()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     catalogue_.WaitChecked();
   }
-  disconnect(done);
+  // The answers the thread posted, shown.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 std::string SoundListModel::Name(int row) const {
@@ -84,6 +87,13 @@ bool SoundListModel::Usable(int row) {
   return usable;
 }
 
+void SoundListModel::MarkGone(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  catalogue_.MarkGone(static_cast<size_t>(row));
+  const QModelIndex at = index(row);
+  emit dataChanged(at, at);
+}
+
 int SoundListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(catalogue_.Size());
 }
@@ -92,22 +102,27 @@ QVariant SoundListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const SoundCatalogue::Entry entry = catalogue_.At(static_cast<size_t>(index.row()));
   const bool unusable = entry.state == SoundCatalogue::State::Unusable;
+  const bool gone = entry.state == SoundCatalogue::State::Gone;
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
       // Bytes that are not UTF-8 show as replacement characters; kNameRole keeps them.
       QString text =
           QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
-      return unusable ? tr("%1 (unusable)", "a sound in the list that cannot be played").arg(text)
-                      : text;
+      if (unusable)
+        return tr("%1 (unusable)", "a sound in the list that cannot be played").arg(text);
+      if (gone) return tr("%1 (gone)", "a chosen sound that has left the sound folders").arg(text);
+      return text;
     }
     case kNameRole:
       return QByteArray(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
-      return unusable ? QVariant(Tr(entry.why)) : QVariant();
+      if (unusable) return Tr(entry.why);
+      if (gone) return tr(kGoneWhy);
+      return {};
     case Qt::FontRole:
-      if (unusable) {
+      if (unusable || gone) {
         QFont italic;
         italic.setItalic(true);
         return italic;

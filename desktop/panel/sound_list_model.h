@@ -19,6 +19,11 @@ class SoundListModel final : public QAbstractListModel {
  public:
   // The row's name bytes, as a QByteArray.
   static constexpr int kNameRole = Qt::UserRole;
+  // A sound that has left the sound folders while it is chosen (SoundPanel::SoundsChanged):
+  // its tooltip, translated where it is shown.
+  static constexpr const char* kGoneWhy = QT_TRANSLATE_NOOP(
+      "chv::SoundListModel",
+      "No longer in the sound folders: it plays on until another sound is chosen.");
 
   // files: as for SoundCatalogue; it outlives the model.
   explicit SoundListModel(SoundFiles& files, QObject* parent = nullptr);
@@ -33,6 +38,8 @@ class SoundListModel final : public QAbstractListModel {
   int RowOf(const std::string& name) const;
   // Whether row's sound can be played, checked now if it has not been.
   bool Usable(int row);
+  // Row is no longer in the sound folders: shown so, and never read. Right after SetSounds.
+  void MarkGone(int row);
   // Until every row is checked and shown as such (tests, benchmarks).
   void WaitChecked();
 

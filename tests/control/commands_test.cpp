@@ -71,11 +71,11 @@ TEST_P(ContextHelpTable, CommandRunsOrOpensItsTopic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContextHelpTable,
-    ::testing::Values(HelpCase{"HelpModeTakesMenuCommand", true, false, CommandTable::Source::Menu, false},
-                      HelpCase{"F1HeldTakesMenuCommand", false, true, CommandTable::Source::Menu, false},
-                      HelpCase{"AcceleratorRunsInHelpMode", true, false,
-                               CommandTable::Source::Accelerator, true},
-                      HelpCase{"PlainMenuCommandRuns", false, false, CommandTable::Source::Menu, true}),
+    ::testing::Values(
+        HelpCase{"HelpModeTakesMenuCommand", true, false, CommandTable::Source::Menu, false},
+        HelpCase{"F1HeldTakesMenuCommand", false, true, CommandTable::Source::Menu, false},
+        HelpCase{"AcceleratorRunsInHelpMode", true, false, CommandTable::Source::Accelerator, true},
+        HelpCase{"PlainMenuCommandRuns", false, false, CommandTable::Source::Menu, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CommandsTest, F1AndEscape) {
@@ -91,6 +91,22 @@ TEST_F(CommandsTest, F1AndEscape) {
   EXPECT_FALSE(help.HelpMode);
   EXPECT_TRUE(table.Dispatch(CM_PREFERENCES, CommandTable::Source::Menu));
   EXPECT_EQ(ran, std::vector<int>{CM_PREFERENCES});
+}
+
+// F1 in a window with a topic of its own opens that topic; Shift+F1 there is help mode as
+// anywhere. A Help button opens its topic whatever the mode.
+TEST_F(CommandsTest, F1InAWindowWithItsOwnTopic) {
+  help.OnF1(/*shiftDown=*/false, CM_NEWSOUND);
+  EXPECT_EQ(viewer.calls, std::vector<std::string>{"1:24331"});
+  EXPECT_FALSE(help.HelpMode);
+  EXPECT_TRUE(help.HelpUsed);
+  help.OnF1(/*shiftDown=*/true, CM_NEWSOUND);
+  EXPECT_TRUE(help.HelpMode);
+  EXPECT_EQ(viewer.calls.size(), 1u);
+  viewer.works = false;
+  help.ShowTopic(CM_NEWSOUND);
+  EXPECT_EQ(viewer.calls.back(), "1:24331");
+  EXPECT_FALSE(help.HelpUsed) << "a failed call clears HelpUsed";
 }
 
 TEST_F(CommandsTest, QuitReachesTheViewerOnlyWhenTheLatestHelpCallWorked) {
@@ -118,6 +134,18 @@ TEST(CommandHints, ItemsAndPopups) {
   EXPECT_EQ(PopupHint(kMenuBar[0]), "");
   EXPECT_EQ(PopupHint(kMenuBar[1]), "");
   EXPECT_EQ(PopupHint(kMenuBar[2]), "Access online help");
+  EXPECT_EQ(CommandHint(CM_NEWSOUND), "Make a sound of a recording");
+}
+
+// The File menu is the original one, its items in their order, with New Sound from Recording
+// in front, on its own.
+TEST(MenuBar, TheFileMenuKeepsItsItemsWithNewSoundFirst) {
+  std::vector<std::string> file;
+  for (const MenuItemSpec& item : kMenuBar[0].items)
+    file.push_back(item.command == 0 ? "-" : item.text);
+  EXPECT_EQ(file, (std::vector<std::string>{"New Sound from &Recording...", "-",
+                                            "&Open Settings...", "&Save Settings",
+                                            "Save Settings &As...", "-", "E&xit\tAlt+F4"}));
 }
 
 }  // namespace

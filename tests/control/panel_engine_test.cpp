@@ -185,6 +185,40 @@ TEST_F(PanelEngineTest, SoundChangeWhilePlayingPlaysTheNewSound) {
   EXPECT_EQ(panel.Pressed(), kPlayButtonId);
 }
 
+// Another player on the same output (the New Sound dialog's listening) holds its one device;
+// every start of the panel's sound, the buttons' and the tick's alike, lets it give the device
+// up first, so the panel's sound starts without a box.
+TEST_F(PanelEngineTest, EveryStartLetsAnotherPlayerGiveTheOutputUpFirst) {
+  MessageQueue otherQueue;
+  std::unique_ptr<WaveOutDevice> other;
+  PCMWAVEFORMAT format{WAVE_FORMAT_PCM, 1, 11025, 11025, 1, 8};
+  int given = 0;
+  engine.SetBeforePlay([&] {
+    if (other && other->Close() == MMSYSERR_NOERROR) other.reset();
+    ++given;
+  });
+  for (bool byTheTick : {false, true}) {
+    SCOPED_TRACE(byTheTick ? "the tick" : "the Play button");
+    ASSERT_EQ(device.Open(other, 0, format, otherQueue), MMSYSERR_NOERROR);
+    if (byTheTick)
+      static_cast<TickHost&>(engine).bnplay();
+    else
+      panel.PlayClicked();
+    EXPECT_TRUE(engine.Playing());
+    EXPECT_EQ(other, nullptr);
+    engine.bnstop();
+  }
+  EXPECT_EQ(given, 2);
+  EXPECT_TRUE(boxes.shown.empty());
+  // Without it, the output is taken: the start fails with its box.
+  engine.SetBeforePlay({});
+  ASSERT_EQ(device.Open(other, 0, format, otherQueue), MMSYSERR_NOERROR);
+  panel.PlayClicked();
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  other->Close();
+}
+
 // A box handles messages while it is open: the media keys' Play (or the tray's) may start the
 // sound again meanwhile, on the output that is back. Once the box is closed the buttons show
 // what is heard: Play latched, the sound playing. The failure the box was about is not

@@ -90,5 +90,19 @@ TEST_F(SoundCatalogueTest, ResetForgetsTheOldAnswers) {
   EXPECT_EQ(catalogue.At(1).state, State::Usable);
 }
 
+// An entry kept in the list after its file went (it is still what the list has chosen) is
+// neither read nor usable, and says so to the thread's caller like any other answer.
+TEST_F(SoundCatalogueTest, AGoneEntryIsNotReadAndNotUsable) {
+  catalogue.MarkGone(0);
+  std::vector<size_t> reported;
+  catalogue.CheckInBackground([&reported](size_t i) { reported.push_back(i); });
+  catalogue.WaitChecked();
+  EXPECT_EQ(reported, (std::vector<size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(catalogue.At(0).state, State::Gone);
+  EXPECT_FALSE(catalogue.Usable(0));
+  EXPECT_EQ(Reads("good.chv"), 0u);
+  EXPECT_EQ(Reads("broken.chv"), 1u);
+}
+
 }  // namespace
 }  // namespace chv::test

@@ -26,7 +26,11 @@ class FakeView final : public PanelView {
   void SetValueText(int id, const std::string& t) override {
     log_.push_back("text " + std::to_string(id) + "=" + t);
   }
-  void SetSoundList(const std::vector<std::string>& names) override { entries = names; }
+  void SetSoundList(const std::vector<std::string>& names) override {
+    entries = names;
+    gone = -1;
+  }
+  void ShowGone(int index) override { gone = index; }
   void SelectSound(int index) override { selected = index; }
   std::string SelectedSound() const override {
     return selected < 0 ? std::string() : entries[static_cast<size_t>(selected)];
@@ -48,6 +52,7 @@ class FakeView final : public PanelView {
   void KillTimer(uint16_t id) override { log_.push_back("kill " + std::to_string(id)); }
   std::vector<std::string> entries;
   int selected = -1;
+  int gone = -1;           // the entry shown as no longer in the folders
   std::set<int> unusable;  // entries whose sound cannot be played
   std::vector<int> asked;  // the entries SoundUsable was asked about, in order
   std::function<void()> onDrain;  // what the messages handled there see
@@ -521,6 +526,86 @@ TEST_F(SoundPanelTest, ApplySettingsLoadsALongSoundNameAsItIsAndSelectsNothing) 
   EXPECT_EQ(log, (Log{"slider 112=50", "slider 113=50", "initdat " + std::string(45, 'a')}));
   EXPECT_EQ(view.selected, -1);
   EXPECT_EQ(settings.Sound, std::string(45, 'a'));
+}
+
+// The sound folders change while the program runs: the list follows them, the choice stays on
+// its sound and nothing is loaded or stopped; a chosen sound that has gone stays, marked.
+struct FolderChangeCase {
+  const char* name;
+  std::vector<std::string> before;
+  int chosen;  // in before; -1: none
+  std::vector<std::string> names;
+  std::vector<std::string> after;
+  int chosenAfter;
+  int gone;
+};
+
+void PrintTo(const FolderChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FolderChangeTable : public ::testing::TestWithParam<FolderChangeCase> {};
+
+TEST_P(FolderChangeTable, TheListFollowsTheFoldersAndKeepsTheChoice) {
+  const FolderChangeCase& c = GetParam();
+  TSettings settings;
+  Log log;
+  FakeView view{log};
+  SoundPanel panel{view, settings};
+  FakeEngine engine{log, panel};
+  MessageQueue queue;
+  panel.Attach(engine);
+  panel.SetupWindow(c.before, queue);
+  view.selected = c.chosen;
+  log.clear();
+  EXPECT_EQ(panel.SoundsChanged(c.names), c.after != c.before || c.gone >= 0);
+  EXPECT_EQ(view.entries, c.after);
+  EXPECT_EQ(panel.Entries(), c.after);
+  EXPECT_EQ(view.selected, c.chosenAfter);
+  EXPECT_EQ(view.gone, c.gone);
+  EXPECT_TRUE(log.empty()) << log.front();  // the loaded sound is left alone
+  // The same folders again change nothing.
+  EXPECT_FALSE(panel.SoundsChanged(c.names));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderChangeTable,
+    ::testing::Values(
+        FolderChangeCase{"Added", {"a", "c"}, 1, {"a", "b", "c"}, {"a", "b", "c"}, 2, -1},
+        FolderChangeCase{"OtherRemoved", {"a", "b", "c"}, 2, {"a", "c"}, {"a", "c"}, 1, -1},
+        FolderChangeCase{"ChosenRemoved", {"a", "b", "c"}, 1, {"a", "c"}, {"a", "b", "c"}, 1, 1},
+        FolderChangeCase{
+            "ChosenLastRemovedWithOthers", {"a", "b", "c"}, 2, {"a"}, {"a", "c"}, 1, 1},
+        FolderChangeCase{"AllRemoved", {"a", "b"}, 0, {}, {"a"}, 0, 0},
+        FolderChangeCase{"NothingChosen", {"a", "b"}, -1, {"b"}, {"b"}, -1, -1},
+        FolderChangeCase{"Unchanged", {"a", "b"}, 0, {"a", "b"}, {"a", "b"}, 0, -1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SoundPanelTest, AGoneSoundLeavesTheListWhenAnotherIsChosenOrComesBack) {
+  view.selected = 1;  // crickets
+  panel.SoundsChanged({"cricket", "rain"});
+  ASSERT_EQ(view.gone, 1);
+  // It comes back: no longer marked, still chosen.
+  EXPECT_TRUE(panel.SoundsChanged({"cricket", "crickets", "rain"}));
+  EXPECT_EQ(view.gone, -1);
+  EXPECT_EQ(view.selected, 1);
+  // Gone again, then the user chooses rain: the gone entry goes, rain is loaded.
+  panel.SoundsChanged({"cricket", "rain"});
+  view.selected = 2;
+  log.clear();
+  panel.SoundChanged();
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"cricket", "rain"}));
+  EXPECT_EQ(view.selected, 1);
+  EXPECT_EQ(view.gone, -1);
+  EXPECT_EQ(log, (Log{"freedat", "initdat rain"}));
+  EXPECT_EQ(settings.Sound, "rain");
+  // Settings applied while a gone entry is chosen choose among the sounds that are there.
+  panel.SoundsChanged({"cricket"});
+  ASSERT_EQ(view.gone, 1);
+  settings.Sound = "cri";
+  panel.ApplySettings();
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"cricket"}));
+  EXPECT_EQ(view.selected, 0);
 }
 
 // An added sound: the list is filled again from the folders and the sound chosen in it by its

@@ -16,6 +16,7 @@
 
 #include "tests/e2e/desktop_session.h"
 #include "tests/e2e/pcm_compare.h"
+#include "tests/tools/importer/test_recordings.h"
 
 namespace chv::test::e2e {
 namespace {
@@ -244,6 +245,92 @@ TEST_F(DesktopOnX, ASoundFileOnTheCommandLineIsAddedByTheCopyThatRuns) {
   EXPECT_EQ(ReadText(firstErr), "");
   EXPECT_EQ(ReadText(secondErr), "");
   EXPECT_NE(ReadText(Home() + "/config/chirrava/chirrava.ini").find("\nSound=brook\n"),
+            std::string::npos)
+      << ReadText(Home() + "/config/chirrava/chirrava.ini");
+}
+
+// File > New Sound from Recording with the keyboard alone: the recording typed into the file
+// dialog, the sound built by the chvtool beside the program, heard at the sink's monitor
+// through Play in the dialog (Alt+P, pressed until the build has ended and the button takes
+// it), named, saved with Return into the user's sound folder and chosen: the settings saved
+// at the end name it.
+TEST_F(DesktopOnX, NewSoundFromRecordingBuildsPlaysSavesAndChoosesIt) {
+  const std::string recording = Home() + "/birds at dawn.wav";
+  std::string why;
+  ASSERT_TRUE(testset::Write(testset::Calls(20, 1), recording, testset::Format::Wav16, why)) << why;
+  Child program;
+  const std::string err = Home() + "/chirrava.err";
+  const std::string window = Shown(program, err);
+  ASSERT_FALSE(window.empty());
+
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+f"}));
+  std::this_thread::sleep_for(milliseconds(300));  // the menu opens
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "r"}));
+  auto find = [this](const std::string& title) {
+    const std::string found =
+        XDo({"search", "--sync", "--onlyvisible", "--name", title}).value_or("");
+    return found.substr(0, found.find('\n'));
+  };
+  const std::string chooser = find("^Choose a Recording$");
+  ASSERT_FALSE(chooser.empty()) << ReadText(err);
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", chooser}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+a"}));
+  ASSERT_TRUE(XDo({"type", "--clearmodifiers", "--delay", "5", recording}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "Return"}));
+  const std::string dialog = find("^New Sound from Recording$");
+  ASSERT_FALSE(dialog.empty()) << ReadText(err);
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", dialog}));
+
+  const std::string heard = Home() + "/monitor.raw";
+  Child recorder;
+  ASSERT_TRUE(session.Daemon().StartRecording(heard, recorder, why)) << why;
+  // The monitor may record the silence before anything plays: what it holds is listened to.
+  // Alt+P is pressed again until the build has ended and the button takes it.
+  auto loudest = [&heard] {
+    Pcm pcm;
+    return ReadRawStereo16(heard, pcm) && pcm.Frames() > 0 ? Peak(pcm, 0, pcm.Frames()) : 0;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+  while (loudest() <= 500 && program.Running() && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+p"}));
+    std::this_thread::sleep_for(milliseconds(300));
+  }
+  recorder.Stop();
+  ASSERT_TRUE(program.Running()) << ReadText(err);
+  EXPECT_GT(loudest(), 500) << "the new sound was not heard at the sink";
+
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+n"}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+a"}));
+  ASSERT_TRUE(XDo({"type", "--clearmodifiers", "--delay", "5", "Birds of my own"}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "Return"}));
+  const std::string saved = Home() + "/data/chirrava/sounds/Birds of my own.chv";
+  const auto saving = std::chrono::steady_clock::now() + seconds(20);
+  while (FileSize(saved) == 0 && std::chrono::steady_clock::now() < saving)
+    std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_GT(FileSize(saved), 0) << "not saved in the user's sound folder";
+  // What was heard was the dialog's listening, which ended with it: the main sound, which
+  // would play on, never started.
+  // The monitor may still hand on the end of the fade: the half second after it is looked at.
+  std::this_thread::sleep_for(milliseconds(500));
+  const std::string after = Home() + "/after.raw";
+  Child quiet;
+  ASSERT_TRUE(session.Daemon().StartRecording(after, quiet, why)) << why;
+  std::this_thread::sleep_for(milliseconds(1500));
+  quiet.Stop();
+  Pcm rest;
+  const size_t settled = 44100 / 2;
+  if (ReadRawStereo16(after, rest) && rest.Frames() > settled)
+    EXPECT_EQ(Peak(rest, settled, rest.Frames()), 0) << "something plays on after the dialog";
+
+  ASSERT_TRUE(XDo({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+f"}));
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_TRUE(XDo({"key", "--clearmodifiers", "x"}));
+  ASSERT_TRUE(program.Wait(seconds(20))) << "Alt+F, X did not close the program";
+  EXPECT_EQ(program.ExitStatus(), 0);
+  EXPECT_EQ(ReadText(err), "");
+  EXPECT_NE(ReadText(Home() + "/config/chirrava/chirrava.ini").find("\nSound=birds of my own\n"),
             std::string::npos)
       << ReadText(Home() + "/config/chirrava/chirrava.ini");
 }

@@ -348,6 +348,10 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>Play more sounds under this one</source>
+        <translation>Weitere Geräusche unterlegen</translation>
+    </message>
+    <message>
+        <source>Make a sound of a recording</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -403,6 +407,33 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
     <message>
         <source>Sound &amp;Layers...</source>
+        <translation>&amp;Geräuschebenen...</translation>
+    </message>
+    <message>
+        <source>New Sound from &amp;Recording...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NewSound</name>
+    <message>
+        <source>Give the sound a name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A sound&apos;s name has at most %1 characters (accented and other letters beyond A to Z count as two or more).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A sound&apos;s name cannot hold / or \: it is a file&apos;s name, not a folder&apos;s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A sound&apos;s name cannot hold control characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A sound&apos;s name cannot hold two dots in a row, nor end in a dot.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -707,53 +738,278 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
     </message>
 </context>
 <context>
+    <name>chv::ImportRun</name>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the import ended abnormally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the import failed (status %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>chv::LayersWindow</name>
     <message>
         <source>Sound Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräuschebenen</translation>
     </message>
     <message>
         <source>S&amp;ound</source>
-        <translation type="unfinished">&amp;Geräusch</translation>
+        <translation>&amp;Geräusch</translation>
     </message>
     <message>
         <source>&amp;Volume</source>
-        <translation type="unfinished">&amp;Lautst.</translation>
+        <translation>&amp;Lautstärke</translation>
     </message>
     <message>
         <source>Layer &amp;%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebene &amp;%1</translation>
     </message>
     <message>
         <source>Plays this layer under the main sound, with one Play for both.</source>
-        <translation type="unfinished"></translation>
+        <translation>Spielt diese Ebene unter dem Hauptgeräusch, mit einem „Ein“ für beide.</translation>
     </message>
     <message>
         <source>Layer %1 sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräusch der Ebene %1</translation>
     </message>
     <message>
         <source>Layer %1 volume</source>
-        <translation type="unfinished"></translation>
+        <translation>Lautstärke der Ebene %1</translation>
     </message>
     <message>
         <source>0 at the left, 100 at the right.</source>
-        <translation type="unfinished"></translation>
+        <translation>0 ganz links, 100 ganz rechts.</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Schließen</translation>
     </message>
     <message>
         <source>%1 (not found)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (nicht gefunden)</translation>
     </message>
     <message>
         <source>Not found: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht gefunden: %1</translation>
     </message>
     <message>
         <source>The sound this layer plays.</source>
+        <translation>Das Geräusch, das diese Ebene spielt.</translation>
+    </message>
+</context>
+<context>
+    <name>chv::NewSoundCommand</name>
+    <message>
+        <source>Choose a Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings (*.wav *.flac *.ogg *.oga *.opus *.mp3);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>chv::NewSoundDialog</name>
+    <message>
+        <source>reading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>measuring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>measured</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>building</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>making it as loud as the others</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;hoose...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chooses another recording.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Texture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Steady, without pauses: rain, a stream, wind, a fan.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calls with quieter gaps between them: birds, frogs, a clock.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kind:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Building the sound</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop &amp;Building</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plays the new sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>St&amp;op</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stops playing the new sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playing it stops the main sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Listen:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound&apos;s name in the list: at most 39 characters, no / or \.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saves the sound in your sound folder and chooses it in the sound list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playing stopped: the main sound started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Building the sound: %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Taken for events: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Taken for a texture: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Built as events: %1 calls at %2 Hz, about %3 a minute.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Built as a texture: %1 stretches at %2 Hz.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Sound from Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Making a sound needs chvtool, which is not installed beside Chirrava (%1). In Debian it is the package chvtool.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Building the sound...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound could not be read back: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound made cannot be played: %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Built.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound could not be made. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Building was stopped. Choose a kind or another recording to build it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The main sound was stopped so that you can listen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no folder for your sounds (HOME is not set): the sound was not saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your sounds already have one named %1.
+Replace it with the new sound?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation type="unfinished">&amp;Ersetzen</translation>
+    </message>
+    <message>
+        <source>Chirrava has a sound named %1 (in %2).
+Yours will be listed and played instead of it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A sound named %1 in %2 comes before your own sounds: yours would never be played.
+Choose another name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound was not saved.
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -913,6 +1169,15 @@ Zu Ihren Geräuschen wurde nichts hinzugefügt.</translation>
         <source>%1 (unusable)</source>
         <comment>a sound in the list that cannot be played</comment>
         <translation>%1 (unbrauchbar)</translation>
+    </message>
+    <message>
+        <source>%1 (gone)</source>
+        <comment>a chosen sound that has left the sound folders</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No longer in the sound folders: it plays on until another sound is chosen.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,9 @@
 // The program as a German user sees it: this test program runs with LANG=de_DE.UTF-8 (and
 // nothing else of the locale set, qt_test_main.cpp), and installs the translations as the program
-// does at start-up. The menus with their hints, the panel, the Sound Layers window, the tray
-// menu, a message box and each page of the Preferences sheet show the German of their English
-// texts, as the German translation file gives it; Qt's own buttons are German too.
+// does at start-up. The menus with their hints, the panel, the Sound Layers window, New Sound
+// from Recording, the tray menu, a message box and each page of the Preferences sheet show the
+// German of their English texts, as the German translation file gives it; Qt's own buttons are
+// German too.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -24,11 +25,13 @@
 #include <sstream>
 
 #include "desktop/kit/translation.h"
+#include "desktop/newsound/new_sound_dialog.h"
 #include "desktop/panel/latching_button.h"
 #include "desktop/panel/layers_window.h"
 #include "desktop/prefs/preferences_host.h"
 #include "desktop/prefs/preferences_sheet.h"
 #include "desktop/session/tray_icon.h"
+#include "desktop/windows/new_sound_command.h"
 #include "settings/settings_keys.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/recording_boxes.h"
@@ -66,8 +69,8 @@ std::vector<QString> Texts(QWidget* window) {
   for (QObject* o : window->findChildren<QObject*>()) {
     if (auto* l = qobject_cast<QLabel*>(o)) {
       texts.push_back(l->text());
-    } else if (auto* b = qobject_cast<TODButton*>(o)) {
-      texts.push_back(b->Caption());
+    } else if (auto* latching = qobject_cast<TODButton*>(o)) {
+      texts.push_back(latching->Caption());
     } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
       texts.push_back(b->text());
     } else if (auto* g = qobject_cast<QGroupBox*>(o)) {
@@ -187,7 +190,7 @@ TEST_F(GermanTest, TheMenusTheirHintsThePanelAndTheLayersWindowAreGerman) {
   ASSERT_EQ(language_, QStringLiteral("de"));
   settings.TimerData.Enable = 1;
   // The main window, then the Sound Layers window opened from its menu.
-  const auto texts = [this] {
+  const auto windowTexts = [this] {
     std::vector<QString> texts = Texts(frame);
     frame->MenuAction(CM_LAYERS)->trigger();
     QCoreApplication::processEvents();
@@ -199,13 +202,42 @@ TEST_F(GermanTest, TheMenusTheirHintsThePanelAndTheLayersWindowAreGerman) {
     return texts;
   };
   Start();
-  const std::vector<QString> shown = texts();
+  const std::vector<QString> shown = windowTexts();
   app.reset();
   InstallTranslations(QLocale(QLocale::English));
   Start();
-  const std::vector<QString> english = texts();
+  const std::vector<QString> english = windowTexts();
   InstallTranslations();
   ExpectGerman(english, shown, "main window and Sound Layers");
+}
+
+TEST_F(GermanTest, NewSoundFromRecordingIsGerman) {
+  ASSERT_EQ(language_, QStringLiteral("de"));
+  const auto dialogTexts = [this] {
+    app->NewSound().SetChvtool(QStringLiteral("/nonexistent/chvtool"));
+    app->NewSound().SetChooser([](QWidget*) { return QStringLiteral("/nonexistent/birds.wav"); });
+    app->Commands().Dispatch(CM_NEWSOUND, CommandTable::Source::Menu);
+    NewSoundDialog* dialog = app->NewSound().Dialog();
+    std::vector<QString> texts;
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return texts;
+    texts.push_back(dialog->windowTitle());
+    // What the import said is the system's (the reason it could not start) and the recording's
+    // name; the rest are the dialog's own.
+    dialog->StatusText->clear();
+    dialog->RecordingText->clear();
+    for (const QString& t : Texts(dialog)) texts.push_back(t);
+    dialog->reject();
+    return texts;
+  };
+  Start();
+  const std::vector<QString> shown = dialogTexts();
+  app.reset();
+  InstallTranslations(QLocale(QLocale::English));
+  Start();
+  const std::vector<QString> english = dialogTexts();
+  InstallTranslations();
+  ExpectGerman(english, shown, "New Sound from Recording");
 }
 
 TEST_F(GermanTest, TheTrayMenuIsGerman) {

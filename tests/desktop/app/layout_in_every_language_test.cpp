@@ -1,8 +1,8 @@
 // The program's windows laid out in English and in every language it ships: the main window
-// (its panel, menu bar, status bar and the menus' hints), the Sound Layers window, each page of
-// the Preferences sheet and the About box. A translation that does not fit its control fails here,
-// with the text, the room it needs and the room it has; the boxes stay as they are, the translation
-// is what is shortened.
+// (its panel, menu bar, status bar and the menus' hints), the Sound Layers window, New Sound
+// from Recording, each page of the Preferences sheet and the About box. A translation that does not
+// fit its control fails here, with the text, the room it needs and the room it has; the boxes stay
+// as they are, the translation is what is shortened.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,9 +19,11 @@
 #include "control/version_block.h"
 #include "desktop/about/about_box.h"
 #include "desktop/kit/translation.h"
+#include "desktop/newsound/new_sound_dialog.h"
 #include "desktop/panel/layers_window.h"
 #include "desktop/prefs/preferences_host.h"
 #include "desktop/prefs/preferences_sheet.h"
+#include "desktop/windows/new_sound_command.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/text_fit.h"
 #include "tests/support/recording_boxes.h"
@@ -156,6 +158,14 @@ TEST_P(LayoutInEveryLanguage, EveryTextFitsItsControl) {
   ASSERT_NE(app->Layers(), nullptr);
   ExpectFits(app->Layers(), "Sound Layers");
   app->Layers()->hide();
+  // New Sound from Recording, over a recording whose import cannot start: the dialog with its
+  // status line.
+  app->NewSound().SetChvtool(QStringLiteral("/nonexistent/chvtool"));
+  app->NewSound().SetChooser([](QWidget*) { return QStringLiteral("/nonexistent/birds.wav"); });
+  app->Commands().Dispatch(CM_NEWSOUND, CommandTable::Source::Menu);
+  ASSERT_NE(app->NewSound().Dialog(), nullptr);
+  ExpectFits(app->NewSound().Dialog(), "New Sound from Recording");
+  app->NewSound().Dialog()->reject();
   frame->hide();
 
   QuietHost host;
@@ -173,8 +183,8 @@ TEST_P(LayoutInEveryLanguage, EveryTextFitsItsControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LayoutInEveryLanguage, ::testing::ValuesIn(Languages()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param.empty() ? std::string("en") : info.param;
+                         [](const ::testing::TestParamInfo<std::string>& name) {
+                           return name.param.empty() ? std::string("en") : name.param;
                          });
 
 }  // namespace

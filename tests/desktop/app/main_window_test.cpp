@@ -28,6 +28,7 @@
 #include "desktop/panel/v_slider.h"
 #include "desktop/session/tray_icon.h"
 #include "desktop/windows/main_window.h"
+#include "desktop/windows/new_sound_command.h"
 #include "platform/wave/offline/offline_wave_out.h"
 #include "settings/settings.h"
 #include "tests/desktop/box_watcher.h"
@@ -170,6 +171,42 @@ TEST_F(FrameTest, HelpModeOpensTheTopicOfTheNextMenuCommandInsteadOfRunningIt) {
   EXPECT_FALSE(app->Help().HelpMode);
   EXPECT_EQ(app->Viewer().CurrentTopic(), QStringLiteral("qrc:/help/25006.html"));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// New Sound from Recording is first in the File menu, in a group of its own, with its hint; in
+// help mode, and by F1 on the highlighted item, it opens its topic instead of running.
+TEST_F(FrameTest, NewSoundFromRecordingHasItsPlaceHintAndTopic) {
+  int chosen = 0;  // the command's first step: picking a recording
+  app->NewSound().SetChooser([&chosen](QWidget*) {
+    ++chosen;
+    return QString();
+  });
+  QAction* item = frame->MenuAction(CM_NEWSOUND);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QStringLiteral("New Sound from &Recording..."));
+  EXPECT_EQ(item->statusTip(), QStringLiteral("Make a sound of a recording"));
+  auto* menu = qobject_cast<QMenu*>(item->parent());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_GE(menu->actions().size(), 3);
+  EXPECT_EQ(menu->actions()[0], item);
+  EXPECT_TRUE(menu->actions()[1]->isSeparator());
+  EXPECT_EQ(menu->actions()[2], frame->MenuAction(CM_FILEOPEN));
+
+  QTest::keyClick(frame, Qt::Key_F1, Qt::ShiftModifier);
+  item->trigger();
+  EXPECT_EQ(app->Viewer().CurrentTopic(), QStringLiteral("qrc:/help/24331.html"));
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/24331.html")));
+  menu->popup(frame->mapToGlobal(QPoint(0, 0)));
+  menu->setActiveAction(item);
+  QTest::keyClick(menu, Qt::Key_F1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app->Viewer().CurrentTopic(), QStringLiteral("qrc:/help/24331.html"));
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(app->NewSound().Dialog(), nullptr);
+  // Outside help mode it runs: a cancelled choice opens nothing.
+  item->trigger();
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(app->NewSound().Dialog(), nullptr);
 }
 
 TEST_F(FrameTest, F1OpensTheContentsAndEscLeavesHelpMode) {
@@ -428,7 +465,8 @@ TEST_F(FrameTest, NoSoundOutputIsReportedOnceAndPlayWorksWhenItIsBack) {
 
 TEST_F(FrameTest, AHighlightedMenuItemShowsItsHintInTheStatusBar) {
   QApplication::setActiveWindow(frame);
-  for (auto [key, command] : {std::pair{Qt::Key_F, CM_FILESAVEAS}, {Qt::Key_H, CM_HELPABOUT}}) {
+  for (auto [key, command] :
+       {std::pair{Qt::Key_F, CM_FILESAVEAS}, {Qt::Key_F, CM_NEWSOUND}, {Qt::Key_H, CM_HELPABOUT}}) {
     QTest::keyClick(frame, key, Qt::AltModifier);  // the menu bar opens the popup
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);

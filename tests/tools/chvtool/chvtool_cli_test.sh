@@ -173,6 +173,19 @@ grep -q '^wav = "../rec/calls.ogg"$' "$work/mine/calls.toml" || fail "the recipe
 cmp "$work/calls.chv" "$work/rebuilt.chv" || fail "the recipe built another sound"
 "$tool" import "$work/rec/drone.wav" --kind texture -o "$work/made/drone.chv" > "$work/out"
 grep -q "drone.chv: texture, " "$work/out" || fail "import --kind texture said: $(cat "$work/out")"
+# --progress: the share done rises from 0 to 1, the kind found comes before the sound is
+# built, what was made after it, and the usual line last; the sound is the same.
+"$tool" import "$work/rec/calls.ogg" -o "$work/progress.chv" --progress > "$work/out" ||
+  fail "import --progress exited $?"
+cmp "$work/calls.chv" "$work/progress.chv" || fail "import --progress made another sound"
+awk '
+  /^progress [0-9.]+ [a-z]/ { if ($2 < last || $2 > 1) bad = "the share went " last " -> " $2; last = $2; n++; next }
+  /^found events [0-9]+ calls a minute/ { if (n == 0 || last >= 0.86) bad = "found came at " last; found = NR; next }
+  /^made events [0-9]+ [0-9]+ [0-9]+$/ { if (!found || last != 1) bad = "made came at " last; made = NR; next }
+  /progress.chv: events, / { if (!made || NR != made + 1) bad = "the summary is not last"; summary = 1; next }
+  { bad = "an unknown line: " $0 }
+  END { if (bad == "" && (n < 3 || !summary)) bad = n " progress lines"; if (bad != "") { print bad; exit 1 } }
+' "$work/out" || fail "import --progress said: $(cat "$work/out")"
 
 # neither the sound nor the recipe is replaced without --force; with it, both are.
 cp "$work/calls.chv" "$work/calls.chv.old"

@@ -1,6 +1,6 @@
 // chvtool: makes sounds from recipes and looks into sound files.
 //   chvtool import RECORDING -o NAME.chv [--kind texture|events] [--recipe NAME.toml]
-//                                             make a sound of a recording
+//                [--progress]                 make a sound of a recording
 //   chvtool build RECIPE.toml -o NAME.chv     build a sound
 //   chvtool dump NAME.chv [-d DIR]            write its recipe and samples (as WAV) back
 //   (build, dump and graph -o replace an existing file only with --force)
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chirrava_version.h"
@@ -42,8 +43,9 @@ constexpr int kExitBadRecording = 2;  // import: the recording cannot be made in
 constexpr const char* kUsage =
     "usage:\n"
     "  chvtool import RECORDING -o NAME.chv [--kind texture|events] [--recipe NAME.toml]\n"
-    "                                          make a sound of a recording (WAV, FLAC, Ogg,\n"
-    "                                          Opus, MP3), and its recipe when asked\n"
+    "                 [--progress]             make a sound of a recording (WAV, FLAC, Ogg,\n"
+    "                                          Opus, MP3), and its recipe when asked;\n"
+    "                                          --progress: lines on how far it has got\n"
     "  chvtool build RECIPE.toml -o NAME.chv   build a sound from a recipe\n"
     "  chvtool dump NAME.chv [-d DIR]          write its recipe and samples (WAV) into DIR\n"
     "  chvtool check NAME.chv                  list every problem; exit 1 when there is one\n"
@@ -131,10 +133,11 @@ bool WriteBytes(const std::string& path, const void* data, size_t size, std::str
 // takes --kind and --recipe).
 struct Args {
   std::string input;
-  std::string option;  // the value of -o or -d
-  bool force = false;  // existing files may be replaced
-  std::string kind;    // import --kind
-  std::string recipe;  // import --recipe
+  std::string option;     // the value of -o or -d
+  bool force = false;     // existing files may be replaced
+  std::string kind;       // import --kind
+  std::string recipe;     // import --recipe
+  bool progress = false;  // import --progress
 };
 
 // Whether the files a command is about to write may be written: none of them may exist (or
@@ -161,6 +164,8 @@ bool ParseArgs(int argc, char** argv, const char* flag, Args& out, std::string& 
     const std::string a = argv[i];
     if (a == "--force") {
       out.force = true;
+    } else if (std::strcmp(argv[1], "import") == 0 && a == "--progress") {
+      out.progress = true;
     } else if (std::strcmp(argv[1], "import") == 0 && (a == "--kind" || a == "--recipe")) {
       if (i + 1 >= argc) {
         error = a + " needs a value";
@@ -347,6 +352,42 @@ bool WriteTwo(const std::string& soundPath, const std::vector<uint8_t>& sound,
   return recipePath.empty() || b.Commit(error);
 }
 
+// import --progress: lines on standard output for a program that runs the import and shows
+// how far it has got (the desktop program's New Sound from Recording), one at a time, each
+// flushed as it is written:
+//   progress FRACTION STAGE      the share done (0 to 1, three decimals) and what is being done
+//   found KIND WHY               after the recording is read: the kind its measures suggest
+//   made KIND SAMPLES RATE CPM   once the sound is written: the kind made, its samples, its
+//                                rate and the recording's calls a minute (0 for a texture)
+// then the line import always prints. A failure prints nothing more here: standard error
+// says why, and the exit status.
+class ProgressLines {
+ public:
+  void Report(double done, std::string_view stage) {
+    // The reader redraws a bar: a line for every hundredth, or a new stage, is enough.
+    const int hundredths = static_cast<int>(done * 100);
+    if (hundredths == lastHundredths_ && stage == lastStage_) return;
+    lastHundredths_ = hundredths;
+    lastStage_ = stage;
+    std::printf("progress %.3f %.*s\n", done, static_cast<int>(stage.size()), stage.data());
+    std::fflush(stdout);
+  }
+  bool Found(const importer::Analysis& analysis) {
+    std::printf("found %s %s\n", importer::KindName(analysis.found), analysis.why.c_str());
+    std::fflush(stdout);
+    return true;
+  }
+  void Made(const importer::Made& made) {
+    std::printf("made %s %zu %u %.0f\n", importer::KindName(made.kind), made.samples, made.rate,
+                made.kind == importer::Kind::Events ? made.callsPerMinute : 0.0);
+    std::fflush(stdout);
+  }
+
+ private:
+  int lastHundredths_ = -1;
+  std::string lastStage_;
+};
+
 int Import(const Args& a) {
   if (a.option.empty()) return Usage("import needs -o NAME.chv");
   importer::BuildOptions options;
@@ -378,7 +419,15 @@ int Import(const Args& a) {
   options.name = Stem(a.option);
   importer::Result result;
   importer::Failure failure;
-  if (!importer::Import(a.input, options, {}, result, failure)) {
+  ProgressLines lines;
+  importer::Control control;
+  if (a.progress)
+    control.progress = [&lines](double done, std::string_view stage) { lines.Report(done, stage); };
+  importer::Analysis analysis;
+  const bool made = importer::Analyse(a.input, control, analysis, failure) &&
+                    (!a.progress || lines.Found(analysis)) &&
+                    importer::Build(analysis, options, control, result, failure);
+  if (!made) {
     std::fprintf(stderr, "%s: error: %s\n", a.input.c_str(), failure.reason.c_str());
     return failure.badInput ? kExitBadRecording : kExitFailed;
   }
@@ -389,6 +438,7 @@ int Import(const Args& a) {
     return kExitFailed;
   }
   folders.Keep();
+  if (a.progress) lines.Made(result.made);
   std::printf("%s: %s, %zu samples at %u Hz; %.1f LUFS at Volume 50, %.1f dBTP at 127",
               a.option.c_str(), importer::KindName(result.made.kind), result.made.samples,
               result.made.rate, result.made.loudness, result.made.truePeak);

@@ -902,7 +902,7 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Playing it stops the main sound.</source>
-        <translation>Le lire arrête le son principal.</translation>
+        <translation>L’écouter arrête le son principal.</translation>
     </message>
     <message>
         <source>Listen:</source>

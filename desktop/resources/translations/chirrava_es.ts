@@ -352,7 +352,7 @@ Pulse Inicio cuando la salida de sonido vuelva a estar disponible.</translation>
     </message>
     <message>
         <source>Make a sound of a recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Crea un sonido desde una grabación</translation>
     </message>
 </context>
 <context>
@@ -411,30 +411,30 @@ Pulse Inicio cuando la salida de sonido vuelva a estar disponible.</translation>
     </message>
     <message>
         <source>New Sound from &amp;Recording...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nuevo sonido desde una grabación...</translation>
     </message>
 </context>
 <context>
     <name>NewSound</name>
     <message>
         <source>Give the sound a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Póngale un nombre al sonido.</translation>
     </message>
     <message>
         <source>A sound&apos;s name has at most %1 characters (accented and other letters beyond A to Z count as two or more).</source>
-        <translation type="unfinished"></translation>
+        <translation>El nombre de un sonido tiene como máximo %1 caracteres (las letras acentuadas y las demás que no están entre la A y la Z cuentan como dos o más).</translation>
     </message>
     <message>
         <source>A sound&apos;s name cannot hold / or \: it is a file&apos;s name, not a folder&apos;s.</source>
-        <translation type="unfinished"></translation>
+        <translation>El nombre de un sonido no puede contener / ni \: es el nombre de un archivo, no de una carpeta.</translation>
     </message>
     <message>
         <source>A sound&apos;s name cannot hold control characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>El nombre de un sonido no puede contener caracteres de control.</translation>
     </message>
     <message>
         <source>A sound&apos;s name cannot hold two dots in a row, nor end in a dot.</source>
-        <translation type="unfinished"></translation>
+        <translation>El nombre de un sonido no puede contener «..» ni terminar en punto.</translation>
     </message>
 </context>
 <context>
@@ -741,15 +741,15 @@ Pulse Inicio cuando la salida de sonido vuelva a estar disponible.</translation>
     <name>chv::ImportRun</name>
     <message>
         <source>%1 could not be started: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido iniciar %1: %2</translation>
     </message>
     <message>
         <source>the import ended abnormally</source>
-        <translation type="unfinished"></translation>
+        <translation>la importación ha terminado de forma anómala</translation>
     </message>
     <message>
         <source>the import failed (status %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>la importación ha fallado (estado %1)</translation>
     </message>
 </context>
 <context>
@@ -807,210 +807,214 @@ Pulse Inicio cuando la salida de sonido vuelva a estar disponible.</translation>
     <name>chv::NewSoundCommand</name>
     <message>
         <source>Choose a Recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Elegir una grabación</translation>
     </message>
     <message>
         <source>Recordings (*.wav *.flac *.ogg *.oga *.opus *.mp3);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Grabaciones (*.wav *.flac *.ogg *.oga *.opus *.mp3);;Todos los archivos (*)</translation>
     </message>
 </context>
 <context>
     <name>chv::NewSoundDialog</name>
     <message>
         <source>reading</source>
-        <translation type="unfinished"></translation>
+        <translation>leyendo</translation>
     </message>
     <message>
         <source>measuring</source>
-        <translation type="unfinished"></translation>
+        <translation>midiendo</translation>
     </message>
     <message>
         <source>measured</source>
-        <translation type="unfinished"></translation>
+        <translation>medido</translation>
     </message>
     <message>
         <source>building</source>
-        <translation type="unfinished"></translation>
+        <translation>creando</translation>
     </message>
     <message>
         <source>making it as loud as the others</source>
-        <translation type="unfinished"></translation>
+        <translation>igualando su volumen al de los demás</translation>
     </message>
     <message>
         <source>done</source>
-        <translation type="unfinished"></translation>
+        <translation>terminado</translation>
     </message>
     <message>
         <source>C&amp;hoose...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Elegir...</translation>
     </message>
     <message>
         <source>Chooses another recording.</source>
-        <translation type="unfinished"></translation>
+        <translation>Elige otra grabación.</translation>
     </message>
     <message>
         <source>Recording:</source>
-        <translation type="unfinished"></translation>
+        <translation>Grabación:</translation>
     </message>
     <message>
         <source>&amp;Texture</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Textura</translation>
     </message>
     <message>
         <source>Steady, without pauses: rain, a stream, wind, a fan.</source>
-        <translation type="unfinished"></translation>
+        <translation>Constante, sin pausas: lluvia, un arroyo, viento, un ventilador.</translation>
     </message>
     <message>
         <source>&amp;Events</source>
-        <translation type="unfinished"></translation>
+        <translation>E&amp;ventos</translation>
     </message>
     <message>
         <source>Calls with quieter gaps between them: birds, frogs, a clock.</source>
-        <translation type="unfinished"></translation>
+        <translation>Llamadas con huecos más silenciosos entre ellas: pájaros, ranas, un reloj.</translation>
     </message>
     <message>
         <source>Kind:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipo:</translation>
     </message>
     <message>
         <source>Building the sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Creación del sonido</translation>
     </message>
     <message>
         <source>Stop &amp;Building</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Dejar de crear</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Estado</translation>
     </message>
     <message>
         <source>&amp;Play</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Reproducir</translation>
     </message>
     <message>
         <source>Plays the new sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Reproduce el sonido nuevo.</translation>
     </message>
     <message>
         <source>St&amp;op</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Parar</translation>
     </message>
     <message>
         <source>Stops playing the new sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Deja de reproducir el sonido nuevo.</translation>
     </message>
     <message>
         <source>Playing it stops the main sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Al reproducirlo se para el sonido principal.</translation>
     </message>
     <message>
         <source>Listen:</source>
-        <translation type="unfinished"></translation>
+        <translation>Escuchar:</translation>
     </message>
     <message>
         <source>The sound&apos;s name in the list: at most 39 characters, no / or \.</source>
-        <translation type="unfinished"></translation>
+        <translation>El nombre del sonido en la lista: 39 caracteres como máximo, sin / ni \.</translation>
     </message>
     <message>
         <source>&amp;Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nombre:</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Guardar</translation>
     </message>
     <message>
         <source>Saves the sound in your sound folder and chooses it in the sound list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Guarda el sonido en su carpeta de sonidos y lo elige en la lista de sonidos.</translation>
     </message>
     <message>
         <source>Playing stopped: the main sound started.</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha dejado de reproducir: ha empezado a sonar el sonido principal.</translation>
     </message>
     <message>
         <source>Building the sound: %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Creando el sonido: %1...</translation>
     </message>
     <message>
         <source>Taken for events: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Interpretado como eventos: %1.</translation>
     </message>
     <message>
         <source>Taken for a texture: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Interpretado como textura: %1.</translation>
     </message>
     <message>
         <source>Built as events: %1 calls at %2 Hz, about %3 a minute.</source>
-        <translation type="unfinished"></translation>
+        <translation>Creado como eventos: %1 llamadas a %2 Hz, unas %3 por minuto.</translation>
     </message>
     <message>
         <source>Built as a texture: %1 stretches at %2 Hz.</source>
-        <translation type="unfinished"></translation>
+        <translation>Creado como textura: %1 tramos a %2 Hz.</translation>
     </message>
     <message>
         <source>New Sound from Recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuevo sonido desde una grabación</translation>
     </message>
     <message>
         <source>Making a sound needs chvtool, which is not installed beside Chirrava (%1). In Debian it is the package chvtool.</source>
-        <translation type="unfinished"></translation>
+        <translation>Para crear un sonido hace falta chvtool, que no está instalado junto a Chirrava (%1). En Debian está en el paquete chvtool.</translation>
     </message>
     <message>
         <source>Building the sound...</source>
-        <translation type="unfinished"></translation>
+        <translation>Creando el sonido...</translation>
     </message>
     <message>
         <source>The sound could not be read back: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido volver a leer el sonido: %1</translation>
     </message>
     <message>
         <source>The sound made cannot be played: %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>El sonido creado no se puede reproducir: %1 (%2)</translation>
     </message>
     <message>
         <source>Built.</source>
-        <translation type="unfinished"></translation>
+        <translation>Creado.</translation>
     </message>
     <message>
         <source>The sound could not be made. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido crear el sonido. %1</translation>
     </message>
     <message>
         <source>Building was stopped. Choose a kind or another recording to build it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha detenido la creación. Elija un tipo u otra grabación para volver a crearlo.</translation>
     </message>
     <message>
         <source>The main sound was stopped so that you can listen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha parado el sonido principal para que pueda escuchar este.</translation>
     </message>
     <message>
         <source>There is no folder for your sounds (HOME is not set): the sound was not saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>No hay ninguna carpeta para sus sonidos (HOME no está definida): no se ha guardado el sonido.</translation>
     </message>
     <message>
         <source>Your sounds already have one named %1.
 Replace it with the new sound?</source>
-        <translation type="unfinished"></translation>
+        <translation>Ya tiene un sonido llamado %1.
+¿Quiere reemplazarlo por el nuevo?</translation>
     </message>
     <message>
         <source>&amp;Replace</source>
-        <translation type="unfinished">&amp;Reemplazar</translation>
+        <translation>&amp;Reemplazar</translation>
     </message>
     <message>
         <source>Chirrava has a sound named %1 (in %2).
 Yours will be listed and played instead of it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava trae un sonido llamado %1 (en %2).
+El suyo aparecerá en la lista y se reproducirá en su lugar.</translation>
     </message>
     <message>
         <source>A sound named %1 in %2 comes before your own sounds: yours would never be played.
 Choose another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un sonido llamado %1 en %2 va antes que sus propios sonidos: el suyo no se reproduciría nunca.
+Elija otro nombre.</translation>
     </message>
     <message>
         <source>The sound was not saved.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha guardado el sonido.
+%1</translation>
     </message>
 </context>
 <context>
@@ -1173,11 +1177,11 @@ No se ha añadido nada a su carpeta de sonidos.</translation>
     <message>
         <source>%1 (gone)</source>
         <comment>a chosen sound that has left the sound folders</comment>
-        <translation type="unfinished"></translation>
+        <translation>%1 (ya no está)</translation>
     </message>
     <message>
         <source>No longer in the sound folders: it plays on until another sound is chosen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ya no está en las carpetas de sonidos: sigue sonando hasta que se elija otro.</translation>
     </message>
 </context>
 <context>

@@ -296,11 +296,11 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Open settings file.</source>
-        <translation>Lire un fichier de paramètres.</translation>
+        <translation>Ouvrir un fichier de paramètres.</translation>
     </message>
     <message>
         <source>Save current settings now</source>
-        <translation>Enregistrer les paramètres</translation>
+        <translation>Enregistrer les paramètres actuels</translation>
     </message>
     <message>
         <source>Saves settings as file</source>
@@ -308,7 +308,7 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Enable/disable built-in timer.</source>
-        <translation>Active/désactive la minuterie.</translation>
+        <translation>Active ou désactive la minuterie.</translation>
     </message>
     <message>
         <source>Configure program operation</source>
@@ -352,7 +352,7 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>Make a sound of a recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Créer un son d’un enregistrement</translation>
     </message>
 </context>
 <context>
@@ -411,30 +411,30 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     </message>
     <message>
         <source>New Sound from &amp;Recording...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nouveau son à partir d’un enregistrement...</translation>
     </message>
 </context>
 <context>
     <name>NewSound</name>
     <message>
         <source>Give the sound a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Donnez un nom au son.</translation>
     </message>
     <message>
         <source>A sound&apos;s name has at most %1 characters (accented and other letters beyond A to Z count as two or more).</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom d’un son compte au plus %1 caractères (les lettres accentuées et les autres lettres hors de A à Z comptent pour deux ou plus).</translation>
     </message>
     <message>
         <source>A sound&apos;s name cannot hold / or \: it is a file&apos;s name, not a folder&apos;s.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom d’un son ne peut contenir ni / ni \&#xa0;: c’est un nom de fichier, pas de dossier.</translation>
     </message>
     <message>
         <source>A sound&apos;s name cannot hold control characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom d’un son ne peut pas contenir de caractères de contrôle.</translation>
     </message>
     <message>
         <source>A sound&apos;s name cannot hold two dots in a row, nor end in a dot.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom d’un son ne peut ni contenir deux points de suite, ni se terminer par un point.</translation>
     </message>
 </context>
 <context>
@@ -741,15 +741,15 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     <name>chv::ImportRun</name>
     <message>
         <source>%1 could not be started: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de lancer %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>the import ended abnormally</source>
-        <translation type="unfinished"></translation>
+        <translation>l’importation s’est terminée anormalement</translation>
     </message>
     <message>
         <source>the import failed (status %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>l’importation a échoué (code %1)</translation>
     </message>
 </context>
 <context>
@@ -807,210 +807,214 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
     <name>chv::NewSoundCommand</name>
     <message>
         <source>Choose a Recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir un enregistrement</translation>
     </message>
     <message>
         <source>Recordings (*.wav *.flac *.ogg *.oga *.opus *.mp3);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrements (*.wav *.flac *.ogg *.oga *.opus *.mp3);;Tous les fichiers (*)</translation>
     </message>
 </context>
 <context>
     <name>chv::NewSoundDialog</name>
     <message>
         <source>reading</source>
-        <translation type="unfinished"></translation>
+        <translation>lecture</translation>
     </message>
     <message>
         <source>measuring</source>
-        <translation type="unfinished"></translation>
+        <translation>mesure</translation>
     </message>
     <message>
         <source>measured</source>
-        <translation type="unfinished"></translation>
+        <translation>mesuré</translation>
     </message>
     <message>
         <source>building</source>
-        <translation type="unfinished"></translation>
+        <translation>assemblage</translation>
     </message>
     <message>
         <source>making it as loud as the others</source>
-        <translation type="unfinished"></translation>
+        <translation>mise au niveau des autres sons</translation>
     </message>
     <message>
         <source>done</source>
-        <translation type="unfinished"></translation>
+        <translation>terminé</translation>
     </message>
     <message>
         <source>C&amp;hoose...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Choisir...</translation>
     </message>
     <message>
         <source>Chooses another recording.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisit un autre enregistrement.</translation>
     </message>
     <message>
         <source>Recording:</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrement&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;Texture</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Texture</translation>
     </message>
     <message>
         <source>Steady, without pauses: rain, a stream, wind, a fan.</source>
-        <translation type="unfinished"></translation>
+        <translation>Continu, sans pauses&#xa0;: pluie, ruisseau, vent, ventilateur.</translation>
     </message>
     <message>
         <source>&amp;Events</source>
-        <translation type="unfinished"></translation>
+        <translation>É&amp;vénements</translation>
     </message>
     <message>
         <source>Calls with quieter gaps between them: birds, frogs, a clock.</source>
-        <translation type="unfinished"></translation>
+        <translation>Des cris séparés de silences&#xa0;: oiseaux, grenouilles, horloge.</translation>
     </message>
     <message>
         <source>Kind:</source>
-        <translation type="unfinished"></translation>
+        <translation>Type&#xa0;:</translation>
     </message>
     <message>
         <source>Building the sound</source>
-        <translation type="unfinished"></translation>
+        <translation>Création du son</translation>
     </message>
     <message>
         <source>Stop &amp;Building</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Interrompre la création</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>État</translation>
     </message>
     <message>
         <source>&amp;Play</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Lire</translation>
     </message>
     <message>
         <source>Plays the new sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lit le nouveau son.</translation>
     </message>
     <message>
         <source>St&amp;op</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Arrêter</translation>
     </message>
     <message>
         <source>Stops playing the new sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrête la lecture du nouveau son.</translation>
     </message>
     <message>
         <source>Playing it stops the main sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’écouter arrête le son principal.</translation>
     </message>
     <message>
         <source>Listen:</source>
-        <translation type="unfinished"></translation>
+        <translation>Écoute&#xa0;:</translation>
     </message>
     <message>
         <source>The sound&apos;s name in the list: at most 39 characters, no / or \.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom du son dans la liste&#xa0;: 39 caractères au plus, sans / ni \.</translation>
     </message>
     <message>
         <source>&amp;Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nom&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Enregistrer</translation>
     </message>
     <message>
         <source>Saves the sound in your sound folder and chooses it in the sound list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistre le son dans votre dossier de sons et le sélectionne dans la liste des sons.</translation>
     </message>
     <message>
         <source>Playing stopped: the main sound started.</source>
-        <translation type="unfinished"></translation>
+        <translation>Écoute interrompue&#xa0;: le son principal a démarré.</translation>
     </message>
     <message>
         <source>Building the sound: %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Création du son&#xa0;: %1...</translation>
     </message>
     <message>
         <source>Taken for events: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pris pour des événements&#xa0;: %1.</translation>
     </message>
     <message>
         <source>Taken for a texture: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pris pour une texture&#xa0;: %1.</translation>
     </message>
     <message>
         <source>Built as events: %1 calls at %2 Hz, about %3 a minute.</source>
-        <translation type="unfinished"></translation>
+        <translation>Créé comme événements&#xa0;: %1 cris à %2&#xa0;Hz, environ %3 par minute.</translation>
     </message>
     <message>
         <source>Built as a texture: %1 stretches at %2 Hz.</source>
-        <translation type="unfinished"></translation>
+        <translation>Créé comme texture&#xa0;: %1 passages à %2&#xa0;Hz.</translation>
     </message>
     <message>
         <source>New Sound from Recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouveau son à partir d’un enregistrement</translation>
     </message>
     <message>
         <source>Making a sound needs chvtool, which is not installed beside Chirrava (%1). In Debian it is the package chvtool.</source>
-        <translation type="unfinished"></translation>
+        <translation>La création d’un son nécessite chvtool, qui n’est pas installé à côté de Chirrava (%1). Dans Debian, c’est le paquet chvtool.</translation>
     </message>
     <message>
         <source>Building the sound...</source>
-        <translation type="unfinished"></translation>
+        <translation>Création du son...</translation>
     </message>
     <message>
         <source>The sound could not be read back: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de relire le son&#xa0;: %1</translation>
     </message>
     <message>
         <source>The sound made cannot be played: %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Le son créé ne peut pas être lu&#xa0;: %1 (%2)</translation>
     </message>
     <message>
         <source>Built.</source>
-        <translation type="unfinished"></translation>
+        <translation>Créé.</translation>
     </message>
     <message>
         <source>The sound could not be made. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Le son n’a pas pu être créé. %1</translation>
     </message>
     <message>
         <source>Building was stopped. Choose a kind or another recording to build it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Création interrompue. Choisissez un type ou un autre enregistrement pour recommencer.</translation>
     </message>
     <message>
         <source>The main sound was stopped so that you can listen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le son principal a été arrêté pour que vous puissiez écouter.</translation>
     </message>
     <message>
         <source>There is no folder for your sounds (HOME is not set): the sound was not saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il n’y a pas de dossier pour vos sons (HOME n’est pas défini)&#xa0;: le son n’a pas été enregistré.</translation>
     </message>
     <message>
         <source>Your sounds already have one named %1.
 Replace it with the new sound?</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous avez déjà un son nommé %1.
+Le remplacer par le nouveau son&#x202f;?</translation>
     </message>
     <message>
         <source>&amp;Replace</source>
-        <translation type="unfinished">&amp;Remplacer</translation>
+        <translation>&amp;Remplacer</translation>
     </message>
     <message>
         <source>Chirrava has a sound named %1 (in %2).
 Yours will be listed and played instead of it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chirrava fournit un son nommé %1 (dans %2).
+Le vôtre figurera dans la liste et sera joué à sa place.</translation>
     </message>
     <message>
         <source>A sound named %1 in %2 comes before your own sounds: yours would never be played.
 Choose another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un son nommé %1, dans %2, passe avant vos propres sons&#xa0;: le vôtre ne serait jamais joué.
+Choisissez un autre nom.</translation>
     </message>
     <message>
         <source>The sound was not saved.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Le son n’a pas été enregistré.
+%1</translation>
     </message>
 </context>
 <context>
@@ -1173,11 +1177,11 @@ Rien n’a été ajouté à vos sons.</translation>
     <message>
         <source>%1 (gone)</source>
         <comment>a chosen sound that has left the sound folders</comment>
-        <translation type="unfinished"></translation>
+        <translation>%1 (disparu)</translation>
     </message>
     <message>
         <source>No longer in the sound folders: it plays on until another sound is chosen.</source>
-        <translation type="unfinished"></translation>
+        <translation>N’est plus dans les dossiers de sons&#xa0;: il continue de jouer jusqu’au choix d’un autre son.</translation>
     </message>
 </context>
 <context>

@@ -120,6 +120,9 @@ class GermanTest : public DesktopTest {
         EXPECT_TRUE(found->second.count(shown[i]))
             << where << ": \"" << english[i].toStdString() << "\" shows as \""
             << shown[i].toStdString() << "\", not as its German translation";
+      } else if (IsQtsButton(english[i])) {
+        // A standard button of Qt's: in Qt's own German.
+        EXPECT_EQ(shown[i], QtsGerman(english[i])) << where;
       } else if (!IsFilledGerman(english[i], shown[i])) {
         ADD_FAILURE() << where << ": \"" << english[i].toStdString() << "\" shows as \""
                       << shown[i].toStdString()
@@ -127,6 +130,11 @@ class GermanTest : public DesktopTest {
       }
     }
   }
+
+  static QString QtsGerman(const QString& english) {
+    return QCoreApplication::translate("QPlatformTheme", english.toUtf8().constData());
+  }
+  static bool IsQtsButton(const QString& english) { return QtsGerman(english) != english; }
 
   // Whether english is a text of the file with values in its places (%1, %2...) and shown
   // one of its German translations with the same values in theirs.

@@ -1,8 +1,10 @@
 #include "tests/e2e/desktop_session.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 namespace chv::test::e2e {
@@ -16,12 +18,25 @@ bool DesktopSession::Start(std::string& why) {
   }
   if (!StartXvfb(x_, display_, why)) return false;
   if (options_.sessionBus && !StartSessionBus(bus_, busAddress_, why)) return false;
-  if (!daemon_.Start(why)) {
+  if (options_.soundServer && !daemon_.Start(why)) {
     why = "cannot start a PulseAudio daemon: " + why;
+    return false;
+  }
+  if ((!options_.soundServer && ::mkdir(RuntimeDir().c_str(), 0700) != 0) ||
+      (options_.ownTmpDir && ::mkdir(TmpDir().c_str(), 0700) != 0)) {
+    why = "cannot make the runtime folder or TMPDIR in " + dir_.Path();
     return false;
   }
   home_ = NewHome();
   return true;
+}
+
+std::string DesktopSession::RuntimeDir() const {
+  return options_.soundServer ? daemon_.RuntimeDir() : dir_.Path() + "/run";
+}
+
+void DesktopSession::FreezeBus(bool frozen) {
+  if (bus_.Pid() > 0) ::kill(bus_.Pid(), frozen ? SIGSTOP : SIGCONT);
 }
 
 std::string DesktopSession::NewHome(const std::string& settings) {
@@ -32,15 +47,35 @@ std::string DesktopSession::NewHome(const std::string& settings) {
   return home;
 }
 
+std::string DesktopSession::SettingsPath(const std::string& home) {
+  return home + "/config/chirrava/chirrava.ini";
+}
+
 std::string DesktopSession::WriteSettings(const std::string& home, const std::string& text) {
-  const std::string dir = home + "/config/chirrava";
-  ::mkdir(dir.c_str(), 0700);
-  WriteText(dir + "/chirrava.ini", text);
-  return dir + "/chirrava.ini";
+  ::mkdir((home + "/config/chirrava").c_str(), 0700);
+  WriteText(SettingsPath(home), text);
+  return SettingsPath(home);
+}
+
+std::set<std::string> DesktopSession::SavedKeys(const std::string& home) {
+  std::set<std::string> keys;
+  std::istringstream in(ReadText(SettingsPath(home)));
+  for (std::string line; std::getline(in, line);)
+    if (const size_t eq = line.find('='); eq != std::string::npos) keys.insert(line.substr(0, eq));
+  return keys;
 }
 
 EnvChanges DesktopSession::Env(const std::string& home) const {
-  EnvChanges env = daemon_.ClientEnv();
+  EnvChanges env;
+  if (options_.soundServer) {
+    env = daemon_.ClientEnv();
+  } else {
+    // An address where no server listens: libpulse fails at once, and SDL plays to nothing.
+    env["XDG_RUNTIME_DIR"] = RuntimeDir();
+    env["PULSE_SERVER"] = "unix:" + dir_.Path() + "/no-sound-server";
+    env["SDL_AUDIODRIVER"] = "dummy";
+  }
+  if (options_.ownTmpDir) env["TMPDIR"] = TmpDir();
   env["DISPLAY"] = display_;
   env["WAYLAND_DISPLAY"] = std::nullopt;
   env["XDG_SESSION_TYPE"] = "x11";
@@ -52,15 +87,26 @@ EnvChanges DesktopSession::Env(const std::string& home) const {
   return env;
 }
 
-bool DesktopSession::Launch(Child& child, const std::string& home, const std::string& stderrPath,
-                            std::string& why, std::vector<std::string> command,
-                            const EnvChanges& extraEnv) const {
+SpawnOptions DesktopSession::Spawning(const std::string& home, const std::string& stderrPath,
+                                      const EnvChanges& extraEnv) const {
   SpawnOptions o;
   o.env = Env(home);
   for (const auto& [name, value] : extraEnv) o.env[name] = value;
   o.stderrPath = stderrPath;
+  return o;
+}
+
+bool DesktopSession::Launch(Child& child, const std::string& home, const std::string& stderrPath,
+                            std::string& why, std::vector<std::string> command,
+                            const EnvChanges& extraEnv) const {
   command.at(0) = ExecutableDir() + "/" + command[0];
-  return child.Start(command, o, why);
+  return child.Start(command, Spawning(home, stderrPath, extraEnv), why);
+}
+
+int DesktopSession::Run(const std::string& home, const std::string& stderrPath,
+                        std::vector<std::string> command, std::chrono::milliseconds timeout) const {
+  command.at(0) = ExecutableDir() + "/" + command[0];
+  return RunToEnd(command, Spawning(home, stderrPath), timeout);
 }
 
 std::optional<std::string> DesktopSession::XDo(const std::string& home,
@@ -74,9 +120,9 @@ std::optional<std::string> DesktopSession::XDo(const std::string& home,
   return ReadText(o.stdoutPath);
 }
 
-std::string DesktopSession::MainWindow(const std::string& home) const {
+std::string DesktopSession::Window(const std::string& home, const std::string& title) const {
   const std::string found =
-      XDo(home, {"search", "--sync", "--onlyvisible", "--name", "^Chirrava$"}).value_or("");
+      XDo(home, {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}).value_or("");
   return found.substr(0, found.find('\n'));
 }
 
@@ -87,9 +133,7 @@ bool DesktopSession::OpenSettings(const std::string& home, const std::string& wi
     return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu opens
   if (!XDo(home, {"key", "--clearmodifiers", "o"})) return false;
-  const std::string found =
-      XDo(home, {"search", "--sync", "--onlyvisible", "--name", "^Open Settings$"}).value_or("");
-  const std::string dialog = found.substr(0, found.find('\n'));
+  const std::string dialog = Window(home, "Open Settings");
   // The name field has the focus; whatever the dialog shows first is replaced.
   if (dialog.empty() || !XDo(home, {"windowfocus", "--sync", dialog}) ||
       !XDo(home, {"key", "--clearmodifiers", "ctrl+a"}) ||
@@ -105,6 +149,22 @@ bool DesktopSession::OpenSettings(const std::string& home, const std::string& wi
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+std::string DesktopSession::PlaybackStatus(const std::string& home) const {
+  SpawnOptions o;
+  o.env = Env(home);
+  o.stdoutPath = home + "/status.out";
+  if (RunToEnd({"dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
+                "--dest=org.mpris.MediaPlayer2.chirrava", "/org/mpris/MediaPlayer2",
+                "org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2.Player",
+                "string:PlaybackStatus"},
+               o, std::chrono::seconds(20)) != 0)
+    return {};
+  const std::string out = ReadText(o.stdoutPath);
+  for (const char* status : {"Playing", "Stopped"})
+    if (out.find(std::string("\"") + status + "\"") != std::string::npos) return status;
+  return {};
 }
 
 }  // namespace chv::test::e2e

@@ -4,28 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <thread>
 
 namespace chv::test::e2e {
-
-namespace {
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
-    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::string PulseUnavailableReason() {
   for (const char* program : {"pulseaudio", "pactl", "parec"})
@@ -37,7 +18,7 @@ std::string PulseUnavailableReason() {
 
 PulseDaemon::PulseDaemon(uint32_t sampleRate) : dir_("chirrava-e2e"), rate_(sampleRate) {
   if (dir_.Ok()) {
-    mkdir((dir_.Path() + "/run").c_str(), 0700);
+    mkdir(RuntimeDir().c_str(), 0700);
     mkdir((dir_.Path() + "/home").c_str(), 0700);
   }
 }
@@ -48,7 +29,7 @@ PulseDaemon::~PulseDaemon() {
 
 EnvChanges PulseDaemon::ClientEnv() const {
   return {
-      {"XDG_RUNTIME_DIR", dir_.Path() + "/run"},
+      {"XDG_RUNTIME_DIR", RuntimeDir()},
       {"HOME", dir_.Path() + "/home"},
       // Nothing from the caller's session may lead a client to another server.
       {"PULSE_SERVER", std::nullopt},

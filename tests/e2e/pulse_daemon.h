@@ -33,6 +33,8 @@ class PulseDaemon {
   // Puts ClientEnv() into this process's own environment (for SDL in the test itself).
   void ExportToThisProcess() const;
   const std::string& Dir() const { return dir_.Path(); }
+  // Its clients' XDG_RUNTIME_DIR, where they find its socket.
+  std::string RuntimeDir() const { return dir_.Path() + "/run"; }
 
   // Records the sink's monitor as raw 16-bit stereo at the sink's rate into `path`.
   bool StartRecording(const std::string& path, Child& recorder, std::string& why) const;

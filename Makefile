@@ -49,11 +49,12 @@ spectrograms: build
 sound-report: build
 	@scripts/sound-report.sh $(BUILD) build/sound-report
 
-# CPU time and wakeups of live playback against paplay, through a PulseAudio daemon of its
-# own: BENCH_SOUND (default: the default sound) for
-# BENCH_SECONDS (default 60) each.
+# CPU time and wakeups of live playback against paplay, and how soon a stop is heard, through
+# a sound server of its own, BENCH_SERVER=pulseaudio (the default) or pipewire: BENCH_SOUND
+# (default: the default sound) for BENCH_SECONDS (default 60) each.
 bench-live: build
-	@$(BUILD)/bin/live_cpu_bench $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60)
+	@$(BUILD)/bin/live_cpu_bench $(if $(BENCH_SOUND),--sound $(BENCH_SOUND)) --seconds $(or $(BENCH_SECONDS),60) \
+	  $(if $(BENCH_SERVER),--server $(BENCH_SERVER))
 
 # The programs, sounds, launcher, icons and manual pages under PREFIX (default /usr/local);
 # DESTDIR stages them elsewhere as usual.

@@ -1,12 +1,15 @@
 // CPU time and wakeups of live playback, of the player and of the sound server: chirrava-play
-// playing a sound into a PulseAudio null sink, on each of its outputs, against paplay playing
-// a WAV of the same format and length (the offline rendering of that sound) into the same
-// sink, in one run. Both sides are measured over the same stretch of steady playing (from one
-// second in to just before the end): CPU time from each thread's scheduler statistics
+// playing a sound into a null sink of a server of its own (the PulseAudio daemon, or PipeWire
+// with its PulseAudio service), on each of its outputs, against paplay playing a WAV of the
+// same format and length (the offline rendering of that sound) into the same sink, in one run.
+// Both sides are measured over the same stretch of steady playing (from one second in to just
+// before the end): CPU time from each thread's scheduler statistics
 // (/proc/PID/task/TID/schedstat, nanoseconds on the CPU), wakeups from each thread's context
-// switches.
+// switches; the server's over all of its processes (pipewire, wireplumber and pipewire-pulse
+// for PipeWire). Then how long a stop takes to be heard: Ctrl+C two seconds into playing, and
+// the sink's monitor recorded until it is silent, five times on each output.
 //
-//   live_cpu_bench [--sound FILE.chv] [--seconds S]
+//   live_cpu_bench [--sound FILE.chv] [--seconds S] [--server pulseaudio|pipewire]
 #include <signal.h>
 
 #include <chrono>
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +28,7 @@
 #include "platform/wave/pulse/pulse_wave_out.h"
 #include "platform/wave/sdl/sdl_wave_out.h"
 #include "tests/e2e/pcm_compare.h"
-#include "tests/e2e/pulse_daemon.h"
+#include "tests/e2e/sound_server.h"
 #include "tests/support/processes.h"
 
 namespace chv::test::e2e {
@@ -39,24 +43,26 @@ struct ThreadStats {
   long switches = 0;
 };
 
-// CPU time and context switches of every thread of a process, by thread id.
-std::map<std::string, ThreadStats> Stats(pid_t pid) {
+// CPU time and context switches of every thread of the processes, by process and thread id.
+std::map<std::string, ThreadStats> Stats(const std::vector<pid_t>& pids) {
   std::map<std::string, ThreadStats> out;
-  std::error_code ec;
-  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(dir, ec)) {
-    ThreadStats t;
-    const std::string path = task.path().string();
-    t.name = ReadText(path + "/comm");
-    if (!t.name.empty() && t.name.back() == '\n') t.name.pop_back();
-    t.cpuMs = std::atof(ReadText(path + "/schedstat").c_str()) / 1e6;
-    const std::string status = ReadText(path + "/status");
-    for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
-      const size_t at = status.find(std::string("\n") + key);
-      if (at != std::string::npos)
-        t.switches += std::atol(status.c_str() + at + 1 + std::strlen(key));
+  for (pid_t pid : pids) {
+    std::error_code ec;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(dir, ec)) {
+      ThreadStats t;
+      const std::string path = task.path().string();
+      t.name = ReadText(path + "/comm");
+      if (!t.name.empty() && t.name.back() == '\n') t.name.pop_back();
+      t.cpuMs = std::atof(ReadText(path + "/schedstat").c_str()) / 1e6;
+      const std::string status = ReadText(path + "/status");
+      for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
+        const size_t at = status.find(std::string("\n") + key);
+        if (at != std::string::npos)
+          t.switches += std::atol(status.c_str() + at + 1 + std::strlen(key));
+      }
+      out[std::to_string(pid) + "/" + task.path().filename().string()] = t;
     }
-    out[task.path().filename().string()] = t;
   }
   return out;
 }
@@ -91,7 +97,7 @@ struct Result {
 
 // Plays with `argv` for `playSeconds`: stopped with SIGINT then if `interrupt`, otherwise waited
 // for. Measures from one second in (after start-up) to 200 ms before the end.
-Result Measure(const std::vector<std::string>& argv, const PulseDaemon& daemon, double playSeconds,
+Result Measure(const std::vector<std::string>& argv, SoundServer& daemon, double playSeconds,
                bool interrupt, const std::string& log, const EnvChanges& extra = {}) {
   Result r;
   SpawnOptions o;
@@ -107,12 +113,13 @@ Result Measure(const std::vector<std::string>& argv, const PulseDaemon& daemon, 
     return r;
   }
   std::this_thread::sleep_for(seconds(1));
-  const auto clientFirst = Stats(child.Pid());
-  const auto serverFirst = Stats(daemon.Pid());
+  const std::vector<pid_t> serverPids = daemon.Pids();
+  const auto clientFirst = Stats({child.Pid()});
+  const auto serverFirst = Stats(serverPids);
   const auto t0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_until(start + milliseconds(static_cast<long>(playSeconds * 1000) - 200));
-  const auto clientLast = Stats(child.Pid());
-  const auto serverLast = Stats(daemon.Pid());
+  const auto clientLast = Stats({child.Pid()});
+  const auto serverLast = Stats(serverPids);
   const double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   r.client = Difference(clientFirst, clientLast, span);
   r.server = Difference(serverFirst, serverLast, span);
@@ -153,21 +160,71 @@ void Detail(const char* what, const Result& r) {
   std::printf("\n");
 }
 
-double Total(const Result& r) { return r.client.cpuMsPerMinute + r.server.cpuMsPerMinute; }
+double Total(const Result& r) {
+  return r.client.cpuMsPerMinute + r.server.cpuMsPerMinute;
+}
+
+// Milliseconds from Ctrl+C to silence in the sink's monitor, over `runs` runs of the player
+// (with `extra` in its environment) stopped two seconds in; empty when a run failed. The
+// recording's length when the signal goes is the frame then heard (less the recorder's own
+// 20 ms), and the first frame after which it stays silent is where the stop was heard.
+std::vector<double> StopTimes(const std::vector<std::string>& argv, SoundServer& daemon,
+                              const EnvChanges& extra, int runs) {
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    const std::string rec = daemon.Dir() + "/stop" + std::to_string(run) + ".raw";
+    Child recorder, player;
+    std::string why;
+    if (!daemon.StartRecording(rec, recorder, why)) return {};
+    std::this_thread::sleep_for(milliseconds(500));
+    SpawnOptions o;
+    o.env = daemon.ClientEnv();
+    for (const auto& [name, value] : extra) o.env[name] = value;
+    if (!player.Start(argv, o, why)) return {};
+    std::this_thread::sleep_for(seconds(2));
+    const size_t at = static_cast<size_t>(std::filesystem::file_size(rec) / 4);
+    player.Signal(SIGINT);
+    if (!player.Wait(seconds(20)) || player.ExitStatus() != 0) return {};
+    std::this_thread::sleep_for(milliseconds(500));
+    recorder.Stop();
+    Pcm pcm;
+    if (!ReadRawStereo16(rec, pcm)) return {};
+    size_t silent = at;
+    for (size_t f = at; f < pcm.Frames(); ++f)
+      if (std::abs(pcm.At(f, 0)) > 32 || std::abs(pcm.At(f, 1)) > 32) silent = f + 1;
+    times.push_back(1000.0 * static_cast<double>(silent - at) / daemon.Rate());
+  }
+  return times;
+}
+
+void PrintStopTimes(const char* what, const std::vector<double>& times) {
+  std::printf("%s: stop heard after", what);
+  for (double t : times) std::printf(" %.0f", t);
+  std::printf(" ms\n");
+}
 
 int Main(int argc, char** argv) {
   const std::string build = ExecutableDir() + "/..";
   std::string sound = build + "/share/chirrava/sounds/cricket.chv";
   double playSeconds = 60;
+  ServerKind kind = ServerKind::kPulseAudio;
+  bool usage = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
+    const std::string v = argv[i + 1];
     if (a == "--sound")
-      sound = argv[i + 1];
+      sound = v;
     else if (a == "--seconds")
-      playSeconds = std::atof(argv[i + 1]);
+      playSeconds = std::atof(v.c_str());
+    else if (a == "--server" && (v == "pulseaudio" || v == "pipewire"))
+      kind = v == "pipewire" ? ServerKind::kPipeWire : ServerKind::kPulseAudio;
+    else
+      usage = true;
   }
-  if (playSeconds < 3) {
-    std::fprintf(stderr, "usage: live_cpu_bench [--sound FILE.chv] [--seconds S (3 or more)]\n");
+  if (usage || playSeconds < 3 || argc % 2 == 0) {
+    std::fprintf(stderr,
+                 "usage: live_cpu_bench [--sound FILE.chv] [--seconds S (3 or more)] "
+                 "[--server pulseaudio|pipewire]\n");
     return 2;
   }
   ChvFile file;
@@ -179,10 +236,11 @@ int Main(int argc, char** argv) {
   }
   const uint32_t rate = file.format.nSamplesPerSec;
 
-  PulseDaemon daemon(rate);
+  const std::unique_ptr<SoundServer> server = MakeSoundServer(kind, rate);
+  SoundServer& daemon = *server;
   std::string why;
   if (!daemon.Start(why)) {
-    std::fprintf(stderr, "SKIPPED: cannot start a PulseAudio daemon: %s\n", why.c_str());
+    std::fprintf(stderr, "SKIPPED: cannot start %s: %s\n", daemon.Name(), why.c_str());
     return 1;
   }
   const std::string play = ExecutableDir() + "/chirrava-play";
@@ -196,8 +254,8 @@ int Main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("Live playback of %s (%u Hz) into a null sink at the same rate, %.0f s each\n\n",
-              sound.c_str(), rate, playSeconds);
+  std::printf("Live playback of %s (%u Hz) into a %s null sink at the same rate, %.0f s each\n\n",
+              sound.c_str(), rate, daemon.Name(), playSeconds);
   const std::vector<std::string> ourArgs = {play, sound, "--seed", "1"};
   const Result ours = Measure(ourArgs, daemon, playSeconds, true, daemon.Dir() + "/play.log",
                               {{"CHIRRAVA_AUDIO", "pulse"}});
@@ -208,8 +266,8 @@ int Main(int argc, char** argv) {
                              {{"PULSE_LATENCY_MSEC", std::nullopt}});
   if (!ours.ok || !sdl.ok || !ref.ok) return 1;
 
-  const std::string pulseRow = "chirrava-play (libpulse stream, " +
-                               std::to_string(PulseWaveOut::kBufferMs) + " ms)";
+  const std::string pulseRow =
+      "chirrava-play (libpulse stream, " + std::to_string(PulseWaveOut::kBufferMs) + " ms)";
   const std::string sdlRow =
       "chirrava-play (SDL2, " + std::to_string(SdlWaveOut::kServerLatencyMs) + " ms)";
   std::printf(
@@ -228,6 +286,16 @@ int Main(int argc, char** argv) {
               Total(ours) / Total(ref), Total(sdl) / Total(ref));
   std::printf("wakeups in chirrava-play: %.1f a second (goal: at most 10)\n",
               ours.client.wakeupsPerSecond);
+
+  const std::vector<double> pulseStops =
+      StopTimes(ourArgs, daemon, {{"CHIRRAVA_AUDIO", "pulse"}}, 5);
+  const std::vector<double> sdlStops = StopTimes(ourArgs, daemon, {{"CHIRRAVA_AUDIO", "sdl"}}, 5);
+  if (pulseStops.empty() || sdlStops.empty()) {
+    std::fprintf(stderr, "the stop times could not be measured\n");
+    return 1;
+  }
+  PrintStopTimes("libpulse stream", pulseStops);
+  PrintStopTimes("SDL2", sdlStops);
   return 0;
 }
 

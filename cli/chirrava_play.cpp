@@ -1,4 +1,4 @@
-// chirrava-play: plays a sound from a terminal, renders it to a WAV file (--render), or prints
+// chirrava-play: plays a sound from a terminal, renders it to a file (--render), or prints
 // the device operations of its first buffers (--trace).
 #include <poll.h>
 
@@ -9,16 +9,17 @@
 #include "chirrava_version.h"
 #include "cli/live_play.h"
 #include "cli/play_options.h"
+#include "cli/status_line.h"
 #include "cli/terminal_panel.h"
 #include "engine/engine_host.h"
 #include "platform/ini/profile_files.h"
 #include "platform/ini/profile_store.h"
 #include "platform/process/file_size_signal.h"
+#include "platform/wave/encoded/render_file.h"
 #include "platform/wave/live/live_wave_out.h"
 #include "platform/wave/live_choice.h"
 #include "platform/wave/observed_wave_out.h"
 #include "platform/wave/offline/offline_wave_out.h"
-#include "platform/wave/offline/wav_file_writer.h"
 #include "platform/wave/sdl/alsa_quiet_linux.h"
 #include "platform/wave/trace/wave_tracer.h"
 #include "settings/settings.h"
@@ -73,12 +74,12 @@ struct Session {
 
   std::unique_ptr<SoundFiles> files;
   std::unique_ptr<Clock> clock;
-  StderrMessageBoxes boxes{"chirrava-play"};
+  PlayerBoxes boxes{"chirrava-play"};
   EngineHost host;
   SoundEngine& engine = host.engine;
 };
 
-int Render(Session& s, OfflineWaveOut& device, WavFileWriter& wav, const PlayOptions& o,
+int Render(Session& s, OfflineWaveOut& device, RenderFile& file, const PlayOptions& o,
            const std::string& soundName) {
   s.engine.bnplay();
   if (!s.engine.Playing()) return kExitLoadFailed;
@@ -87,7 +88,7 @@ int Render(Session& s, OfflineWaveOut& device, WavFileWriter& wav, const PlayOpt
   s.engine.bnstop();
   s.host.Drain();
   std::string error;
-  if (!wav.Finish(error)) {
+  if (!file.Finish(error)) {
     std::fprintf(stderr, "chirrava-play: cannot write the rendering: %s\n", error.c_str());
     return kExitLoadFailed;
   }
@@ -96,14 +97,17 @@ int Render(Session& s, OfflineWaveOut& device, WavFileWriter& wav, const PlayOpt
   return kExitOk;
 }
 
-int Live(Session& s, LiveOutput& device, int stopFd) {
+int Live(Session& s, LiveOutput& device, int stopFd, const std::string& soundName) {
   if (stopFd < 0) {
     std::perror("chirrava-play: cannot take the stop signals");
     return kExitLoadFailed;
   }
-  // Ctrl+C while the server is being reached ends the wait for it.
+  // Ctrl+C while the server is being reached ends the wait for it, and the failed Open it
+  // leaves is not reported: the user asked to stop.
   device.SetInterruptFd(stopFd);
+  s.boxes.QuietWhileStopping(stopFd);
   s.engine.bnplay();
+  s.boxes.QuietWhileStopping(-1);
   if (!s.engine.Playing()) {
     if (s.host.reports.lastFailure != StartFailure::NoDevice) return kExitLoadFailed;
     pollfd stop{stopFd, POLLIN, 0};
@@ -113,11 +117,16 @@ int Live(Session& s, LiveOutput& device, int stopFd) {
                    device.LastError().c_str());
     return kExitNoOutput;
   }
-  const LiveEnd end = RunLiveLoop(device, s.host.queue, s.engine, stopFd);
+  StatusLine status = StatusLine::ForStdout();
+  s.boxes.BreakBeforeEachBox(&status);
+  status.Start(soundName, StatusLine::Clock::now());
+  const LiveEnd end = RunLiveLoop(device, s.host.queue, s.engine, stopFd, status);
   // bnstop breaks the loop, resets and closes; the late notifications of the reset find the
   // engine stopped.
   s.engine.bnstop();
   s.host.Drain();
+  status.Break();
+  s.boxes.BreakBeforeEachBox(nullptr);
   return end == LiveEnd::kInterrupted ? kExitOk : kExitOutputLost;
 }
 
@@ -178,7 +187,7 @@ int Main(int argc, char** argv) {
   if (live) QuietAlsaMessages();
 
   LiveWaveOut output;
-  WavFileWriter wav;
+  RenderFile file;
   OfflineWaveOut offline(nullptr);
   WaveTracer tracer(stdout, o.buffers);
   ObservedWaveOut trace(offline, tracer);
@@ -192,24 +201,25 @@ int Main(int argc, char** argv) {
     if (s.engine.TooNew()) s.engine.bnplay();
     return kExitLoadFailed;
   }
-  if (live) return Live(s, output, stopFd);
+  if (live) return Live(s, output, stopFd, soundName);
   if (o.trace) return Trace(s, offline, tracer, o);
 
   const uint32_t rate = s.engine.WaveFormat().nSamplesPerSec;
-  if (o.seconds * rate + 0.5 > static_cast<double>(WavFileWriter::kMaxFrames)) {
+  const uint64_t most = RenderFile::MaxFrames(o.renderFormat);
+  if (o.seconds * rate + 0.5 > static_cast<double>(most)) {
     std::fprintf(stderr,
-                 "chirrava-play: --seconds %g is more than a WAV file can hold at %u Hz "
+                 "chirrava-play: --seconds %g is more than a %s file can hold at %u Hz "
                  "(at most %llu s)\n",
-                 o.seconds, rate,
-                 static_cast<unsigned long long>(WavFileWriter::kMaxFrames / rate));
+                 o.seconds, RenderFormatName(o.renderFormat), rate,
+                 static_cast<unsigned long long>(most / rate));
     return kExitUsage;
   }
-  if (!wav.Open(*o.renderPath, rate, error)) {
+  if (!file.Open(*o.renderPath, o.renderFormat, rate, error)) {
     std::fprintf(stderr, "chirrava-play: cannot write the rendering: %s\n", error.c_str());
     return kExitLoadFailed;
   }
-  offline.SetFrameSink(&wav);
-  return Render(s, offline, wav, o, soundName);
+  offline.SetFrameSink(&file);
+  return Render(s, offline, file, o, soundName);
 }
 
 }  // namespace

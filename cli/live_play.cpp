@@ -9,13 +9,16 @@
 
 namespace chv {
 
-LiveEnd RunLiveLoop(LiveOutput& device, MessageQueue& queue, SoundEngine& engine, int stopFd) {
+LiveEnd RunLiveLoop(LiveOutput& device, MessageQueue& queue, SoundEngine& engine, int stopFd,
+                    StatusLine& status) {
   pollfd fds[2] = {{stopFd, POLLIN, 0}, {device.WakeFd(), POLLIN, 0}};
   for (;;) {
     DrainMessages(queue, engine);
     if (!engine.Playing()) return LiveEnd::kStopped;
-    // No timeout: the device wakes us for every finished buffer and for a lost output.
-    if (poll(fds, 2, -1) < 0) {
+    status.Update(StatusLine::Clock::now());
+    // The device wakes us for every finished buffer and for a lost output; the status line,
+    // where it shows, when its time changes.
+    if (poll(fds, 2, status.NextChangeMs(StatusLine::Clock::now())) < 0) {
       if (errno == EINTR) continue;
       std::perror("chirrava-play: poll");
       return LiveEnd::kInterrupted;  // stop cleanly rather than spin

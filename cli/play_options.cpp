@@ -3,13 +3,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace chv {
 
 const char* const kPlayUsage =
     "Usage: chirrava-play [SOUND | FILE.chv] [options]\n"
-    "Plays a sound until Ctrl+C, or renders or traces it.\n"
+    "Plays a sound until Ctrl+C (showing what plays, on a terminal), or renders or traces it.\n"
     "\n"
     "  SOUND             a sound name (looked up in ., ~/.local/share/chirrava/sounds and the\n"
     "                    installed sounds) or a path to a .chv file; default: the settings' sound\n"
@@ -19,8 +20,9 @@ const char* const kPlayUsage =
     "                    low 16 bits count (N and N + 65536 give the same sound)\n"
     "  --settings FILE   take Volume, Tempo and Sound from this settings file (a bare name\n"
     "                    is looked up in ~/.config/chirrava); options and SOUND win over it\n"
-    "  --render OUT.wav  write the sound to a WAV file instead of playing it\n"
-    "  --seconds S       length of the rendering in seconds (default 30)\n"
+    "  --render FILE     write the sound to a file instead of playing it, in the format its\n"
+    "                    extension names: .wav, .flac, or .ogg (Ogg Vorbis)\n"
+    "  --seconds S       length of the rendering in seconds, up to 1000000 (default 30)\n"
     "  --trace           print the device operations instead of playing\n"
     "  --buffers N       sound buffers to trace (default 16)\n"
     "  --help            show this text\n"
@@ -83,14 +85,25 @@ bool ParsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& erro
       out.settingsFile = std::string(v);
     } else if (arg == "--render") {
       if (!value(v)) return false;
+      const std::optional<RenderFormat> format = RenderFormatOf(v);
+      if (!format) {
+        error = "cannot render to '" + std::string(v) + "': --render writes " +
+                RenderFormatList() + ", as the file's extension says";
+        return false;
+      }
       out.renderPath = std::string(v);
+      out.renderFormat = *format;
     } else if (arg == "--seconds") {
       if (!value(v)) return false;
       std::string s(v);
       char* end = nullptr;
       const double secs = std::strtod(s.c_str(), &end);
-      if (s.empty() || *end != '\0' || !std::isfinite(secs) || secs <= 0 || secs > 1e6) {
-        error = "--seconds takes a length in seconds above 0, not '" + s + "'";
+      if (s.empty() || *end != '\0' || !std::isfinite(secs) || secs <= 0 ||
+          secs > kMaxRenderSeconds) {
+        error = "--seconds takes a length in seconds above 0 and at most " +
+                std::to_string(static_cast<long>(kMaxRenderSeconds)) + " (about " +
+                std::to_string(static_cast<long>(kMaxRenderSeconds / 86400)) + " days), not '" + s +
+                "'";
         return false;
       }
       out.seconds = secs;

@@ -4,7 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/wave/encoded/render_file.h"
+
 namespace chv {
+
+// The longest rendering --seconds takes, whatever its format (about 11 days).
+inline constexpr double kMaxRenderSeconds = 1e6;
 
 struct PlayOptions {
   std::string sound;  // a sound name or a path to a .chv file; empty: from settings
@@ -13,6 +18,7 @@ struct PlayOptions {
   std::optional<uint32_t> seed;
   std::optional<std::string> settingsFile;
   std::optional<std::string> renderPath;
+  RenderFormat renderFormat = RenderFormat::kWav;  // by renderPath's extension
   double seconds = 30.0;
   bool secondsGiven = false;
   bool trace = false;

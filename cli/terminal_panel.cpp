@@ -1,5 +1,7 @@
 #include "cli/terminal_panel.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <string>
 
@@ -9,6 +11,15 @@ bool SingleSoundFile::Read(const std::string&, std::vector<uint8_t>& out, SoundF
   // The engine asks by the name the panel shows; there is only one file to give.
   report = {path_, {}};
   return ReadWholeFile(path_, kMaxSoundFileBytes, out, &report.reason);
+}
+
+void PlayerBoxes::Show(std::string_view text, std::string_view caption, MessageIcon icon) {
+  if (stopFd_ >= 0) {
+    pollfd stop{stopFd_, POLLIN, 0};
+    if (poll(&stop, 1, 0) == 1) return;
+  }
+  if (line_) line_->Break();
+  next_.Show(text, caption, icon);
 }
 
 bool IsSoundPath(const std::string& a) {

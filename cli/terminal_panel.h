@@ -1,10 +1,11 @@
 #pragma once
 // The terminal player's stand-ins for the desktop program's windows: message boxes become
-// lines on standard error (StderrMessageBoxes), and a sound given as a path is served under its
-// own name.
+// lines on standard error (StderrMessageBoxes, PlayerBoxes), and a sound given as a path is served
+// under its own name.
 #include <string>
 #include <vector>
 
+#include "cli/status_line.h"
 #include "platform/files/sound_files.h"
 #include "platform/ui/stderr_message_boxes.h"
 
@@ -20,6 +21,25 @@ class SingleSoundFile final : public SoundFiles {
 
  private:
   std::string path_;
+};
+
+// The player's message boxes: lines on standard error, but none while the user's stop signal
+// waits during an Open (QuietWhileStopping): an Open that Ctrl+C cut short is not a failure
+// to tell, and the player ends as Ctrl+C ends it.
+class PlayerBoxes final : public MessageBoxes {
+ public:
+  explicit PlayerBoxes(std::string program) : next_(std::move(program)) {}
+  // From now on a box shown while `stopFd` is readable says nothing; -1 ends that.
+  void QuietWhileStopping(int stopFd) { stopFd_ = stopFd; }
+  // The line that shows what plays on the terminal, ended before a box is written, so that
+  // the box has a line of its own.
+  void BreakBeforeEachBox(StatusLine* line) { line_ = line; }
+  void Show(std::string_view text, std::string_view caption, MessageIcon icon) override;
+
+ private:
+  StderrMessageBoxes next_;
+  int stopFd_ = -1;
+  StatusLine* line_ = nullptr;
 };
 
 // True when the argument names a file rather than a sound: it has a '/' or ends in ".chv".

@@ -19,7 +19,7 @@ chirrava_layer(platform
   FLOOR platform/autostart platform/ini platform/wave platform/saver platform/bus
   FLOOR platform/wave/offline platform/wave/sdl platform/wave/pulse platform/wave/trace
         platform/saver/x11 platform/saver/dbus
-  FLOOR platform/wave/live platform/saver/desktop
+  FLOOR platform/wave/live platform/wave/encoded platform/saver/desktop
   FLOOR platform)
 
 chirrava_layer(logic

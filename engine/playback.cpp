@@ -7,8 +7,10 @@ namespace chv {
 
 void SoundEngine::FailPlay(const char* text, StartFailure why) {
   hWaveOut.reset();
-  boxes_.Show(text, "Chirrava bnplay");
+  // Reported before the box: the box handles messages while it is open, and a start made
+  // meanwhile (the media keys' Play) must not be latched as stopped when it closes.
   observer_.StartFailed(why);
+  boxes_.Show(text, "Chirrava bnplay");
 }
 
 void SoundEngine::bnplay() {
@@ -93,12 +95,14 @@ void SoundEngine::EvDeviceLost(uintptr_t device) {
   hWaveOut.reset();
   for (auto& h : stream_.dataHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
   for (auto& h : stream_.pauseHdr) h.dwFlags &= ~(WHDR_INQUEUE | WHDR_PREPARED);
-  // Stopped before the box is shown: a box handles messages while it is open.
+  // Stopped and reported before the box is shown: a box handles messages while it is open,
+  // and a Play meanwhile (the media keys, the output back) starts another device, which the
+  // report of this one must not latch as stopped once the box is closed.
+  observer_.DeviceLost();
   boxes_.Show(
       "The sound output has gone away, so the sound was stopped.\n"
       "Press Play when the sound output is back.",
       "Chirrava bnplay");
-  observer_.DeviceLost();
 }
 
 bool SoundEngine::HandleMessage(const Message& message) {

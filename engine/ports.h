@@ -24,11 +24,13 @@ enum class StartFailure {
 // timers or schedulers: whoever carries it turns these into the latched button, repaints and
 // the scheduler's calls.
 //
-// Every report comes on the engine's thread, from inside the engine routine named, as that
-// routine's last step: after all of its device calls and after any message box it showed.
-// When a report comes, Playing() already tells the new state. An observer may call back into
-// the engine (a scheduler tick may stop the sound it has just started); the routine that
-// reported does nothing after the report.
+// Every report comes on the engine's thread, from inside the engine routine named, after all
+// of its device calls. A routine that shows a message box reports just before it, and shows
+// the box as its last step: the box handles messages while it is open, so a Play made then
+// (the media keys, say) comes after the report and is not undone by it. Any other routine
+// reports as its last step. When a report comes, Playing() already tells the new state. An
+// observer may call back into the engine (a scheduler tick may stop the sound it has just
+// started); the routine that reported does nothing after the report but its box.
 class EngineObserver {
  public:
   virtual ~EngineObserver() = default;
@@ -38,8 +40,8 @@ class EngineObserver {
   // nothing at all. This is where the scheduler resets and runs one tick at once.
   virtual void Started() = 0;
 
-  // bnplay did not start: its message box has been shown (for every reason) and the engine
-  // is stopped. The panel latches Stop and repaints both buttons.
+  // bnplay did not start: the engine is stopped, and its message box (for every reason) is
+  // shown next. The panel latches Stop and repaints both buttons.
   virtual void StartFailed(StartFailure why) = 0;
 
   // bnstop left the device closed: after break-loop, reset, unprepare and close, or at once
@@ -51,8 +53,8 @@ class EngineObserver {
   virtual void Stopped() = 0;
 
   // The open device's output went away (EvDeviceLost): the device has been reset, its
-  // descriptors unprepared, it has been closed and the one message box about it shown; the
-  // engine is stopped. The panel latches Stop and repaints both buttons.
+  // descriptors unprepared and it has been closed; the engine is stopped, and the one message
+  // box about it is shown next. The panel latches Stop and repaints both buttons.
   virtual void DeviceLost() = 0;
 };
 

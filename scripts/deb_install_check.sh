@@ -2,7 +2,8 @@
 # Installs the packages that `make package` built the way a user would (apt-get install
 # ./FILE...), runs the installed programs from /usr/bin, renders a sound from the installed
 # sounds in an empty folder, asks the system's MIME database for the type of an installed
-# sound, and removes the packages again. It changes the machine, so it runs only in CI
+# sound, starts the installed desktop program on a headless Wayland compositor (weston) and ends
+# it with SIGTERM, and removes the packages again. It changes the machine, so it runs only in CI
 # (CI=true) or when asked (CHIRRAVA_DEB_INSTALL=1), as root, where apt-get and dpkg work.
 #   deb_install_check.sh PACKAGE_DIR      (default build/package)
 set -euo pipefail
@@ -57,4 +58,31 @@ mkdir "$work/empty"
 # The packages leave the MIME database to shared-mime-info's trigger.
 type=$(xdg-mime query filetype /usr/share/chirrava/sounds/cricket.chv)
 [[ $type == audio/x-chirrava ]] || fail "the installed cricket.chv is of type '$type'"
+# Native Wayland: the program must come up on the compositor's socket (Qt aborts at once when
+# it cannot open the platform it is told to use), stay up, and end cleanly on SIGTERM.
+command -v weston > /dev/null || fail "weston is missing (scripts/deps.sh installs it)"
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --socket=wayland-check \
+  --idle-time=0 > "$work/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do [[ -S $work/runtime/wayland-check ]] && break; sleep 0.1; done
+[[ -S $work/runtime/wayland-check ]] || { cat "$work/weston.log"; fail "weston did not start"; }
+env -u DISPLAY XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-check \
+  QT_QPA_PLATFORM=wayland HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+  /usr/bin/chirrava > "$work/wayland.log" 2>&1 &
+chirrava_pid=$!
+# The instance socket is made once Qt holds its connection to the compositor.
+for _ in $(seq 100); do [[ -S $work/runtime/chirrava.socket ]] && break; sleep 0.1; done
+sleep 1
+if ! kill -0 "$chirrava_pid" 2> /dev/null || [[ ! -S $work/runtime/chirrava.socket ]]; then
+  kill "$weston_pid" 2> /dev/null || true
+  cat "$work/wayland.log"
+  fail "the installed chirrava did not come up on Wayland"
+fi
+kill -TERM "$chirrava_pid"
+status=0
+wait "$chirrava_pid" || status=$?
+kill "$weston_pid" 2> /dev/null || true
+wait "$weston_pid" 2> /dev/null || true
+[[ $status -eq 0 ]] || { cat "$work/wayland.log"; fail "chirrava on Wayland exited $status on SIGTERM"; }
 echo "deb install check: ${packages[*]} installed with apt-get, the programs ran, removed again"

@@ -23,11 +23,11 @@ build_depends() {
 tools=(
   ninja-build g++ make build-essential dpkg-dev
   clang libclang-rt-14-dev libbenchmark-dev
-  pulseaudio pulseaudio-utils sox graphviz hyperfine
+  pulseaudio pulseaudio-utils pipewire wireplumber pipewire-pulse sox graphviz hyperfine
   desktop-file-utils appstream man-db file lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
   python3
   playerctl dbus-bin dbus-daemon
-  qt6-wayland xvfb xdotool x11-xserver-utils
+  qt6-wayland weston xvfb xdotool x11-xserver-utils
   at-spi2-core python3-pyatspi
 )
 mapfile -t build < <(build_depends)

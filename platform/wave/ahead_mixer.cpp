@@ -186,18 +186,13 @@ void AheadMixer::RenderAgain(uint64_t& at, uint64_t to, size_t& next) {
   }
 }
 
-void AheadMixer::TakeUndelivered(std::vector<WAVEHDR*>& back) {
-  back.insert(back.end(), finished_.begin(), finished_.end());
-  finished_.clear();
-}
-
-void AheadMixer::FadeOut(uint64_t start, uint64_t end, std::vector<WAVEHDR*>* returned) {
+void AheadMixer::FadeOut(uint64_t start, uint64_t end, bool mix) {
   const uint64_t fadeEnd = start + kRampFrames;
-  while (rendered_ < fadeEnd && mixer_.Queued() > 0 && returned) {
+  while (rendered_ < fadeEnd && mixer_.Queued() > 0 && mix) {
     const uint64_t at = rendered_ % ringFrames_;
     const auto n = static_cast<uint32_t>(std::min(fadeEnd - rendered_, ringFrames_ - at));
     rendered_ +=
-        mixer_.Render(&ring_[2 * at], n, false, [&](WAVEHDR* h) { returned->push_back(h); });
+        mixer_.Render(&ring_[2 * at], n, false, [&](WAVEHDR* h) { finished_.push_back(h); });
   }
   for (uint64_t f = rendered_; f < end; ++f) Frame(f)[0] = Frame(f)[1] = 0;
   for (uint32_t i = 0; i < kRampFrames; ++i) {
@@ -212,6 +207,10 @@ void AheadMixer::FadeOut(uint64_t start, uint64_t end, std::vector<WAVEHDR*>* re
 }
 
 void AheadMixer::Clear(std::vector<WAVEHDR*>& back) {
+  // Every finish mixed and not taken, however it came (a Mix, the fade), is older than what
+  // is still queued.
+  back.insert(back.end(), finished_.begin(), finished_.end());
+  finished_.clear();
   mixer_.Clear([&](WAVEHDR* h) { back.push_back(h); });
   posted_.clear();
   answered_ = 0;

@@ -108,15 +108,14 @@ class AheadMixer {
   // mixer is (ramped in while anything is queued), and nothing mixed changes: nullopt.
   std::optional<uint64_t> SetVolume(uint32_t value, std::optional<uint64_t> splice);
 
-  // A stop. First the finishes mixed and not yet delivered go to `back`, in queue order...
-  void TakeUndelivered(std::vector<WAVEHDR*>& back);
-  // ...then the device fades: the ring is mixed on to `start` + kRampFrames (the descriptors
-  // that finish meanwhile go to `returned`; without it, nothing is mixed), faded to silence
-  // over the kRampFrames from `start`, and silent from there to `end`; new frames follow from
-  // the end of the fade...
-  void FadeOut(uint64_t start, uint64_t end, std::vector<WAVEHDR*>* returned);
-  // ...then (Reset) every descriptor still queued goes to `back`, in queue order, and the
-  // bookkeeping starts afresh at the volume last set.
+  // A stop. First the device fades: with `mix`, the ring is mixed on to `start` +
+  // kRampFrames (the descriptors that finish meanwhile join those mixed and not yet
+  // delivered; without it, nothing is mixed), faded to silence over the kRampFrames from
+  // `start`, and silent from there to `end`; new frames follow from the end of the fade...
+  void FadeOut(uint64_t start, uint64_t end, bool mix);
+  // ...then (Reset) every descriptor not yet delivered goes to `back`, in queue order: those
+  // mixed to their end (whenever that was: a Mix between the fade and here finishes them
+  // there too), then those still queued. The bookkeeping starts afresh at the volume last set.
   void Clear(std::vector<WAVEHDR*>& back);
 
  private:

@@ -1,6 +1,15 @@
 #include "platform/wave/wave_device_base.h"
 
+#include <atomic>
+
 namespace chv {
+
+uintptr_t WaveDeviceBase::NextHandleId() {
+  // Devices are made on the user-interface thread, but a program may hold more than one
+  // output (the renderers, the tests): atomic costs nothing here.
+  static std::atomic<uintptr_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 MMRESULT WaveDeviceBase::PrepareHeader(WAVEHDR& header) {
   if (closed_) return MMSYSERR_INVALHANDLE;

@@ -7,8 +7,11 @@ namespace chv {
 
 class WaveDeviceBase : public WaveOutDevice {
  public:
-  WaveDeviceBase(MessagePoster& notify, uint32_t deviceId, uintptr_t handleId)
-      : notify_(notify), deviceId_(deviceId), handleId_(handleId) {}
+  // The handle id is the process's next: no two devices of any outputs share one, so that a
+  // late message of a device closed since (on this output or another the chooser holds) is
+  // never taken for the open one's.
+  WaveDeviceBase(MessagePoster& notify, uint32_t deviceId)
+      : notify_(notify), deviceId_(deviceId), handleId_(NextHandleId()) {}
 
   MMRESULT PrepareHeader(WAVEHDR& header) override;
   MMRESULT UnprepareHeader(WAVEHDR& header) override;
@@ -31,6 +34,8 @@ class WaveDeviceBase : public WaveOutDevice {
   MMRESULT MarkClosed();
 
  private:
+  static uintptr_t NextHandleId();
+
   MessagePoster& notify_;
   uint32_t deviceId_;
   uintptr_t handleId_;

@@ -1,7 +1,10 @@
 // chirrava-play as a user and the tests of other tools run it: the trace format, rendering,
 // and its errors.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -12,6 +15,7 @@
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "engine/chv_file.h"
 #include "tests/support/chv_builder.h"
@@ -58,6 +62,7 @@ class PlayCli : public ::testing::Test {
     return names;
   }
   std::string dir_;
+  TempDir logs_{"chirrava-play-logs"};  // what the players say, out of dir_
 };
 
 TEST_F(PlayCli, TracePrintsTheDocumentedLinesAndNothingElse) {
@@ -159,30 +164,39 @@ TEST_F(PlayCli, FailedRendersLeaveTheTargetAsItWas) {
   const std::string chirp = kFixtures + "/chirp.chv";
   const struct {
     const char* what;
+    const char* target;
     std::string shell;  // runs in dir_, with $PLAY and $CHIRP set
     int exitCode;
     const char* message;
   } cases[] = {
       // More than the 4 GiB a WAV file's sizes can count: refused before anything is written.
-      {"past the format's limit", "exec \"$PLAY\" \"$CHIRP\" --render out.wav --seconds 1000000", 2,
+      {"past the format's limit", "out.wav",
+       "exec \"$PLAY\" \"$CHIRP\" --render out.wav --seconds 1000000", 2,
        "more than a WAV file can hold"},
       // A write past the file-size limit fails with EFBIG instead of killing the player.
-      {"file-size limit", "ulimit -f 64; exec \"$PLAY\" \"$CHIRP\" --render out.wav --seconds 60",
-       1, "File too large"},
-      {"a folder as the target",
+      {"file-size limit", "out.wav",
+       "ulimit -f 64; exec \"$PLAY\" \"$CHIRP\" --render out.wav --seconds 60", 1,
+       "File too large"},
+      {"file-size limit, FLAC", "out.flac",
+       "ulimit -f 64; exec \"$PLAY\" \"$CHIRP\" --render out.flac --seconds 600", 1,
+       "File too large"},
+      {"file-size limit, Ogg Vorbis", "out.ogg",
+       "ulimit -f 64; exec \"$PLAY\" \"$CHIRP\" --render out.ogg --seconds 3000", 1,
+       "File too large"},
+      {"a folder as the target", "out.wav",
        "rm out.wav; mkdir out.wav; exec \"$PLAY\" \"$CHIRP\" --render out.wav", 1,
        "not a regular file"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    const std::string old = Write("out.wav", {'o', 'l', 'd'});
+    const std::string old = Write(c.target, {'o', 'l', 'd'});
     const auto r = RunCollecting({"/bin/sh", "-c",
                                   "cd '" + dir_ + "' && PLAY='" + kPlay + "' CHIRP='" + chirp +
                                       "' && export PLAY CHIRP && " + c.shell});
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
-    EXPECT_EQ(Entries(), std::vector<std::string>{"out.wav"}) << c.what;
+    EXPECT_EQ(Entries(), std::vector<std::string>{c.target}) << c.what;
     if (std::filesystem::is_regular_file(old)) {
       std::ifstream in(old, std::ios::binary);
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << c.what;
@@ -213,26 +227,136 @@ bool HasFileOpenIn(pid_t pid, const std::string& folder) {
   return false;
 }
 
-// kill -9 while rendering: the old file stays, and nothing else is left in its folder.
+// kill -9 while rendering: the old file stays, and nothing else is left in its folder. FLAC
+// and Ogg renderings may be longer than a WAV file can hold (97,391 s at the fixture's rate):
+// they start as any other.
 TEST_F(PlayCli, AKilledRenderLeavesNoTemporaryBehind) {
-  Write("out.wav", {'o', 'l', 'd'});
+  for (const auto& [target, seconds] :
+       {std::pair{"out.wav", "20000"}, std::pair{"out.flac", "200000"},
+        std::pair{"out.ogg", "200000"}}) {
+    SCOPED_TRACE(target);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    Write(target, {'o', 'l', 'd'});
+    Child play;
+    std::string why;
+    SpawnOptions o;
+    o.stderrPath = logs_.Path() + "/" + target + ".err";
+    ASSERT_TRUE(play.Start(
+        {kPlay, kFixtures + "/chirp.chv", "--render", dir_ + "/" + target, "--seconds", seconds}, o,
+        why))
+        << why;
+    // Killed as soon as its output is open, long before it is written.
+    const std::string folder = std::filesystem::canonical(dir_).string();
+    bool open = false;
+    while (!open && play.Running()) open = HasFileOpenIn(play.Pid(), folder);
+    ASSERT_TRUE(open) << "the rendering ended before it could be killed: "
+                      << ReadText(o.stderrPath);
+    play.Signal(SIGKILL);
+    ASSERT_TRUE(play.Wait(std::chrono::seconds(20)));
+    EXPECT_EQ(play.TermSignal(), SIGKILL);
+    EXPECT_EQ(Entries(), std::vector<std::string>{target});
+    std::ifstream in(dir_ + "/" + target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  }
+}
+
+// The environment of a player that plays without a sound server: SDL's dummy driver takes the
+// sound at the real pace and sends it nowhere.
+EnvChanges DummyOutput() {
+  return {{"CHIRRAVA_AUDIO", std::string("sdl")},
+          {"SDL_AUDIODRIVER", std::string("dummy")},
+          {"LANG", std::string("C")},
+          {"LC_ALL", std::nullopt},
+          {"LC_CTYPE", std::nullopt}};
+}
+
+// While it plays, the player shows what plays on a terminal: one line, rewritten in place as
+// the time passes, ended when Ctrl+C stops it.
+TEST_F(PlayCli, ShowsWhatPlaysOnATerminal) {
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    for (const auto& [name, value] : DummyOutput())
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    const std::string sound = kFixtures + "/chirp.chv";
+    execl(kPlay.c_str(), kPlay.c_str(), sound.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string shown;
+  auto readFor = [&](std::chrono::milliseconds timeout, const std::string& until) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end &&
+           (until.empty() || shown.find(until) == std::string::npos)) {
+      pollfd p{terminal, POLLIN, 0};
+      if (poll(&p, 1, 50) != 1) continue;
+      char buffer[256];
+      const ssize_t n = read(terminal, buffer, sizeof buffer);
+      if (n <= 0) break;  // the player has gone
+      shown.append(buffer, static_cast<size_t>(n));
+    }
+  };
+  readFor(std::chrono::seconds(20), "0:00:02");
+  kill(pid, SIGINT);
+  readFor(std::chrono::seconds(20), "");
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(terminal);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+  EXPECT_EQ(shown.rfind("\rPlaying chirp - 0:00:00\033[K\rPlaying chirp - 0:00:01\033[K", 0), 0u)
+      << shown;
+  EXPECT_NE(shown.find("\rPlaying chirp - 0:00:02\033[K"), std::string::npos) << shown;
+  // The line is ended (the terminal turns the newline into \r\n) and nothing follows it.
+  EXPECT_EQ(shown.substr(shown.size() - 2), "\r\n") << shown;
+}
+
+// ...and nothing at all where standard output is a pipe or a file: scripts read it.
+TEST_F(PlayCli, ShowsNothingWhileItPlaysIntoAPipe) {
   Child play;
+  SpawnOptions o;
+  o.env = DummyOutput();
+  o.stdoutPath = logs_.Path() + "/out";
+  o.stderrPath = logs_.Path() + "/err";
   std::string why;
-  ASSERT_TRUE(play.Start(
-      {kPlay, kFixtures + "/chirp.chv", "--render", dir_ + "/out.wav", "--seconds", "20000"}, {},
-      why))
-      << why;
-  // Killed as soon as its output is open, long before 20,000 seconds are written.
-  const std::string folder = std::filesystem::canonical(dir_).string();
-  bool open = false;
-  while (!open && play.Running()) open = HasFileOpenIn(play.Pid(), folder);
-  ASSERT_TRUE(open) << "the rendering ended before it could be killed";
-  play.Signal(SIGKILL);
+  ASSERT_TRUE(play.Start({kPlay, kFixtures + "/chirp.chv"}, o, why)) << why;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(play.Running()) << ReadText(o.stderrPath);
+  play.Signal(SIGINT);
   ASSERT_TRUE(play.Wait(std::chrono::seconds(20)));
-  EXPECT_EQ(play.TermSignal(), SIGKILL);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"out.wav"});
-  std::ifstream in(dir_ + "/out.wav", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_EQ(play.ExitStatus(), 0) << ReadText(o.stderrPath);
+  EXPECT_EQ(ReadText(o.stdoutPath), "");
+  EXPECT_EQ(ReadText(o.stderrPath), "");
+}
+
+// The file's extension chooses its format; any other is refused with the list, before
+// anything is written.
+TEST_F(PlayCli, RenderWritesTheFormatItsExtensionNames) {
+  const struct {
+    const char* file;
+    std::string magic;  // the file's first bytes
+  } formats[] = {
+      {"out.wav", "RIFF"}, {"out.flac", "fLaC"}, {"out.ogg", "OggS"}, {"OUT.OGA", "OggS"}};
+  for (const auto& f : formats) {
+    const std::string path = dir_ + "/" + f.file;
+    const auto r = Play({kFixtures + "/chirp.chv", "--render", path, "--seconds", "3"});
+    ASSERT_EQ(r.exitCode, 0) << f.file << ": " << r.err;
+    EXPECT_EQ(r.out, "chirrava-play: rendered 3 s of chirp to " + path + "\n");
+    std::ifstream in(path, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, f.magic) << f.file;
+  }
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+  for (const char* file : {"out.mp3", "out", "out.wav.gz"}) {
+    const auto r = Play({kFixtures + "/chirp.chv", "--render", dir_ + "/" + file});
+    EXPECT_EQ(r.exitCode, 2) << file;
+    EXPECT_NE(r.err.find("WAV (.wav), FLAC (.flac) or Ogg Vorbis (.ogg, .oga)"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
 }
 
 // A FIFO where a sound is expected is refused at once, whether named by path or found by
@@ -291,6 +415,13 @@ TEST_F(PlayCli, BadOptionsExitTwoAndHelpExitsZero) {
     const auto r = Play(args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_NE(r.err.find("chirrava-play: "), std::string::npos);
+  }
+  // A length out of range says which lengths are taken.
+  for (const char* seconds : {"1e8", "0", "-3", "nan"}) {
+    const auto r =
+        Play({kFixtures + "/chirp.chv", "--render", dir_ + "/x.flac", "--seconds", seconds});
+    EXPECT_EQ(r.exitCode, 2) << seconds;
+    EXPECT_NE(r.err.find("above 0 and at most 1000000"), std::string::npos) << r.err;
   }
   const auto help = Play({"--help"});
   EXPECT_EQ(help.exitCode, 0);

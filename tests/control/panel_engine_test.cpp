@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "control/media_control.h"
 #include "control/panel_engine.h"
 #include "platform/files/memory_sound_files.h"
 #include "platform/messages/message_queue.h"
@@ -124,33 +125,38 @@ TEST_P(StopTable, WhoseStopClearsTheSchedulersCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StopTable,
-    ::testing::Values(
-        StopCase{"StopButton",
-                 [](PanelEngineTest& f) {
-                   f.panel.SetPressed(kStopButtonId);  // the button latches before its click
-                   f.panel.StopClicked();
-                 },
-                 true, kStopButtonId},
-        StopCase{"Toggle", [](PanelEngineTest& f) { f.panel.HandleMessage({UM_TOGGLEPLAY, 0, 0}); },
-                 true, kStopButtonId},
-        StopCase{"StopSound",
-                 [](PanelEngineTest& f) { f.panel.HandleMessage({UM_STOPSOUND, 0, 0}); }, false,
-                 kStopButtonId},
-        StopCase{"SliderEndOfScrollWithAFailingRestart",
-                 [](PanelEngineTest& f) {
-                   f.device.SetFaultHook([](OfflineWaveOut::Op op, const WAVEHDR*) {
-                     return op == OfflineWaveOut::Op::Open ? MMSYSERR_ALLOCATED
-                                                           : MMSYSERR_NOERROR;
-                   });
-                   f.panel.SliderEndScroll(40);
-                 },
-                 false, kStopButtonId},
-        StopCase{"SoundChangeToABrokenSound",
-                 [](PanelEngineTest& f) {
-                   f.view.selected = 2;
-                   f.panel.SoundChanged();
-                 },
-                 false, kStopButtonId}),
+    ::testing::Values(StopCase{"StopButton",
+                               [](PanelEngineTest& f) {
+                                 f.panel.SetPressed(
+                                     kStopButtonId);  // the button latches before its click
+                                 f.panel.StopClicked();
+                               },
+                               true, kStopButtonId},
+                      StopCase{"Toggle",
+                               [](PanelEngineTest& f) {
+                                 f.panel.HandleMessage({UM_TOGGLEPLAY, 0, 0});
+                               },
+                               true, kStopButtonId},
+                      StopCase{"StopSound",
+                               [](PanelEngineTest& f) {
+                                 f.panel.HandleMessage({UM_STOPSOUND, 0, 0});
+                               },
+                               false, kStopButtonId},
+                      StopCase{"SliderEndOfScrollWithAFailingRestart",
+                               [](PanelEngineTest& f) {
+                                 f.device.SetFaultHook([](OfflineWaveOut::Op op, const WAVEHDR*) {
+                                   return op == OfflineWaveOut::Op::Open ? MMSYSERR_ALLOCATED
+                                                                         : MMSYSERR_NOERROR;
+                                 });
+                                 f.panel.SliderEndScroll(40);
+                               },
+                               false, kStopButtonId},
+                      StopCase{"SoundChangeToABrokenSound",
+                               [](PanelEngineTest& f) {
+                                 f.view.selected = 2;
+                                 f.panel.SoundChanged();
+                               },
+                               false, kStopButtonId}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Finish messages of the old playback that are still waiting when a restart begins are drained
@@ -178,6 +184,61 @@ TEST_F(PanelEngineTest, SoundChangeWhilePlayingPlaysTheNewSound) {
   EXPECT_EQ(PlayElapsed(), 2000u);  // the start reset the counts and ran its tick
   EXPECT_EQ(panel.Pressed(), kPlayButtonId);
 }
+
+// A box handles messages while it is open: the media keys' Play (or the tray's) may start the
+// sound again meanwhile, on the output that is back. Once the box is closed the buttons show
+// what is heard: Play latched, the sound playing. The failure the box was about is not
+// reported again over the new playback.
+struct NestedCase {
+  const char* name;
+  std::function<void(PanelEngineTest&)> fail;  // shows the box
+};
+void PrintTo(const NestedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PlayWhileABoxIsOpen : public PanelEngineTest,
+                            public ::testing::WithParamInterface<NestedCase> {};
+
+TEST_P(PlayWhileABoxIsOpen, TheButtonsShowThePlayingSoundAfterIt) {
+  bool nested = false;
+  boxes.whileOpen = [this, &nested] {
+    nested = true;
+    device.SetFaultHook(nullptr);  // the output is back
+    EXPECT_EQ(panel.Pressed(), kStopButtonId) << "the box shows while Play is latched";
+    queue.PostMessage(
+        {PanelMessageFor(MediaCommand::Play, engine.Playing(), panel.Pressed()), 0, 0});
+    view.ProcessWaitingMessages();
+    EXPECT_TRUE(engine.Playing());
+  };
+  GetParam().fail(*this);
+  view.ProcessWaitingMessages();
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(engine.Playing());
+  EXPECT_EQ(panel.Pressed(), kPlayButtonId);
+  EXPECT_EQ(PanelMessageFor(MediaCommand::PlayPause, engine.Playing(), panel.Pressed()),
+            UM_TOGGLEPLAY)
+      << "the latch and the sound disagree";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, PlayWhileABoxIsOpen,
+    ::testing::Values(NestedCase{"TheOutputIsLost",
+                                 [](PanelEngineTest& f) {
+                                   f.PlayAndTick(1);
+                                   f.device.SimulateDeviceLoss();
+                                 }},
+                      NestedCase{"TheOutputDoesNotOpen",
+                                 [](PanelEngineTest& f) {
+                                   f.device.SetFaultHook([](OfflineWaveOut::Op op, const WAVEHDR*) {
+                                     return op == OfflineWaveOut::Op::Open ? MMSYSERR_ALLOCATED
+                                                                           : MMSYSERR_NOERROR;
+                                   });
+                                   f.panel.SetPressed(kPlayButtonId);
+                                   f.panel.PlayClicked();
+                                 }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PanelEngineTest, TheTickIsArmedWhileTheSchedulerNeedsIt) {
   EXPECT_TRUE(view.armed);

@@ -31,8 +31,8 @@ off_t FileSize(const std::string& path) {
 class DesktopOnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << "SKIPPED: " << tool << " is not installed";
+    if (std::string missing; !OnPath({"Xvfb", "xdotool"}, missing))
+      GTEST_SKIP() << "SKIPPED: " << missing << " is not installed";
     const std::string noPulse = PulseUnavailableReason();
     if (!noPulse.empty()) GTEST_SKIP() << "SKIPPED: " << noPulse;
     std::string why;

@@ -1,8 +1,11 @@
 // End to end: chirrava-play and the engine play through the real live outputs (libpulse's
-// stream and SDL2) into a PulseAudio daemon of the test's own, whose null sink's monitor is
-// recorded and compared with what the offline device renders for the same seed. Times are
-// measured in the recording's frames: the monitor records only while something plays, so the
-// recording's length when an action is taken is the frame then playing.
+// stream and SDL2) into a sound server of the test's own, the PulseAudio daemon and PipeWire's
+// PulseAudio service in turn (each case is skipped, not passed, where its server cannot
+// start), whose null sink's monitor is recorded and compared with what the offline device
+// renders for the same seed. Times are measured in the recording's frames: from where the
+// stream was first heard in it (PulseAudio's monitor records only while something plays,
+// PipeWire's all the time), so the recording's length less that frame when an action is taken
+// is the frame of the stream then playing.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +16,8 @@
 #include <map>
 #include <thread>
 
+#include "control/panel_engine.h"
+#include "control/sound_panel.h"
 #include "engine/engine_host.h"
 #include "platform/clock/clock.h"
 #include "platform/files/memory_sound_files.h"
@@ -21,7 +26,8 @@
 #include "settings/settings.h"
 #include "tests/e2e/e2e_sound.h"
 #include "tests/e2e/pcm_compare.h"
-#include "tests/e2e/pulse_daemon.h"
+#include "tests/e2e/sound_server.h"
+#include "tests/support/stop_at_once.h"
 
 namespace chv::test::e2e {
 namespace {
@@ -47,7 +53,7 @@ off_t FileSize(const std::string& path) {
 
 // True when `pactl list short KIND` lists something (listed) or nothing (!listed) within the
 // timeout.
-bool WaitForListing(const PulseDaemon& daemon, const std::string& kind, bool listed,
+bool WaitForListing(const SoundServer& daemon, const std::string& kind, bool listed,
                     const std::string& scratch, milliseconds timeout) {
   SpawnOptions o;
   o.env = daemon.ClientEnv();
@@ -61,7 +67,7 @@ bool WaitForListing(const PulseDaemon& daemon, const std::string& kind, bool lis
   }
   return false;
 }
-bool WaitForListed(const PulseDaemon& daemon, const std::string& kind, const std::string& scratch,
+bool WaitForListed(const SoundServer& daemon, const std::string& kind, const std::string& scratch,
                    milliseconds timeout) {
   return WaitForListing(daemon, kind, true, scratch, timeout);
 }
@@ -87,8 +93,51 @@ constexpr Output kOutputs[] = {{"Pulse", "pulse", LiveChoice::kPulse},
 void PrintTo(const Output& o, std::ostream* os) {
   *os << o.name;
 }
-std::string OutputName(const testing::TestParamInfo<Output>& p) {
+
+// The two kinds of server a desktop runs.
+struct Server {
+  const char* name;
+  ServerKind kind;
+};
+constexpr Server kServers[] = {{"PulseAudio", ServerKind::kPulseAudio},
+                               {"PipeWire", ServerKind::kPipeWire}};
+void PrintTo(const Server& s, std::ostream* os) {
+  *os << s.name;
+}
+
+// "PipeWire_Sdl", "PulseAudio_PulseKilled": the server, then what else the case is run with.
+std::string CaseName(const Server& s) {
+  return s.name;
+}
+std::string CaseName(const Output& o) {
+  return o.name;
+}
+std::string CaseName(int signal) {
+  return signal == SIGKILL ? "Killed" : signal == SIGTERM ? "Terminated" : "CtrlC";
+}
+template <typename Tuple>
+std::string TupleName(const testing::TestParamInfo<Tuple>& p) {
+  return std::apply(
+      [](const Server& server, const auto&... rest) {
+        std::string name = CaseName(server) + "_";
+        ((name += CaseName(rest)), ...);
+        return name;
+      },
+      p.param);
+}
+std::string ServerName(const testing::TestParamInfo<Server>& p) {
   return p.param.name;
+}
+
+// The first frame at or after `from` of a raw 16-bit stereo recording louder than `level`,
+// once there is one: where the stream was first heard, if `from` is where the recording stood
+// when it began.
+std::optional<size_t> FirstLoudFrame(const std::string& path, size_t from, int level = 500) {
+  Pcm pcm;
+  if (!ReadRawStereo16(path, pcm)) return std::nullopt;
+  for (size_t f = from; f < pcm.Frames(); ++f)
+    if (std::abs(pcm.At(f, 0)) > level || std::abs(pcm.At(f, 1)) > level) return f;
+  return std::nullopt;
 }
 
 // One past the last frame louder than `level` in [from, to), or `from` when there is none.
@@ -133,15 +182,18 @@ void ExpectSameBuffers(const Pcm& rec, const Pcm& ref, long offset, size_t from,
   EXPECT_LE(d.largestStepRecording, d.largestStepReference + peak / 50) << "a click";
 }
 
-#define START_DAEMON_OR_SKIP(daemon)                                                \
-  do {                                                                              \
-    std::string whyNot;                                                             \
-    if (!(daemon).Start(whyNot))                                                    \
-      GTEST_SKIP() << "SKIPPED: cannot start a PulseAudio daemon here: " << whyNot; \
+#define START_DAEMON_OR_SKIP(daemon)                                                      \
+  do {                                                                                    \
+    std::string whyNot;                                                                   \
+    if (!(daemon).Start(whyNot))                                                          \
+      GTEST_SKIP() << "SKIPPED: cannot start " << (daemon).Name() << " here: " << whyNot; \
   } while (0)
 
 class LivePlayback : public testing::Test {
  protected:
+  explicit LivePlayback(ServerKind kind = ServerKind::kPulseAudio)
+      : server(MakeSoundServer(kind, kE2eRate)), daemon(*server) {}
+
   void SetUp() override {
     ASSERT_TRUE(work.Ok());
     sound = work.Path() + "/e2e.chv";
@@ -154,11 +206,17 @@ class LivePlayback : public testing::Test {
   }
 
   TempDir work{"chirrava-e2e-work"};
-  PulseDaemon daemon{kE2eRate};
+  std::unique_ptr<SoundServer> server;
+  SoundServer& daemon;
   std::string sound;
 };
 
-class EachOutput : public LivePlayback, public testing::WithParamInterface<Output> {};
+class EachOutput : public LivePlayback,
+                   public testing::WithParamInterface<std::tuple<Server, Output>> {
+ protected:
+  EachOutput() : LivePlayback(std::get<0>(GetParam()).kind) {}
+  static const Output& Out() { return std::get<1>(GetParam()); }
+};
 
 // What the sink receives is the offline rendering, frame for frame, only later: the same
 // buffers in the same order, each at its level and pan, loops and pauses of the same length,
@@ -183,16 +241,18 @@ TEST_P(EachOutput, SoundsLikeTheOfflineRendering) {
   Child player;
   SpawnOptions live;
   live.env = daemon.ClientEnv();
-  live.env["CHIRRAVA_AUDIO"] = GetParam().env;
+  live.env["CHIRRAVA_AUDIO"] = Out().env;
   live.stderrPath = work.Path() + "/player.err";
+  const size_t before = static_cast<size_t>(FileSize(recPath) / 4);
   ASSERT_TRUE(player.Start(PlayArgs(), live, why)) << why;
-  // The monitor records only while something plays, so the recording's length is the time
-  // played. Stop inside the fifth tone (5.8 s to 6.6 s of the stream), as Ctrl+C would.
-  const off_t stopBytes = static_cast<off_t>(Frames(6.2) * 4);
+  // Stop inside the fifth tone (5.8 s to 6.6 s of the stream), as Ctrl+C would.
+  std::optional<size_t> heard;
   const auto deadline = std::chrono::steady_clock::now() + seconds(60);
-  while (FileSize(recPath) < stopBytes && player.Running() &&
-         std::chrono::steady_clock::now() < deadline)
+  while ((!heard || FileSize(recPath) < static_cast<off_t>((*heard + Frames(6.2)) * 4)) &&
+         player.Running() && std::chrono::steady_clock::now() < deadline) {
+    if (!heard) heard = FirstLoudFrame(recPath, before);
     std::this_thread::sleep_for(milliseconds(5));
+  }
   ASSERT_TRUE(player.Running()) << "chirrava-play ended early: " << ReadText(live.stderrPath);
   const size_t interruptedAt = static_cast<size_t>(FileSize(recPath) / 4);
   player.Signal(SIGINT);
@@ -260,11 +320,15 @@ TEST_P(EachOutput, SoundsLikeTheOfflineRendering) {
       << " s after Ctrl+C";
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, EachOutput, testing::ValuesIn(kOutputs), OutputName);
+INSTANTIATE_TEST_SUITE_P(Outputs, EachOutput,
+                         testing::Combine(testing::ValuesIn(kServers), testing::ValuesIn(kOutputs)),
+                         TupleName<EachOutput::ParamType>);
 
 // The engine in this process on a real output, driven by a message loop like chirrava-play's.
 class InProcess : public LivePlayback {
  protected:
+  explicit InProcess(ServerKind kind) : LivePlayback(kind) {}
+
   class Boxes final : public MessageBoxes {
    public:
     void Show(std::string_view text, std::string_view, MessageIcon) override {
@@ -295,6 +359,26 @@ class InProcess : public LivePlayback {
   }
   // Frames recorded so far.
   size_t Recorded() const { return static_cast<size_t>(FileSize(recPath) / 4); }
+  // Where the stream was first heard in the recording, once it has been: its first frame
+  // louder than a whisper, looked for from where the recording stood at Play (SetPlayed).
+  std::optional<size_t> Heard() {
+    if (!heard_) heard_ = FirstLoudFrame(recPath, playedFrom_);
+    return heard_;
+  }
+  // Call at Play: the recording's frames before belong to no stream.
+  void SetPlayed() {
+    playedFrom_ = Recorded();
+    heard_.reset();
+  }
+  // Runs the loop until the stream has been heard for `s` seconds.
+  bool RunUntilPlayed(double s, milliseconds timeout) {
+    return RunUntil(
+        [&] {
+          const std::optional<size_t> h = Heard();
+          return h && Recorded() >= *h + Frames(s);
+        },
+        timeout);
+  }
 
   // Runs the loop until `done` holds or the time is up; counts the finishes handled.
   template <typename Pred>
@@ -321,15 +405,23 @@ class InProcess : public LivePlayback {
   SoundEngine* engine = nullptr;
   int finishes = 0;  // of sound buffers
   const std::string recPath = work.Path() + "/recorded.raw";
+
+ private:
+  size_t playedFrom_ = 0;
+  std::optional<size_t> heard_;
 };
 
 // When the server dies, the loss is reported once and the engine ends stopped, and Play works
 // again once the server is back.
-class ServerLoss : public InProcess, public testing::WithParamInterface<std::tuple<Output, int>> {};
+class ServerLoss : public InProcess,
+                   public testing::WithParamInterface<std::tuple<Server, Output, int>> {
+ protected:
+  ServerLoss() : InProcess(std::get<0>(GetParam()).kind) {}
+};
 
 TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   START_DAEMON_OR_SKIP(daemon);
-  Start(std::get<0>(GetParam()).choice);
+  Start(std::get<1>(GetParam()).choice);
   settings.Volume = 100;
   settings.Tempo = 50;  // shorter pauses: more finishes per second
   ASSERT_TRUE(engine->initdat("e2e"));
@@ -338,7 +430,7 @@ TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
   ASSERT_TRUE(RunUntil([&] { return finishes >= 6; }, seconds(30))) << "buffers never finished";
   ASSERT_TRUE(boxes.shown.empty());
 
-  daemon.Kill(std::get<1>(GetParam()));
+  daemon.Kill(std::get<2>(GetParam()));
   ASSERT_TRUE(RunUntil([&] { return !engine->Playing(); }, seconds(30)))
       << "the loss of the server was not noticed";
   EXPECT_EQ(boxes.shown.size(), 1u);
@@ -363,31 +455,34 @@ TEST_P(ServerLoss, IsReportedOnceAndPlayWorksAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ServerLoss,
-                         testing::Combine(testing::ValuesIn(kOutputs),
+                         testing::Combine(testing::ValuesIn(kServers), testing::ValuesIn(kOutputs),
                                           testing::Values(SIGKILL, SIGTERM)),
-                         [](const testing::TestParamInfo<std::tuple<Output, int>>& p) {
-                           return std::string(std::get<0>(p.param).name) +
-                                  (std::get<1>(p.param) == SIGKILL ? "Killed" : "Terminated");
-                         });
+                         TupleName<ServerLoss::ParamType>);
 
 // A slider released while playing, as the panel handles it: Stop, the waiting messages twice,
 // Play. The old sound is silent within 100 ms, the new one sounds within 150 ms at the new
 // Volume, and neither end clicks.
-class SliderRelease : public InProcess, public testing::WithParamInterface<Output> {};
+class SliderRelease : public InProcess,
+                      public testing::WithParamInterface<std::tuple<Server, Output>> {
+ protected:
+  SliderRelease() : InProcess(std::get<0>(GetParam()).kind) {}
+};
 
 TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
   START_DAEMON_OR_SKIP(daemon);
-  Start(GetParam().choice);
+  Start(std::get<1>(GetParam()).choice);
   Child recorder;
   ASSERT_NO_FATAL_FAILURE(StartRecording(recorder));
 
   settings.Volume = 100;
   settings.Tempo = kE2eTempo;
   ASSERT_TRUE(engine->initdat("e2e"));
+  SetPlayed();
   engine->bnplay();
   ASSERT_TRUE(engine->Playing()) << out->LastError();
   // Inside the first sound: a tone of 0.6 s, at the plain Volume, as every first sound is.
-  ASSERT_TRUE(RunUntil([&] { return Recorded() >= Frames(0.3); }, seconds(30)));
+  ASSERT_TRUE(RunUntilPlayed(0.3, seconds(30)));
+  const size_t heard = *Heard();
   const size_t releasedAt = Recorded();
   settings.Volume = 30;
   engine->bnstop();
@@ -411,7 +506,7 @@ TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
   // The new sound may begin before the old one's fade has ended: they are told apart by level,
   // in windows of 5 ms. The old one has ended when the level falls below the geometric middle
   // of the two Volumes' levels; the new one has begun when it reaches half its own.
-  const double old = rms(Frames(0.05), releasedAt - Frames(0.05));
+  const double old = rms(heard + Frames(0.05), releasedAt - Frames(0.05));
   const double ratio = ChannelGain(30 * 512) / ChannelGain(100 * 512);
   const size_t window = Frames(0.005);
   size_t oldEnd = releasedAt;
@@ -434,23 +529,160 @@ TEST_P(SliderRelease, RestartsAtTheNewVolumeAtOnce) {
   // early in a stream the null sink has rendered ahead of the play position, and its monitor
   // has passed that on before the rewrite takes it back, so the recording can show a splice
   // at the release that the sink itself no longer plays.)
-  const int toneStep = Compare(rec, rec, 0, Frames(0.05), releasedAt).largestStepRecording;
-  const int peak = Peak(rec, 0, releasedAt);
+  const int toneStep = Compare(rec, rec, 0, heard + Frames(0.05), releasedAt).largestStepRecording;
+  const int peak = Peak(rec, heard, releasedAt);
   EXPECT_LE(Compare(rec, rec, 0, oldEnd, rec.Frames()).largestStepRecording, toneStep + peak / 50)
       << "a click at the start";
 }
 
 // The pulse output only: SDL plays where no server of that protocol answers, and its own
 // reconnection to this daemon right after a close fails now and then on a loaded machine.
-INSTANTIATE_TEST_SUITE_P(Outputs, SliderRelease, testing::Values(kOutputs[0]), OutputName);
+INSTANTIATE_TEST_SUITE_P(Outputs, SliderRelease,
+                         testing::Combine(testing::ValuesIn(kServers),
+                                          testing::Values(kOutputs[0])),
+                         TupleName<SliderRelease::ParamType>);
+
+// The engine's Stop right after its Play, round after round, on each live output
+// (tests/support/stop_at_once.h): wherever the output is in its first mixing and its first
+// requests from the server, every descriptor comes back and the device closes. Fewer rounds on
+// SDL: each of its closes this early waits for the null sink's first block to pass.
+class AtOnce : public InProcess, public testing::WithParamInterface<std::tuple<Server, Output>> {
+ protected:
+  AtOnce() : InProcess(std::get<0>(GetParam()).kind) {}
+};
+
+TEST_P(AtOnce, AStopRightAfterPlayClosesTheDevice) {
+  START_DAEMON_OR_SKIP(daemon);
+  const Output& output = std::get<1>(GetParam());
+  Start(output.choice);
+  const int rounds = output.choice == LiveChoice::kPulse ? 20 : 3;
+  EXPECT_EQ(test::PlayAndStopAtOnce(*out, rounds), std::vector<std::string>{});
+  EXPECT_STREQ(out->Used(), output.env);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, AtOnce,
+                         testing::Combine(testing::ValuesIn(kServers), testing::ValuesIn(kOutputs)),
+                         TupleName<AtOnce::ParamType>);
+
+// The panel, its tick and the engine on a live output, as the desktop program joins them, with
+// the time of day set by the test and the panel's messages handled as its event loop does:
+// the posted ones first, then the output's wake descriptor.
+class LivePanel : public InProcess, public testing::WithParamInterface<Server> {
+ protected:
+  LivePanel() : InProcess(GetParam().kind) {}
+
+  class View final : public PanelView {
+   public:
+    void SetSliderPosition(int, int) override {}
+    void SetValueText(int, const std::string&) override {}
+    void SetSoundList(const std::vector<std::string>&) override {}
+    void SelectSound(int) override {}
+    std::string SelectedSound() const override { return "e2e"; }
+    void RepaintButtons() override {}
+    void ProcessWaitingMessages() override {}
+    void FitFrame() override {}
+    bool SetTimer(uint16_t, uint32_t) override { return true; }
+    void KillTimer(uint16_t) override {}
+  };
+  class NoSaver final : public SaverProbe {
+   public:
+    bool IsSaverRunning() override { return false; }
+  };
+
+  void StartPanel() {
+    daemon.ExportToThisProcess();
+    out = std::make_unique<LiveWaveOut>(LiveChoice::kPulse);
+    panelEngine = std::make_unique<PanelEngine>(
+        panel,
+        PanelEngineDeps{*out, queue, files, clock, random, boxes, allocator, settings, saver});
+    ASSERT_TRUE(panelEngine->initdat("e2e"));
+  }
+  void Post(uint32_t message) { queue.PostMessage({message, 0, 0}); }
+  // The event loop for `ms`: every message handled as it comes, the output pumped when woken.
+  void Run(milliseconds ms) {
+    const auto end = std::chrono::steady_clock::now() + ms;
+    for (;;) {
+      Message m;
+      while (queue.Take(m)) panelEngine->HandleMessage(m);
+      const auto left =
+          std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return;
+      pollfd p{out->WakeFd(), POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) > 0) out->Pump();
+    }
+  }
+  std::string Boxes() const {
+    std::string all;
+    for (const std::string& b : boxes.shown) all += "[" + b + "] ";
+    return all;
+  }
+
+  View view;
+  SoundPanel panel{view, settings};
+  MessageQueue queue;
+  Random random;
+  BufferAllocator allocator;
+  NoSaver saver;
+  std::unique_ptr<LiveWaveOut> out;
+  std::unique_ptr<PanelEngine> panelEngine;
+};
+
+// A start and a stop time in the same minute: the tick that starts the sound stops it again
+// from inside its own bnplay. The sound ends silent with Play latched, and no box: at 07:30:05,
+// ten times over, each with the timer settings applied afresh (no minute compared yet), as at
+// start-up or after the Preferences sheet.
+TEST_P(LivePanel, EqualStartAndStopTimesLeavePlayLatchedInSilence) {
+  START_DAEMON_OR_SKIP(daemon);
+  ASSERT_NO_FATAL_FAILURE(StartPanel());
+  settings.TimerData.Enable = 1;
+  settings.TimerData.FixedTimeOn = 1;
+  settings.TimerData.StartText = "7:30";
+  settings.TimerData.StopText = "7:30";
+  clock.Set(7 * 3600 + 30 * 60 + 5);
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    panelEngine->ApplyTimerSettings();
+    panelEngine->EvTimer(kTickTimerId);
+    EXPECT_FALSE(panelEngine->Playing()) << "the sound plays on: " << Boxes();
+    EXPECT_EQ(panel.Pressed(), kPlayButtonId);
+    ASSERT_EQ(Boxes(), "");
+    Run(milliseconds(20));
+    EXPECT_FALSE(panelEngine->Playing());
+  }
+}
+
+// Toggles that come back to back (media keys, a desktop's PlayPause calls) before anything
+// else is handled: each start is stopped at once by the next toggle, and none shows a box.
+TEST_P(LivePanel, ABurstOfTogglesShowsNoBox) {
+  START_DAEMON_OR_SKIP(daemon);
+  ASSERT_NO_FATAL_FAILURE(StartPanel());
+  for (int burst = 0; burst < 5; ++burst) {
+    for (int i = 0; i < 40; ++i) Post(UM_TOGGLEPLAY);
+    Run(milliseconds(50));
+    ASSERT_EQ(Boxes(), "") << "burst " << burst;
+    EXPECT_FALSE(panelEngine->Playing());
+    EXPECT_EQ(panel.Pressed(), kStopButtonId);
+  }
+  // One more starts it, and it plays on.
+  Post(UM_TOGGLEPLAY);
+  Run(milliseconds(300));
+  EXPECT_TRUE(panelEngine->Playing());
+  EXPECT_EQ(panel.Pressed(), kPlayButtonId);
+  EXPECT_EQ(Boxes(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LivePanel, testing::ValuesIn(kServers), ServerName);
 
 // The fade that the tick asks for before the timer stops the sound, as it comes out of each
 // live output: full level until its start, then a fall that reaches silence when asked, with
 // no step on the way (the pulse output rewrites what the server holds, so the fall is heard
 // when asked, not a buffer later), and back to the sound as it was once it is called off.
 // Levels are measured against the offline rendering of the same stream, window by window.
-class MasterFade : public InProcess, public testing::WithParamInterface<Output> {
+class MasterFade : public InProcess,
+                   public testing::WithParamInterface<std::tuple<Server, Output>> {
  protected:
+  MasterFade() : InProcess(std::get<0>(GetParam()).kind) {}
+
   class Capture final : public FrameSink {
    public:
     void WriteFrames(const int16_t* stereo, uint32_t frames) override {
@@ -475,29 +707,31 @@ TEST_P(MasterFade, FallsToSilenceWhenAskedAndRisesBackWhenCalledOff) {
   }
   const Pcm& ref = reference.pcm;
 
-  Start(GetParam().choice);
+  Start(std::get<1>(GetParam()).choice);
   Child recorder;
   ASSERT_NO_FATAL_FAILURE(StartRecording(recorder));
   ASSERT_TRUE(engine->initdat("e2e"));
+  SetPlayed();
   engine->bnplay();
   ASSERT_TRUE(engine->Playing()) << out->LastError();
   // The stream: tones at 0-0.6, 0.8-1.2 and 1.5-2.3 s, silence to 4.3 s, then again. The
   // fade (0.3 s at full level, then 1 s of fall) ends in the pause before the third tone, and
   // is called off in the long pause, so that neither end of it falls on a splice of a rewrite.
-  ASSERT_TRUE(RunUntil([&] { return Recorded() >= Frames(0.05); }, seconds(30)));
+  ASSERT_TRUE(RunUntilPlayed(0.05, seconds(30)));
+  const long heard = static_cast<long>(*Heard());
   const size_t askedAt = Recorded();
   ASSERT_EQ(out->SetMasterFade(300, 1000), MMSYSERR_NOERROR);
-  ASSERT_TRUE(RunUntil([&] { return Recorded() >= Frames(2.8); }, seconds(30)));
+  ASSERT_TRUE(RunUntilPlayed(2.8, seconds(30)));
   const size_t calledOffAt = Recorded();
   ASSERT_EQ(out->CancelMasterFade(), MMSYSERR_NOERROR);
-  ASSERT_TRUE(RunUntil([&] { return Recorded() >= Frames(5.3); }, seconds(30)));
+  ASSERT_TRUE(RunUntilPlayed(5.3, seconds(30)));
   engine->bnstop();
   RunUntil([] { return false; }, milliseconds(300));
   recorder.Stop();
 
   Pcm rec;
   ASSERT_TRUE(ReadRawStereo16(recPath, rec));
-  ASSERT_GT(rec.Frames(), Frames(5.3));
+  ASSERT_GT(rec.Frames(), heard + Frames(5.3));
   const int peak = Peak(ref, 0, Frames(5));
   ASSERT_GT(peak, 2000);
   // The recording against the rendering: the tone that begins the second pass of the stream
@@ -512,10 +746,11 @@ TEST_P(MasterFade, FallsToSilenceWhenAskedAndRisesBackWhenCalledOff) {
   };
   const long refSecondPass = firstFrom(refTones, Frames(4.0));
   ASSERT_GT(refSecondPass, 0);
-  const long recSecondPass = firstFrom(recTones, static_cast<size_t>(refSecondPass) - Frames(0.3));
+  const long recSecondPass =
+      firstFrom(recTones, static_cast<size_t>(refSecondPass + heard) - Frames(0.3));
   ASSERT_GT(recSecondPass, 0);
   const long offset = recSecondPass - refSecondPass;
-  ASSERT_LE(std::labs(offset), static_cast<long>(Frames(0.3)));
+  ASSERT_LE(std::labs(offset - heard), static_cast<long>(Frames(0.3)));
   // Moments of the request, in the rendering's frames.
   const double asked = Seconds(static_cast<long>(askedAt) - offset);
   const double fadeStart = asked + 0.3, fadeEnd = fadeStart + 1.0;
@@ -568,11 +803,16 @@ TEST_P(MasterFade, FallsToSilenceWhenAskedAndRisesBackWhenCalledOff) {
   EXPECT_GT(silent, 20) << "the third tone was not silenced";
   // No step anywhere beyond what the sound has itself.
   const int toneStep = Compare(ref, ref, 0, 0, Frames(5.2)).largestStepReference;
-  EXPECT_LE(Compare(rec, rec, 0, 0, Frames(5.2)).largestStepRecording, toneStep + peak / 50)
+  EXPECT_LE(
+      Compare(rec, rec, 0, static_cast<size_t>(heard), static_cast<size_t>(heard) + Frames(5.2))
+          .largestStepRecording,
+      toneStep + peak / 50)
       << "a step in the fade";
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, MasterFade, testing::ValuesIn(kOutputs), OutputName);
+INSTANTIATE_TEST_SUITE_P(Outputs, MasterFade,
+                         testing::Combine(testing::ValuesIn(kServers), testing::ValuesIn(kOutputs)),
+                         TupleName<MasterFade::ParamType>);
 
 // A user interface that stalls while the server's buffer drains: the pulse output must go on
 // mixing without the finish's answer (or the server runs dry), and the volume that answer
@@ -580,8 +820,10 @@ INSTANTIATE_TEST_SUITE_P(Outputs, MasterFade, testing::ValuesIn(kOutputs), Outpu
 // as if nothing had stalled, or, where the stall outlasted what the server held of the old
 // volume, from just past what had been played, ramped in without a step. The stalls are
 // placed in the stream's frames, as the recording shows them.
-class StalledUi : public InProcess {
+class StalledUi : public InProcess, public testing::WithParamInterface<Server> {
  protected:
+  StalledUi() : InProcess(GetParam().kind) {}
+
   class PcmSink final : public FrameSink {
    public:
     void WriteFrames(const int16_t* stereo, uint32_t frames) override {
@@ -699,7 +941,7 @@ class StalledUi : public InProcess {
 // recording runs a few tens of ms behind what the sink plays), early in the pause. Both well
 // after the mixer has had to go on without them: kStallMs after the finish, with less than
 // half the buffer left in the server. Everything comes out as the offline rendering does.
-TEST_F(StalledUi, VolumesAnsweredLateApplyFromTheirBuffer) {
+TEST_P(StalledUi, VolumesAnsweredLateApplyFromTheirBuffer) {
   START_DAEMON_OR_SKIP(daemon);
   std::vector<Stall> stalls;
   for (size_t k = 1; k < want.size() && stalls.size() < 2; ++k) {
@@ -722,7 +964,7 @@ TEST_F(StalledUi, VolumesAnsweredLateApplyFromTheirBuffer) {
 // A stall that lasts into the next buffer: that buffer began at the old volume, and the new
 // one must take over from just past what was played when the answer came, ramped in, never
 // stepping; everything before and the rest of the stream are as the offline rendering.
-TEST_F(StalledUi, AVolumeAnsweredInsideTheNextBufferRampsIn) {
+TEST_P(StalledUi, AVolumeAnsweredInsideTheNextBufferRampsIn) {
   START_DAEMON_OR_SKIP(daemon);
   // The buffer with the largest change, so that a step between the two volumes shows.
   size_t k = 0;
@@ -770,6 +1012,8 @@ TEST_F(StalledUi, AVolumeAnsweredInsideTheNextBufferRampsIn) {
       << "a click (a change of " << Change(k) << " dB)";
 }
 
+INSTANTIATE_TEST_SUITE_P(Servers, StalledUi, testing::ValuesIn(kServers), ServerName);
+
 // The number of threads of a running process, from /proc.
 int ThreadsOf(pid_t pid) {
   const std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
@@ -781,13 +1025,14 @@ int ThreadsOf(pid_t pid) {
 // still stop when told: the waits on the server are bounded (about 2.5 s for a stop, 5 s for
 // an open, sdl_wave_out.h), so it ends well within the generous limit here.
 class FrozenServer : public LivePlayback,
-                     public testing::WithParamInterface<std::tuple<Output, int>> {
+                     public testing::WithParamInterface<std::tuple<Server, Output, int>> {
  protected:
+  FrozenServer() : LivePlayback(std::get<0>(GetParam()).kind) {}
   void TearDown() override { daemon.Freeze(false); }
   SpawnOptions PlayerOptions() {
     SpawnOptions o;
     o.env = daemon.ClientEnv();
-    o.env["CHIRRAVA_AUDIO"] = std::get<0>(GetParam()).env;
+    o.env["CHIRRAVA_AUDIO"] = std::get<1>(GetParam()).env;
     o.stderrPath = work.Path() + "/player.err";
     return o;
   }
@@ -802,7 +1047,7 @@ TEST_P(FrozenServer, StopsThePlayerWhilePlaying) {
   ASSERT_TRUE(WaitForListed(daemon, "sink-inputs", work.Path() + "/list.txt", seconds(30)))
       << "nothing plays: " << ReadText(o.stderrPath);
   daemon.Freeze(true);
-  player.Signal(std::get<1>(GetParam()));
+  player.Signal(std::get<2>(GetParam()));
   ASSERT_TRUE(player.Wait(seconds(20))) << "the player hangs on the stopped server";
   EXPECT_TRUE(player.Exited());
   EXPECT_EQ(player.ExitStatus(), 0) << ReadText(o.stderrPath);
@@ -820,19 +1065,18 @@ TEST_P(FrozenServer, StopsThePlayerWhileItOpensTheOutput) {
   for (int i = 0; i < 2000 && player.Running() && ThreadsOf(player.Pid()) < 2; ++i)
     std::this_thread::sleep_for(milliseconds(10));
   ASSERT_TRUE(player.Running()) << ReadText(o.stderrPath);
-  player.Signal(std::get<1>(GetParam()));
+  player.Signal(std::get<2>(GetParam()));
   ASSERT_TRUE(player.Wait(seconds(20))) << "the player hangs on the stopped server";
   EXPECT_TRUE(player.Exited());
   EXPECT_EQ(player.ExitStatus(), 0) << ReadText(o.stderrPath);
+  // The user asked to stop: no failure to open is reported.
+  EXPECT_EQ(ReadText(o.stderrPath), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FrozenServer,
-                         testing::Combine(testing::ValuesIn(kOutputs),
+                         testing::Combine(testing::ValuesIn(kServers), testing::ValuesIn(kOutputs),
                                           testing::Values(SIGINT, SIGTERM)),
-                         [](const testing::TestParamInfo<std::tuple<Output, int>>& p) {
-                           return std::string(std::get<0>(p.param).name) +
-                                  (std::get<1>(p.param) == SIGINT ? "CtrlC" : "Terminated");
-                         });
+                         TupleName<FrozenServer::ParamType>);
 
 // Without any server the player says what the engine says and gives up at once.
 TEST_F(LivePlayback, WithoutAServerTheOpenFailureIsReported) {
@@ -851,6 +1095,8 @@ TEST_F(LivePlayback, WithoutAServerTheOpenFailureIsReported) {
 // and ends with status 0 either way.
 class MakeRun : public LivePlayback {
  protected:
+  explicit MakeRun(ServerKind kind = ServerKind::kPulseAudio) : LivePlayback(kind) {}
+
   std::vector<std::string> RunArgs() const {
     return {std::string(CHIRRAVA_SOURCE_DIR) + "/scripts/run.sh", ExecutableDir() + "/.."};
   }
@@ -877,7 +1123,12 @@ TEST_F(MakeRun, RendersAFileWhenNothingCanPlay) {
   EXPECT_GT(Peak(pcm, 0, pcm.Frames()), 0) << "the rendering is silent";
 }
 
-TEST_F(MakeRun, PlaysUntilCtrlC) {
+class MakeRunOnEachServer : public MakeRun, public testing::WithParamInterface<Server> {
+ protected:
+  MakeRunOnEachServer() : MakeRun(GetParam().kind) {}
+};
+
+TEST_P(MakeRunOnEachServer, PlaysUntilCtrlC) {
   START_DAEMON_OR_SKIP(daemon);
   SpawnOptions o;
   o.env = daemon.ClientEnv();
@@ -896,6 +1147,8 @@ TEST_F(MakeRun, PlaysUntilCtrlC) {
   EXPECT_NE(ReadText(o.stdoutPath).find("Playing"), std::string::npos);
   EXPECT_EQ(ReadText(o.stdoutPath).find("rendered"), std::string::npos) << "rendered as well";
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, MakeRunOnEachServer, testing::ValuesIn(kServers), ServerName);
 
 }  // namespace
 }  // namespace chv::test::e2e

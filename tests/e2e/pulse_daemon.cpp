@@ -1,27 +1,19 @@
 #include "tests/e2e/pulse_daemon.h"
 
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <thread>
 
 namespace chv::test::e2e {
 
 std::string PulseUnavailableReason() {
-  for (const char* program : {"pulseaudio", "pactl", "parec"})
-    if (!OnPath(program))
-      return std::string(program) +
-             " is not installed (Debian packages pulseaudio, pulseaudio-utils)";
+  std::string missing;
+  if (!OnPath({"pulseaudio", "pactl", "parec"}, missing))
+    return missing + " is not installed (Debian packages pulseaudio, pulseaudio-utils)";
   return "";
 }
 
-PulseDaemon::PulseDaemon(uint32_t sampleRate) : dir_("chirrava-e2e"), rate_(sampleRate) {
-  if (dir_.Ok()) {
-    mkdir(RuntimeDir().c_str(), 0700);
-    mkdir((dir_.Path() + "/home").c_str(), 0700);
-  }
-}
+PulseDaemon::PulseDaemon(uint32_t sampleRate) : SoundServer("chirrava-e2e", sampleRate) {}
 
 PulseDaemon::~PulseDaemon() {
   Kill(SIGTERM);
@@ -30,7 +22,7 @@ PulseDaemon::~PulseDaemon() {
 EnvChanges PulseDaemon::ClientEnv() const {
   return {
       {"XDG_RUNTIME_DIR", RuntimeDir()},
-      {"HOME", dir_.Path() + "/home"},
+      {"HOME", Dir() + "/home"},
       // Nothing from the caller's session may lead a client to another server.
       {"PULSE_SERVER", std::nullopt},
       {"PULSE_SINK", std::nullopt},
@@ -44,15 +36,6 @@ EnvChanges PulseDaemon::ClientEnv() const {
   };
 }
 
-void PulseDaemon::ExportToThisProcess() const {
-  for (const auto& [name, value] : ClientEnv()) {
-    if (value)
-      setenv(name.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-}
-
 bool PulseDaemon::Answers() const {
   SpawnOptions o;
   o.env = ClientEnv();
@@ -60,7 +43,7 @@ bool PulseDaemon::Answers() const {
 }
 
 bool PulseDaemon::Start(std::string& why) {
-  if (!dir_.Ok()) {
+  if (Dir().empty()) {
     why = "cannot make a temporary folder";
     return false;
   }
@@ -68,10 +51,10 @@ bool PulseDaemon::Start(std::string& why) {
   if (!why.empty()) return false;
   SpawnOptions o;
   o.env = ClientEnv();
-  o.stdoutPath = dir_.Path() + "/pulseaudio.log";
+  o.stdoutPath = Dir() + "/pulseaudio.log";
   o.stderrPath = o.stdoutPath;
   const std::string sink = "module-null-sink sink_name=" + std::string(kTestSink) +
-                           " rate=" + std::to_string(rate_) + " channels=2 format=s16le";
+                           " rate=" + std::to_string(Rate()) + " channels=2 format=s16le";
   if (!daemon_.Start({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--load=" + sink,
                       "--load=module-native-protocol-unix"},
                      o, why))
@@ -99,17 +82,6 @@ void PulseDaemon::Kill(int signal) {
   daemon_.Signal(signal);
   daemon_.Signal(SIGCONT);  // a frozen daemon takes the signal only once it runs again
   if (!daemon_.Wait(std::chrono::seconds(5))) daemon_.Stop(std::chrono::milliseconds(0));
-}
-
-bool PulseDaemon::StartRecording(const std::string& path, Child& recorder, std::string& why) const {
-  SpawnOptions o;
-  o.env = ClientEnv();
-  o.stdoutPath = path;
-  o.stderrPath = path + ".log";
-  return recorder.Start(
-      {"parec", "-d", std::string(kTestSink) + ".monitor", "--raw", "--format=s16le",
-       "--channels=2", "--rate=" + std::to_string(rate_), "--latency-msec=20"},
-      o, why);
 }
 
 }  // namespace chv::test::e2e

@@ -30,8 +30,8 @@ const EnvChanges kNoRuntimeDir{{"XDG_RUNTIME_DIR", std::nullopt}};
 class SessionServices : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "dbus-daemon"})
-      if (!OnPath(tool)) GTEST_SKIP() << "SKIPPED: " << tool << " is not installed";
+    if (std::string missing; !OnPath({"Xvfb", "xdotool", "dbus-daemon"}, missing))
+      GTEST_SKIP() << "SKIPPED: " << missing << " is not installed";
     std::string why;
     if (!session.Start(why)) GTEST_SKIP() << "SKIPPED: " << why;
   }

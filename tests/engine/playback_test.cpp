@@ -338,6 +338,7 @@ struct ReportCase {
   const char* name;
   Act act;
   std::vector<std::string> reports;  // as ReportLog writes them
+  size_t boxes = 0;                  // shown in all: a report comes before its box
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) {
@@ -396,6 +397,7 @@ TEST_P(Reports, ComeLastWithTheStateReached) {
       break;
   }
   EXPECT_EQ(reports.entries, c.reports);
+  EXPECT_EQ(boxes.shown.size(), c.boxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -404,22 +406,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"PlayWhilePlaying", Act::PlayWhilePlaying, {}},
                       ReportCase{"PlayUnloaded",
                                  Act::PlayUnloaded,
-                                 {"StartFailed NotLoaded, device closed, 0 queued, 1 boxes"}},
+                                 {"StartFailed NotLoaded, device closed, 0 queued, 0 boxes"},
+                                 1},
                       ReportCase{"PlayTooNew",
                                  Act::PlayTooNew,
-                                 {"StartFailed TooNew, device closed, 0 queued, 1 boxes"}},
+                                 {"StartFailed TooNew, device closed, 0 queued, 0 boxes"},
+                                 1},
                       ReportCase{"PlayNoDevice",
                                  Act::PlayNoDevice,
-                                 {"StartFailed NoDevice, device closed, 0 queued, 1 boxes"}},
+                                 {"StartFailed NoDevice, device closed, 0 queued, 0 boxes"},
+                                 1},
                       ReportCase{"Stop", Act::Stop, {"Stopped, device closed, 0 queued, 0 boxes"}},
                       ReportCase{"StopWhileStopped",
                                  Act::StopWhileStopped,
                                  {"Stopped, device closed, 0 queued, 0 boxes"}},
-                      ReportCase{"StopResetFails", Act::StopResetFails, {}},
-                      ReportCase{"StopCloseFails", Act::StopCloseFails, {}},
+                      ReportCase{"StopResetFails", Act::StopResetFails, {}, 1},
+                      ReportCase{"StopCloseFails", Act::StopCloseFails, {}, 1},
                       ReportCase{"LoseDevice",
                                  Act::LoseDevice,
-                                 {"DeviceLost, device closed, 0 queued, 1 boxes"}}),
+                                 {"DeviceLost, device closed, 0 queued, 0 boxes"},
+                                 1}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

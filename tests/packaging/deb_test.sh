@@ -100,14 +100,15 @@ sort "$work"/*.contents | awk '$1 !~ /^d/ { print $3 }' | uniq -d > "$work/twice
 [[ -s $work/twice ]] && fail "in two packages: $(cat "$work/twice")"
 
 # Each program's libraries, as dpkg-shlibdeps found them, and none that another package's
-# program brings: the terminal player needs no Qt and no X, neither player the sound tool's
-# file libraries.
+# program brings: the terminal player needs no Qt and no X (its renderings' encoders are
+# libsndfile's), the desktop program none of the sound tool's file libraries, neither player
+# the sound tool's measures.
 has() { grep -Eq "(^|, )$2( |,|\$)" "$work/$1.depends"; }
 for lib in libqt6widgets6 libqt6dbus6 libpulse0 libsdl2-2.0-0 libxss1; do
   has chirrava "$lib" || fail "chirrava does not depend on $lib: $(cat "$work/chirrava.depends")"
 done
 has chirrava "chirrava-play \(= $full\)" || fail "chirrava does not depend on this chirrava-play"
-for lib in libpulse0 libsdl2-2.0-0 zlib1g; do
+for lib in libpulse0 libsdl2-2.0-0 zlib1g libsndfile1; do
   has chirrava-play "$lib" || fail "chirrava-play does not depend on $lib"
 done
 for lib in libsndfile1 libebur128-1 libsoxr0; do
@@ -115,8 +116,10 @@ for lib in libsndfile1 libebur128-1 libsoxr0; do
 done
 grep -Eq 'libqt6|libx11|libxcb|libxss' "$work/chirrava-play.depends" &&
   fail "chirrava-play depends on Qt or X: $(cat "$work/chirrava-play.depends")"
-grep -Eq 'libsndfile|libsoxr|libebur128' "$work/chirrava.depends" "$work/chirrava-play.depends" &&
-  fail "a player depends on the sound tool's libraries"
+grep -Eq 'libsndfile|libsoxr|libebur128' "$work/chirrava.depends" &&
+  fail "the desktop program depends on the sound tool's libraries: $(cat "$work/chirrava.depends")"
+grep -Eq 'libsoxr|libebur128' "$work/chirrava-play.depends" &&
+  fail "chirrava-play depends on the sound tool's measures: $(cat "$work/chirrava-play.depends")"
 [[ $(dpkg-deb -f "$out/chirrava_${full}_$arch.deb" Recommends) == *qt6-wayland* ]] ||
   fail "chirrava does not recommend qt6-wayland"
 [[ $(dpkg-deb -f "$out/chvtool_${full}_$arch.deb" Suggests) == *graphviz* ]] ||

@@ -96,7 +96,5 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WriteText(const std::string& path, std::string_view text);
 // The directory that holds this test executable.
 std::string ExecutableDir();
-// Whether program is found on $PATH (/usr/bin:/bin without one) and can be run.
-bool OnPath(const std::string& program);
 
 }  // namespace chv::test

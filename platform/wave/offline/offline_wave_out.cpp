@@ -14,9 +14,9 @@ constexpr uint32_t kScratchFrames = 4096;
 
 class OfflineDevice final : public WaveDeviceBase {
  public:
-  OfflineDevice(OfflineWaveOut& owner, MessagePoster& notify, uint32_t deviceId, uintptr_t handle,
+  OfflineDevice(OfflineWaveOut& owner, MessagePoster& notify, uint32_t deviceId,
                 const PCMWAVEFORMAT& format)
-      : WaveDeviceBase(notify, deviceId, handle), owner_(&owner), mixer_(format) {}
+      : WaveDeviceBase(notify, deviceId), owner_(&owner), mixer_(format) {}
   ~OfflineDevice() override {
     if (owner_) owner_->Detach(this);
   }
@@ -119,7 +119,7 @@ MMRESULT OfflineWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t d
   if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
   if (!IsPlayableFormat(format)) return WAVERR_BADFORMAT;
   if (open_) return MMSYSERR_ALLOCATED;
-  auto created = std::make_unique<OfflineDevice>(*this, notify, 0, nextHandle_++, format);
+  auto created = std::make_unique<OfflineDevice>(*this, notify, 0, format);
   open_ = created.get();
   // Nothing is queued yet, so the first buffer starts at this volume without a ramp.
   open_->Mixer().SetVolume(volume_);

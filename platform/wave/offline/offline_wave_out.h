@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/wave/frame_sink.h"
 #include "platform/wave/descriptor_mixer.h"
+#include "platform/wave/frame_sink.h"
 #include "platform/wave/master_gain.h"
 #include "platform/wave/wave.h"
 
@@ -80,7 +80,6 @@ class OfflineWaveOut final : public WaveOut {
   FrameSink* sink_;
   FaultHook faults_;
   OfflineDevice* open_ = nullptr;
-  uintptr_t nextHandle_ = 1;
   uint32_t volume_ = 0xFFFFFFFFu;
   uint64_t framesPlayed_ = 0;
   uint64_t steps_ = 0;

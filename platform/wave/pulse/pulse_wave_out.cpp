@@ -80,9 +80,9 @@ class LoopLock {
 
 class PulseDevice final : public LiveDevice {
  public:
-  PulseDevice(PulseWaveOut& owner, MessagePoster& notify, uintptr_t handle,
-              const PCMWAVEFORMAT& format, uint32_t volume, const EventFd& wake)
-      : LiveDevice(notify, 0, handle),
+  PulseDevice(PulseWaveOut& owner, MessagePoster& notify, const PCMWAVEFORMAT& format,
+              uint32_t volume, const EventFd& wake)
+      : LiveDevice(notify, 0),
         owner_(&owner),
         loop_(owner.loop_),
         rate_(format.nSamplesPerSec),
@@ -164,9 +164,11 @@ class PulseDevice final : public LiveDevice {
     back.reserve(2 * DescriptorMixer::kCapacity);
     {
       LoopLock lock(loop_);
-      // In queue order: those already mixed, those mixed for the fade, then the rest.
-      ahead_.TakeUndelivered(back);
-      FadeOut(&back);
+      // The play position first: waiting for it lets the main loop's thread run, and its
+      // write callback may mix on meanwhile. From here on the lock is held until every
+      // descriptor has been taken back: those mixed (before, or for the fade), then the rest.
+      if (Fading()) UpdateTiming();
+      FadeOut(true);
       ahead_.Clear(back);
     }
     // Posting may lock and allocate: done with the main loop free to run again.
@@ -342,7 +344,8 @@ class PulseDevice final : public LiveDevice {
 
   // Lock held: asks the server where it plays, waiting at most kTimingWaitMs for the answer
   // (a healthy server gives it in well under a millisecond). Without an answer the last one
-  // known stands.
+  // known stands. The wait releases the lock: the main loop's callbacks run meanwhile, and
+  // its write callback may mix on and finish descriptors.
   void UpdateTiming() {
     struct Reply {
       pa_threaded_mainloop* loop;
@@ -373,12 +376,17 @@ class PulseDevice final : public LiveDevice {
     return sent_ > held ? sent_ - held : 0;
   }
 
+  // Lock held: whether what the server holds would be faded out at a stop (something was
+  // sent since the last fade, and the stream plays).
+  bool Fading() const { return stream_ && ready_ && !lost_ && !faded_; }
+
   // Lock held: replaces what the server will play from kStopLeadMs past the play position by
-  // a fade to silence over kRamp frames and silence after it. Descriptors that finish while
-  // the frames to fade are mixed go to `returned`. Afterwards new frames follow the fade.
-  void FadeOut(std::vector<WAVEHDR*>* returned) {
-    if (!stream_ || !ready_ || lost_ || faded_) return;
-    UpdateTiming();
+  // a fade to silence over kRamp frames and silence after it; with `mix`, the frames to fade
+  // are mixed first where they are not yet (the descriptors that finish meanwhile are handed
+  // back by the AheadMixer's Clear). Afterwards new frames follow the fade. It never waits:
+  // the caller has asked for the play position (UpdateTiming) before.
+  void FadeOut(bool mix) {
+    if (!Fading()) return;
     uint64_t start = PlayPosition() + FramesOfMs(rate_, PulseWaveOut::kStopLeadMs);
     // Only what the ring still holds can be faded; that is all the server can still play.
     const uint64_t oldest = ahead_.Oldest();
@@ -387,7 +395,7 @@ class PulseDevice final : public LiveDevice {
     if (start > sent_ && sent_ >= oldest) start = sent_;
     const uint64_t fadeEnd = start + kRamp;
     const uint64_t end = std::max(sent_, fadeEnd);
-    ahead_.FadeOut(start, end, returned);
+    ahead_.FadeOut(start, end, mix);
     const uint64_t from = std::min(start, sent_);
     seekTo_ = from;
     Send(from, end);
@@ -404,7 +412,8 @@ class PulseDevice final : public LiveDevice {
     if (!stream_) return;
     double linger = 0;
     if (fade && ready_ && !lost_) {
-      FadeOut(nullptr);
+      if (Fading()) UpdateTiming();
+      FadeOut(false);
       // The sink's own latency and a margin on top of the fade.
       linger = fadeHeardIn_ + 0.1;
     }
@@ -560,8 +569,7 @@ MMRESULT PulseWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t dev
   if (!state.wake.Valid() || !retire_.Valid()) return MMSYSERR_NOMEM;
   const MMRESULT connected = Connect();
   if (connected != MMSYSERR_NOERROR) return connected;
-  auto created =
-      std::make_unique<PulseDevice>(*this, notify, nextHandle_++, format, state.volume, state.wake);
+  auto created = std::make_unique<PulseDevice>(*this, notify, format, state.volume, state.wake);
   const MMRESULT r = created->Start(context_, state.interruptFd, state.lastError);
   if (r != MMSYSERR_NOERROR) return r;
   state.lastError.clear();

@@ -112,7 +112,6 @@ class PulseWaveOut final : public LiveOutput {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   std::vector<Retired*> retired_;  // closed streams not yet disconnected
-  uintptr_t nextHandle_ = 1;
 };
 
 }  // namespace chv

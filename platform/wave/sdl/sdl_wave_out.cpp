@@ -59,9 +59,9 @@ std::function<void()> OnHelperThread(F f) {
 
 class SdlDevice final : public LiveDevice {
  public:
-  SdlDevice(SdlWaveOut& owner, MessagePoster& notify, uintptr_t handle, const PCMWAVEFORMAT& format,
-            uint32_t volume, const EventFd& wake)
-      : LiveDevice(notify, 0, handle),
+  SdlDevice(SdlWaveOut& owner, MessagePoster& notify, const PCMWAVEFORMAT& format, uint32_t volume,
+            const EventFd& wake)
+      : LiveDevice(notify, 0),
         owner_(&owner),
         mixer_(format),
         rate_(format.nSamplesPerSec),
@@ -380,8 +380,7 @@ MMRESULT SdlWaveOut::Open(std::unique_ptr<WaveOutDevice>& device, uint32_t devic
     return MMSYSERR_ALLOCATED;
   }
   if (!audioUp_) SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Chirrava");
-  auto created =
-      std::make_unique<SdlDevice>(*this, notify, nextHandle_++, format, state.volume, state.wake);
+  auto created = std::make_unique<SdlDevice>(*this, notify, format, state.volume, state.wake);
 
   // Starting SDL's audio connects to the server, and so does opening a device: both wait
   // for its answer, so both run with a bound. The state lives in a shared block because an

@@ -103,7 +103,6 @@ class SdlWaveOut final : public LiveOutput {
   BoundedCalls calls_;
   SdlDevice* open_ = nullptr;
   bool audioUp_ = false;
-  uintptr_t nextHandle_ = 1;
 };
 
 }  // namespace chv

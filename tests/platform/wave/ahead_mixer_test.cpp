@@ -108,16 +108,17 @@ class Device {
     if (ahead.Answered()) Fill(playing, true);
   }
   // The engine's stop: the loop broken, then the queue back, faded from just past what is
-  // heard, as the output's Reset does.
-  std::vector<WAVEHDR*> Stop(uint64_t playing) {
+  // heard, as the output's Reset does. With `asked`, the server asks for more while the stop
+  // waits for the play position, as the output's main loop may.
+  std::vector<WAVEHDR*> Stop(uint64_t playing, bool asked) {
     std::vector<WAVEHDR*> back;
     ahead.BreakLoop();
-    ahead.TakeUndelivered(back);
+    if (asked) Fill(playing, true);
     uint64_t start = std::max(playing + kLead, ahead.Oldest());
     if (start > sent && sent >= ahead.Oldest()) start = sent;
     fadeStart = start;
     silentTo = std::max(sent, start + AheadMixer::kRampFrames);
-    ahead.FadeOut(start, silentTo, &back);
+    ahead.FadeOut(start, silentTo, true);
     Send(std::min(start, sent), silentTo);
     sent = start + AheadMixer::kRampFrames;
     ahead.Clear(back);
@@ -333,7 +334,8 @@ INSTANTIATE_TEST_SUITE_P(Stalls, AheadMixerTest, testing::ValuesIn(kCases),
 struct StopCase {
   const char* name;
   std::vector<Stall> stalls;
-  uint64_t stopAt;
+  uint64_t stopAt;     // the play position of the stop
+  bool asked = false;  // the server asks for more inside the stop
 };
 void PrintTo(const StopCase& c, std::ostream* os) {
   *os << c.name;
@@ -343,6 +345,9 @@ const StopCase kStops[] = {
     {"WhileTheMixerWaitsAtAFinish", {}, 1500},
     {"DuringAStallWithFinishesNotDelivered", {{5, 6, 100}}, Boundary(5) - 50},
     {"RightAfterALateAnswerWasMixedAgain", {{5, 6, 10}}, Boundary(6) + 20},
+    // Stopped as soon as it started: the first finish is mixed, not yet delivered, when the
+    // server asks for more.
+    {"AtOnceWhileTheServerAsksForMore", {}, 0, true},
 };
 
 class AheadMixerStopTest : public testing::TestWithParam<StopCase> {};
@@ -350,9 +355,11 @@ class AheadMixerStopTest : public testing::TestWithParam<StopCase> {};
 TEST_P(AheadMixerStopTest, HandsBackEveryDescriptorOnceInQueueOrder) {
   const StopCase& c = GetParam();
   Session run;
-  ASSERT_NO_FATAL_FAILURE(run.Play(Case{c.name, c.stalls, std::nullopt}, c.stopAt + kTick));
-  const uint64_t stopped = c.stopAt + kTick;
-  const std::vector<WAVEHDR*> back = run.device.Stop(stopped);
+  // At 0 the stop comes right after the descriptors were written, before anything was
+  // delivered; elsewhere after the server's request there and the messages it led to.
+  const uint64_t stopped = c.stopAt == 0 ? 0 : c.stopAt + kTick;
+  ASSERT_NO_FATAL_FAILURE(run.Play(Case{c.name, c.stalls, std::nullopt}, stopped));
+  const std::vector<WAVEHDR*> back = run.device.Stop(stopped, c.asked);
 
   // Five descriptors were queued, and one more with each answer.
   std::vector<WAVEHDR*> all = run.delivered;

@@ -24,8 +24,8 @@ class Inner;
 // A device that records what reaches it.
 class FakeDevice final : public LiveDevice {
  public:
-  FakeDevice(Inner& owner, MessagePoster& notify, uintptr_t handle, uint32_t volume)
-      : LiveDevice(notify, 0, handle), volumes{volume}, owner_(owner) {}
+  FakeDevice(Inner& owner, MessagePoster& notify, uint32_t volume)
+      : LiveDevice(notify, 0), volumes{volume}, owner_(owner) {}
   ~FakeDevice() override;
 
   MMRESULT BreakLoop() override { return MMSYSERR_NOERROR; }
@@ -63,7 +63,7 @@ class Inner final : public LiveOutput {
       return MMSYSERR_NODRIVER;
     }
     State().lastError.clear();
-    auto created = std::make_unique<FakeDevice>(*this, notify, nextHandle_++, State().volume);
+    auto created = std::make_unique<FakeDevice>(*this, notify, State().volume);
     open = created.get();
     Attach(open);
     device = std::move(created);
@@ -80,9 +80,6 @@ class Inner final : public LiveOutput {
   FakeDevice* open = nullptr;
   bool fail = false;
   int interruptFdSeen = -2;
-
- private:
-  uintptr_t nextHandle_ = 1;
 };
 
 FakeDevice::~FakeDevice() {

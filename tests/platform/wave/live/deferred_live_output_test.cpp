@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/messages/message_queue.h"
+#include "tests/support/stop_at_once.h"
 
 namespace chv {
 namespace {
@@ -106,6 +107,14 @@ TEST_F(DeferredLiveOutputTest, TheModuleLoadsAtTheFirstOpenAndItsFinishesWakeThe
   EXPECT_EQ(done.wParam, device->HandleId());
   EXPECT_EQ(device->UnprepareHeader(header), MMSYSERR_NOERROR);
   EXPECT_EQ(device->Close(), MMSYSERR_NOERROR);
+}
+
+// The engine's Stop right after its Play through the loader, the first Open loading the
+// module (tests/support/stop_at_once.h): every descriptor back, and the device closed.
+TEST_F(DeferredLiveOutputTest, AStopRightAfterPlayClosesTheDevice) {
+  DeferredLiveOutput out(CHIRRAVA_LIVE_MODULE);
+  EXPECT_EQ(test::PlayAndStopAtOnce(out, 3), std::vector<std::string>{});
+  EXPECT_TRUE(out.Loaded());
 }
 
 }  // namespace

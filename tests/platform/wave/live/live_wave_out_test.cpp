@@ -12,8 +12,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/messages/message_queue.h"
+#include "tests/support/stop_at_once.h"
 
 namespace chv {
 namespace {
@@ -104,6 +106,14 @@ TEST_F(NoServer, AServerThatNeverAnswersFailsTheOpen) {
   EXPECT_EQ(device, nullptr);
   EXPECT_STREQ(out.Used(), "");
   EXPECT_NE(out.LastError().find("did not answer"), std::string::npos) << out.LastError();
+}
+
+// The engine's Stop right after its Play through the chooser (tests/support/stop_at_once.h):
+// every descriptor back from whichever output it chose, and the device closed.
+TEST_F(NoServer, AStopRightAfterPlayClosesTheDevice) {
+  LiveWaveOut out(LiveChoice::kAuto);
+  EXPECT_EQ(test::PlayAndStopAtOnce(out, 3), std::vector<std::string>{});
+  EXPECT_STREQ(out.Used(), "sdl");
 }
 
 }  // namespace

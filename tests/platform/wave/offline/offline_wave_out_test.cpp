@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/messages/message_queue.h"
 #include "platform/wave/master_gain.h"
 #include "platform/wave/offline/offline_wave_out.h"
 #include "platform/wave/volume_curve.h"
+#include "tests/support/stop_at_once.h"
 
 namespace chv {
 namespace {
@@ -262,6 +264,33 @@ TEST_F(DeviceTest, EveryLayoutConvertsToStereoSixteenBits) {
 
 namespace chv {
 namespace {
+
+// The engine's Stop right after its Play (tests/support/stop_at_once.h): every descriptor
+// back, the device closed, no box.
+TEST(OfflineWaveOut, AStopRightAfterPlayClosesTheDevice) {
+  OfflineWaveOut out;
+  EXPECT_EQ(test::PlayAndStopAtOnce(out, 3), std::vector<std::string>{});
+  EXPECT_FALSE(out.IsOpen());
+}
+
+// Handle ids are the process's: the devices of two outputs (the chooser's libpulse and SDL
+// outputs, say) never share one, so a late finish or loss report of one is never taken for
+// the other's.
+TEST(OfflineWaveOut, NoTwoDevicesOfAnyOutputsShareAHandle) {
+  OfflineWaveOut first, second;
+  MessageQueue queue;
+  std::vector<uintptr_t> handles;
+  for (int i = 0; i < 2; ++i) {
+    for (OfflineWaveOut* out : {&first, &second}) {
+      std::unique_ptr<WaveOutDevice> device;
+      ASSERT_EQ(out->Open(device, 0, Format(1, 8), queue), MMSYSERR_NOERROR);
+      handles.push_back(device->HandleId());
+      ASSERT_EQ(device->Close(), MMSYSERR_NOERROR);
+    }
+  }
+  std::sort(handles.begin(), handles.end());
+  EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end());
+}
 
 TEST(OfflineWaveOut, TimeAloneFinishesDescriptorsWhenRenderingWould) {
   // The same queue played with and without a sink: every finish at the same frame.

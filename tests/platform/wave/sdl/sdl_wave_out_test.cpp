@@ -9,9 +9,11 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/messages/message_queue.h"
+#include "tests/support/stop_at_once.h"
 
 namespace chv {
 namespace {
@@ -164,6 +166,14 @@ TEST_F(SdlDeviceContract, RefusesMoreDescriptorsThanItCanHold) {
   EXPECT_EQ(accepted + extra, 32u);
   ASSERT_EQ(device->Reset(), MMSYSERR_NOERROR);
   EXPECT_EQ(queue.Size(), 32u);
+}
+
+// The engine's Stop right after its Play (tests/support/stop_at_once.h), before the audio
+// thread has taken every descriptor: each comes back, and the device closes.
+TEST(SdlWaveOut, AStopRightAfterPlayClosesTheDevice) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlWaveOut out;
+  EXPECT_EQ(test::PlayAndStopAtOnce(out, 5), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 
 #include "tests/e2e/desktop_session.h"
 #include "tests/e2e/pcm_compare.h"
-#include "tests/support/scoped_env.h"
 
 namespace chv::test::e2e {
 namespace {
@@ -65,17 +64,11 @@ class DesktopThroughAtSpi : public ::testing::Test {
     if (access(kPython, X_OK) != 0) GTEST_SKIP() << "SKIPPED: " << kPython << " is not installed";
     const std::string noPulse = PulseUnavailableReason();
     if (!noPulse.empty()) GTEST_SKIP() << "SKIPPED: " << noPulse;
-    ASSERT_TRUE(runtime.Ok());
     std::string why;
-    // What the bus starts on demand (the accessibility bus and its registry) keeps its
-    // sockets in a runtime folder of the test's, not the user's.
-    const ScopedEnv runtimeVar("XDG_RUNTIME_DIR", runtime.Path().c_str());
-    const ScopedEnv homeVar("HOME", runtime.Path().c_str());
     if (!session.Start(why)) GTEST_SKIP() << "SKIPPED: " << why;
   }
 
   static constexpr const char* kPython = "/usr/bin/python3";  // Debian's, where pyatspi is
-  TempDir runtime{"chirrava-atspi-run"};
   DesktopSession session{{.sessionBus = true}};
 };
 

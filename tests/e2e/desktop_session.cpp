@@ -6,6 +6,9 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include <utility>
+
+#include "tests/support/scoped_env.h"
 
 namespace chv::test::e2e {
 
@@ -16,15 +19,22 @@ bool DesktopSession::Start(std::string& why) {
     why = "no temporary folder";
     return false;
   }
-  if (!StartXvfb(x_, display_, why)) return false;
-  if (options_.sessionBus && !StartSessionBus(bus_, busAddress_, why)) return false;
-  if (options_.soundServer && !daemon_.Start(why)) {
-    why = "cannot start a PulseAudio daemon: " + why;
+  if ((!options_.soundServer && ::mkdir(RuntimeDir().c_str(), 0700) != 0) ||
+      (options_.ownTmpDir && ::mkdir(TmpDir().c_str(), 0700) != 0) ||
+      ::mkdir(BusHome().c_str(), 0700) != 0) {
+    why = "cannot make the runtime folder, TMPDIR or the bus's home in " + dir_.Path();
     return false;
   }
-  if ((!options_.soundServer && ::mkdir(RuntimeDir().c_str(), 0700) != 0) ||
-      (options_.ownTmpDir && ::mkdir(TmpDir().c_str(), 0700) != 0)) {
-    why = "cannot make the runtime folder or TMPDIR in " + dir_.Path();
+  if (!StartXvfb(x_, display_, why)) return false;
+  if (options_.sessionBus) {
+    // What the bus starts on demand (the accessibility bus and its registry) keeps its
+    // sockets and files in the session's folders, not the user's.
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", RuntimeDir().c_str());
+    const ScopedEnv home("HOME", BusHome().c_str());
+    if (!StartSessionBus(bus_, busAddress_, why)) return false;
+  }
+  if (options_.soundServer && !daemon_.Start(why)) {
+    why = "cannot start a PulseAudio daemon: " + why;
     return false;
   }
   home_ = NewHome();
@@ -99,8 +109,13 @@ SpawnOptions DesktopSession::Spawning(const std::string& home, const std::string
 bool DesktopSession::Launch(Child& child, const std::string& home, const std::string& stderrPath,
                             std::string& why, std::vector<std::string> command,
                             const EnvChanges& extraEnv) const {
+  return Launch(child, Spawning(home, stderrPath, extraEnv), why, std::move(command));
+}
+
+bool DesktopSession::Launch(Child& child, const SpawnOptions& options, std::string& why,
+                            std::vector<std::string> command) {
   command.at(0) = ExecutableDir() + "/" + command[0];
-  return child.Start(command, Spawning(home, stderrPath, extraEnv), why);
+  return child.Start(command, options, why);
 }
 
 int DesktopSession::Run(const std::string& home, const std::string& stderrPath,
@@ -109,15 +124,20 @@ int DesktopSession::Run(const std::string& home, const std::string& stderrPath,
   return RunToEnd(command, Spawning(home, stderrPath), timeout);
 }
 
+std::optional<std::string> DesktopSession::Tool(const std::string& home,
+                                                const std::vector<std::string>& argv,
+                                                std::chrono::milliseconds timeout) const {
+  SpawnOptions o = Spawning(home, "");
+  o.stdoutPath = home + "/tool.out";
+  if (RunToEnd(argv, o, timeout) != 0) return std::nullopt;
+  return ReadText(o.stdoutPath);
+}
+
 std::optional<std::string> DesktopSession::XDo(const std::string& home,
                                                const std::vector<std::string>& args) const {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
-  SpawnOptions o;
-  o.env = Env(home);
-  o.stdoutPath = home + "/xdotool.out";
-  if (RunToEnd(argv, o, std::chrono::seconds(30)) != 0) return std::nullopt;
-  return ReadText(o.stdoutPath);
+  return Tool(home, argv, std::chrono::seconds(30));
 }
 
 std::string DesktopSession::Window(const std::string& home, const std::string& title) const {
@@ -152,16 +172,13 @@ bool DesktopSession::OpenSettings(const std::string& home, const std::string& wi
 }
 
 std::string DesktopSession::PlaybackStatus(const std::string& home) const {
-  SpawnOptions o;
-  o.env = Env(home);
-  o.stdoutPath = home + "/status.out";
-  if (RunToEnd({"dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
-                "--dest=org.mpris.MediaPlayer2.chirrava", "/org/mpris/MediaPlayer2",
-                "org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2.Player",
-                "string:PlaybackStatus"},
-               o, std::chrono::seconds(20)) != 0)
-    return {};
-  const std::string out = ReadText(o.stdoutPath);
+  const std::string out = Tool(home,
+                               {"dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
+                                "--dest=org.mpris.MediaPlayer2.chirrava", "/org/mpris/MediaPlayer2",
+                                "org.freedesktop.DBus.Properties.Get",
+                                "string:org.mpris.MediaPlayer2.Player", "string:PlaybackStatus"},
+                               std::chrono::seconds(20))
+                              .value_or("");
   for (const char* status : {"Playing", "Stopped"})
     if (out.find(std::string("\"") + status + "\"") != std::string::npos) return status;
   return {};

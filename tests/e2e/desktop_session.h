@@ -61,11 +61,19 @@ class DesktopSession {
   bool Launch(Child& child, const std::string& home, const std::string& stderrPath,
               std::string& why, std::vector<std::string> command = {"chirrava"},
               const EnvChanges& extraEnv = {}) const;
+  // Starts command as above with options made by Spawning and changed by the caller (a limit,
+  // say). False with the reason.
+  static bool Launch(Child& child, const SpawnOptions& options, std::string& why,
+                     std::vector<std::string> command = {"chirrava"});
   // Runs command as Launch starts it, to its end (at most timeout): its exit status, or -1
   // when it did not start, did not exit normally or ran too long (and was killed).
   int Run(const std::string& home, const std::string& stderrPath, std::vector<std::string> command,
           std::chrono::milliseconds timeout) const;
 
+  // Runs a tool (argv, found on PATH) with Env(home) to its end (at most timeout); its
+  // standard output, or nullopt when it failed.
+  std::optional<std::string> Tool(const std::string& home, const std::vector<std::string>& argv,
+                                  std::chrono::milliseconds timeout) const;
   // Runs xdotool on this display with Env(home); its standard output, or nullopt when it
   // failed.
   std::optional<std::string> XDo(const std::string& home,
@@ -92,6 +100,8 @@ class DesktopSession {
   std::string RuntimeDir() const;
   // TMPDIR of the session's programs, with ownTmpDir.
   std::string TmpDir() const { return dir_.Path() + "/tmp"; }
+  // HOME of the private bus and what it starts.
+  std::string BusHome() const { return dir_.Path() + "/bus-home"; }
   // Stops the private bus (SIGSTOP) or lets it go on (SIGCONT): a stopped bus keeps its
   // connections and accepts new ones, and never answers.
   void FreezeBus(bool frozen);

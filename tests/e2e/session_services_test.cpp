@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +65,24 @@ class SessionServices : public ::testing::Test {
     }
     return false;
   }
+  // What `playerctl --player=chirrava args` prints, without its last newline; nullopt when it
+  // fails.
+  std::optional<std::string> Player(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{"playerctl", "--player=chirrava"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::optional<std::string> out = session.Tool(Home(), argv, seconds(20));
+    if (out && !out->empty() && out->back() == '\n') out->pop_back();
+    return out;
+  }
+  // Waits (at most 20 s) until playerctl's status is `status`, while the program runs.
+  bool PlayerSays(Child& program, const std::string& status) const {
+    const auto end = std::chrono::steady_clock::now() + seconds(20);
+    while (std::chrono::steady_clock::now() < end && program.Running()) {
+      if (Player({"status"}) == status) return true;
+      std::this_thread::sleep_for(milliseconds(100));
+    }
+    return false;
+  }
   std::string Ini() const { return ReadText(DesktopSession::SettingsPath(Home())); }
   size_t Keys() const { return DesktopSession::SavedKeys(Home()).size(); }
 
@@ -100,11 +120,18 @@ class SessionServices : public ::testing::Test {
 TEST_F(SessionServices, AFloodOfIdleConnectionsNeitherShutsOutALaterCopyNorLosesTheSettings) {
   std::string why;
   Child program;
-  ASSERT_TRUE(
-      program.Start({"sh", "-c", "ulimit -n 1024 && exec \"$0\"", ExecutableDir() + "/chirrava"},
-                    session.Spawning(Home(), Err()), why))
-      << why;
+  SpawnOptions o = session.Spawning(Home(), Err());
+  o.openFiles = 1024;
+  ASSERT_TRUE(DesktopSession::Launch(program, o, why)) << why;
   ASSERT_TRUE(Listening()) << ReadText(Err());
+  // The flood means something only under that limit.
+  const std::string limits = ReadText("/proc/" + std::to_string(program.Pid()) + "/limits");
+  const size_t line = limits.find("Max open files");
+  ASSERT_NE(line, std::string::npos) << limits;
+  std::istringstream numbers(limits.substr(line + std::strlen("Max open files")));
+  std::string soft, hard;
+  numbers >> soft >> hard;
+  ASSERT_EQ(soft + " " + hard, "1024 1024") << limits;
 
   std::vector<int> idle;
   const auto end = std::chrono::steady_clock::now() + seconds(30);
@@ -262,6 +289,46 @@ TEST_F(SessionServices, AStopSignalWhileTheStartUpBoxIsOpenEndsTheProgram) {
   EXPECT_EQ(program.ExitStatus(), 0);
   EXPECT_EQ(Keys(), 21u) << Ini();
   EXPECT_NE(Ini().find("Volume=40"), std::string::npos) << Ini();
+}
+
+// Media keys and desktop widgets: playerctl finds the program on the bus, reads its sound and
+// state, starts and stops it; a later copy's --toggle (the launcher's Play/Stop action) stops
+// it; the bus's Quit, called as desktop shells call it (waiting for the answer), ends it the
+// normal way, writing its settings.
+TEST_F(SessionServices, MediaKeysALaterCopysToggleAndQuitReachTheProgram) {
+  if (std::string missing; !OnPath({"playerctl", "dbus-send"}, missing))
+    GTEST_SKIP() << "SKIPPED: " << missing << " is not installed";
+  std::string why;
+  Child program;
+  ASSERT_TRUE(Launch(program, why)) << why;
+  ASSERT_TRUE(PlayerSays(program, "Stopped")) << "no media player: " << ReadText(Err());
+  EXPECT_EQ(Player({"metadata", "xesam:title"}), "cricket");
+
+  // Each step from the state the one before it left.
+  const struct {
+    const char* command;
+    const char* status;
+  } steps[] = {{"play-pause", "Playing"}, {"play-pause", "Stopped"}, {"play", "Playing"}};
+  for (const auto& step : steps) {
+    ASSERT_TRUE(Player({step.command})) << step.command;
+    ASSERT_TRUE(PlayerSays(program, step.status))
+        << step.command << " did not lead to " << step.status << ": " << ReadText(Err());
+  }
+
+  ASSERT_EQ(RunLater({"--toggle"}), 0) << ReadText(LaterErr());
+  ASSERT_TRUE(PlayerSays(program, "Stopped")) << "--toggle did not stop it: " << ReadText(Err());
+
+  ASSERT_TRUE(session.Tool(
+      Home(),
+      {"dbus-send", "--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.chirrava",
+       "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Quit"},
+      seconds(20)))
+      << "Quit got no answer: " << ReadText(Err());
+  ASSERT_TRUE(program.Wait(seconds(20))) << "Quit did not end the program";
+  EXPECT_TRUE(program.Exited()) << "ended by signal " << program.TermSignal();
+  EXPECT_EQ(program.ExitStatus(), 0) << ReadText(Err());
+  EXPECT_NE(("\n" + Ini()).find("\nSound=cricket"), std::string::npos)
+      << "no settings written at Quit: " << Ini();
 }
 
 }  // namespace

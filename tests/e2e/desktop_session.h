@@ -45,6 +45,8 @@ class DesktopSession {
   static std::string SettingsPath(const std::string& home);
   // Writes the settings file in home's settings folder; its path.
   static std::string WriteSettings(const std::string& home, const std::string& text);
+  // How many keys the program writes into its settings file: every setting.
+  static constexpr size_t kKeysSaved = 21;
   // The keys in home's settings file (none when there is no file).
   static std::set<std::string> SavedKeys(const std::string& home);
 

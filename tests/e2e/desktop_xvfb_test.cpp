@@ -110,7 +110,7 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
 
   ASSERT_EQ(access(DesktopSession::SettingsPath(Home()).c_str(), F_OK), 0) << "no settings file";
   const std::set<std::string> keys = DesktopSession::SavedKeys(Home());
-  EXPECT_EQ(keys.size(), 21u);
+  EXPECT_EQ(keys.size(), DesktopSession::kKeysSaved);
   EXPECT_TRUE(keys.count("Sound"));
 }
 

@@ -85,6 +85,15 @@ class SessionServices : public ::testing::Test {
   }
   std::string Ini() const { return ReadText(DesktopSession::SettingsPath(Home())); }
   size_t Keys() const { return DesktopSession::SavedKeys(Home()).size(); }
+  // A stop signal ends the program the normal way, with every setting written; stuck: what
+  // it means when the program goes on.
+  void ExpectAStopSignalEndsIt(Child& program, const char* stuck) const {
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.Wait(seconds(20))) << stuck;
+    EXPECT_TRUE(program.Exited()) << "ended by signal " << program.TermSignal();
+    EXPECT_EQ(program.ExitStatus(), 0) << ReadText(Err());
+    EXPECT_EQ(Keys(), DesktopSession::kKeysSaved) << Ini();
+  }
 
   // A connection to the running copy's socket, made without waiting; -1 when none can be made
   // now.
@@ -145,12 +154,9 @@ TEST_F(SessionServices, AFloodOfIdleConnectionsNeitherShutsOutALaterCopyNorLoses
 
   EXPECT_EQ(RunLater(), 0) << "the later copy got no answer: " << ReadText(LaterErr());
   ASSERT_TRUE(program.Running()) << ReadText(Err());
-  program.Signal(SIGTERM);
-  ASSERT_TRUE(program.Wait(seconds(20)));
+  ExpectAStopSignalEndsIt(program, "the stop signal was not taken");
   for (int fd : idle) ::close(fd);
-  EXPECT_EQ(program.ExitStatus(), 0);
   EXPECT_EQ(ReadText(Err()), "");
-  EXPECT_EQ(Keys(), 21u) << Ini();
 }
 
 // Without a runtime directory, a folder for the claim that others can open is refused: a box
@@ -226,11 +232,7 @@ TEST_F(SessionServices, AFrozenSessionBusNeitherKeepsTheWindowAwayNorHoldsUpASto
             std::string::npos)
       << ReadText(Err());
   std::this_thread::sleep_for(milliseconds(1500));  // the first ticks ask the screen saver
-  program.Signal(SIGTERM);
-  ASSERT_TRUE(program.Wait(seconds(20))) << "the stop signal was not taken";
-  EXPECT_TRUE(program.Exited()) << "ended by signal " << program.TermSignal();
-  EXPECT_EQ(program.ExitStatus(), 0);
-  EXPECT_EQ(Keys(), 21u) << Ini();
+  ExpectAStopSignalEndsIt(program, "the stop signal was not taken");
 }
 
 // The launcher's Play/Stop action while the session bus is stopped: the later copy reaches the
@@ -264,11 +266,7 @@ TEST_F(SessionServices, AStopSignalEndsTheProgramWhenTheBusStoppedUnderIt) {
   session.FreezeBus(true);
   ASSERT_EQ(RunLater({"--toggle"}), 0);
   std::this_thread::sleep_for(milliseconds(1000));  // the Play the request posted runs
-  program.Signal(SIGTERM);
-  ASSERT_TRUE(program.Wait(seconds(20))) << "the stop signal did not end the program";
-  EXPECT_TRUE(program.Exited()) << "ended by signal " << program.TermSignal();
-  EXPECT_EQ(program.ExitStatus(), 0);
-  EXPECT_EQ(Keys(), 21u) << Ini();
+  ExpectAStopSignalEndsIt(program, "the stop signal did not end the program");
 }
 
 // A stop signal while the start-up's box is open (the saved sound cannot be opened, before
@@ -283,11 +281,7 @@ TEST_F(SessionServices, AStopSignalWhileTheStartUpBoxIsOpenEndsTheProgram) {
   Child program;
   ASSERT_TRUE(Launch(program, why)) << why;
   ASSERT_FALSE(session.Window(Home(), "Chirrava initdat").empty()) << "no box: " << ReadText(Err());
-  program.Signal(SIGTERM);
-  ASSERT_TRUE(program.Wait(seconds(20))) << "the program went on after the stop signal";
-  EXPECT_TRUE(program.Exited()) << "ended by signal " << program.TermSignal();
-  EXPECT_EQ(program.ExitStatus(), 0);
-  EXPECT_EQ(Keys(), 21u) << Ini();
+  ExpectAStopSignalEndsIt(program, "the program went on after the stop signal");
   EXPECT_NE(Ini().find("Volume=40"), std::string::npos) << Ini();
 }
 

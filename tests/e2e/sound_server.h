@@ -41,8 +41,9 @@ class SoundServer {
   // time played), rather than all the time.
   virtual bool RecordsOnlyWhilePlaying() const = 0;
 
-  // The environment under which clients reach this server and nothing else.
-  virtual EnvChanges ClientEnv() const = 0;
+  // The environment under which clients reach this server and nothing else: either kind
+  // answers on a PulseAudio socket in RuntimeDir().
+  EnvChanges ClientEnv() const;
   // Puts ClientEnv() into this process's own environment (for the outputs in the test itself).
   void ExportToThisProcess() const;
   const std::string& Dir() const { return dir_.Path(); }
@@ -55,6 +56,9 @@ class SoundServer {
 
  protected:
   SoundServer(const std::string& prefix, uint32_t rate);
+  // Whether a Start can be tried: the folder is there and nothing is missing (unavailable,
+  // the kind's reason, is empty); else false with the reason.
+  bool CanStart(const std::string& unavailable, std::string& why) const;
   // True when `pactl info` answers and names `sink` the default.
   bool DefaultSinkIs(const std::string& sink) const;
 

@@ -75,6 +75,7 @@ class PanelEngine final : public Transport, public TickHost {
     layers_.SetEntries(panel_.Entries());
     layers_.ApplySettings();
   }
+  void SoundListChanged() override { layers_.SetEntries(panel_.Entries()); }
   std::vector<std::string> LayerSounds() const override { return mix_.LayerSounds(); }
 
   // TickHost: what the tick does to the panel.

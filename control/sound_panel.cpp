@@ -189,6 +189,7 @@ bool SoundPanel::SoundsChanged(const std::vector<std::string>& names) {
   view_.SetSoundList(entries_);
   if (gone_ >= 0) view_.ShowGone(gone_);
   view_.SelectSound(chosen.empty() ? -1 : IndexOf(entries_, chosen));
+  if (engine_) engine_->SoundListChanged();
   return true;
 }
 

@@ -66,6 +66,8 @@ class Transport {
   virtual bool Loaded() const { return true; }
   // After the settings are applied to the main sound: the layers' (the mix's).
   virtual void ApplyLayers() {}
+  // The panel's list of sounds has changed (the sound folders did): the layers' lists follow.
+  virtual void SoundListChanged() {}
   // The sounds of the layers loaded under the main one, in order.
   virtual std::vector<std::string> LayerSounds() const { return {}; }
 };

@@ -217,5 +217,23 @@ TEST_F(LayerPanelTest, ARowWhoseSoundIsNotThereIsSaidOnceAndSkipped) {
   EXPECT_FALSE(rows.rows[0].missing);
 }
 
+// The sound folders change while the layers window is open: its lists follow the panel's,
+// each row keeping its sound where that is still there and showing it as not listed where not.
+TEST_F(LayerPanelTest, TheLayersListsFollowTheSoundFolders) {
+  settings.Layers[0] = {0, "b", 40};
+  settings.Layers[1] = {0, "c", 50};
+  Apply();
+  ASSERT_EQ(rows.list, (std::vector<std::string>{"a", "b", "c"}));
+  files.Files()["aa.chv"] = Bytes(SimpleSound(2000));
+  ASSERT_TRUE(panel.SoundsChanged({"a", "aa", "b", "c"}));
+  EXPECT_EQ(rows.list, (std::vector<std::string>{"a", "aa", "b", "c"}));
+  EXPECT_EQ(rows.rows[0].entry, 2);
+  EXPECT_EQ(rows.rows[1].entry, 3);
+  ASSERT_TRUE(panel.SoundsChanged({"a", "aa", "b"}));
+  EXPECT_EQ(rows.list, (std::vector<std::string>{"a", "aa", "b"}));
+  EXPECT_EQ(rows.rows[1].entry, -1);
+  EXPECT_EQ(rows.rows[1].sound, "c") << "the row keeps its choice";
+}
+
 }  // namespace
 }  // namespace chv::test

@@ -12,54 +12,8 @@ Exit status 0 when it got through (what it read is for the test to judge), 77 wh
 accessibility bus or its registry cannot run here, 1 when the program never showed up.
 """
 import sys
-import time
 
-try:
-    import gi
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi, Gio, GLib
-    import pyatspi
-except (ImportError, ValueError) as error:
-    print(f"SKIPPED: python3-pyatspi is not installed ({error})", flush=True)
-    sys.exit(77)
-
-
-def say(key, value):
-    print(f"{key} {value}", flush=True)
-
-
-def skip_without_registry():
-    """The accessibility bus comes from at-spi-bus-launcher, started on demand by the session
-    bus; the registry from the accessibility bus. Without either there is nothing to test."""
-    try:
-        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                  None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000,
-                                  None)
-        address = reply.unpack()[0]
-        bus = Gio.DBusConnection.new_for_address_sync(
-            address,
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-        bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
-                      "org.freedesktop.DBus.Properties", "Get",
-                      GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "ChildCount")),
-                      None, Gio.DBusCallFlags.NONE, 10000, None)
-    except GLib.Error as error:
-        print(f"SKIPPED: no AT-SPI registry on this bus (at-spi2-core): {error.message}",
-              flush=True)
-        sys.exit(77)
-
-
-def pump(seconds, done=lambda: False):
-    """Runs the main context, which delivers the events, until done() or the time is up."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end and not done():
-        while context.iteration(False):
-            pass
-        time.sleep(0.01)
-    return done()
+from atspi_common import Atspi, application, pump, pyatspi, say, skip_without_registry
 
 
 def walk(node, depth=0):
@@ -93,11 +47,8 @@ def main():
 
     def found():
         nonlocal app
-        for candidate in pyatspi.Registry.getDesktop(0):
-            if candidate is not None and candidate.name == "Chirrava":
-                app = candidate
-                return True
-        return False
+        app = application()
+        return app is not None
 
     if not pump(30, found):
         say("error", "no application Chirrava on the accessibility bus")

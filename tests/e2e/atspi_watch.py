@@ -13,52 +13,7 @@ cannot run here, 1 when the program never showed up.
 import sys
 import time
 
-try:
-    import gi
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi, Gio, GLib
-    import pyatspi
-except (ImportError, ValueError) as error:
-    print(f"SKIPPED: python3-pyatspi is not installed ({error})", flush=True)
-    sys.exit(77)
-
-
-def say(key, value):
-    print(f"{key} {value}", flush=True)
-
-
-def skip_without_registry():
-    try:
-        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                  None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000,
-                                  None)
-        address = reply.unpack()[0]
-        bus = Gio.DBusConnection.new_for_address_sync(
-            address,
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-        bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
-                      "org.freedesktop.DBus.Properties", "Get",
-                      GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "ChildCount")),
-                      None, Gio.DBusCallFlags.NONE, 10000, None)
-    except GLib.Error as error:
-        print(f"SKIPPED: no AT-SPI registry on this bus (at-spi2-core): {error.message}",
-              flush=True)
-        sys.exit(77)
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def application():
-    for candidate in pyatspi.Registry.getDesktop(0):
-        if candidate is not None and candidate.name == "Chirrava":
-            return candidate
-    return None
+from atspi_common import Atspi, GLib, application, drain, pyatspi, say, skip_without_registry
 
 
 def find(node, role, name):
@@ -99,7 +54,7 @@ def main():
     app = None
     end = time.monotonic() + 30
     while app is None and time.monotonic() < end:
-        pump()
+        drain()
         app = application()
         time.sleep(0.05)
     if app is None:
@@ -109,7 +64,7 @@ def main():
     play = stop = None
     end = time.monotonic() + 20
     while (play is None or stop is None) and time.monotonic() < end:
-        pump()
+        drain()
         play = find(app, "push button", "Play")
         stop = find(app, "push button", "Stop")
         time.sleep(0.05)
@@ -120,7 +75,7 @@ def main():
 
     seen = {}
     while True:
-        pump()
+        drain()
         try:
             now = {"play": checked(play), "stop": checked(stop)}
             tips = tool_tips(app)

@@ -20,7 +20,6 @@
 
 #include "tests/e2e/desktop_session.h"
 #include "tests/e2e/pcm_compare.h"
-#include "tests/support/scoped_env.h"
 
 namespace chv::test::e2e {
 namespace {
@@ -65,17 +64,11 @@ class DesktopThroughAtSpi : public ::testing::Test {
     if (access(kPython, X_OK) != 0) GTEST_SKIP() << "SKIPPED: " << kPython << " is not installed";
     const std::string noPulse = PulseUnavailableReason();
     if (!noPulse.empty()) GTEST_SKIP() << "SKIPPED: " << noPulse;
-    ASSERT_TRUE(runtime.Ok());
     std::string why;
-    // What the bus starts on demand (the accessibility bus and its registry) keeps its
-    // sockets in a runtime folder of the test's, not the user's.
-    const ScopedEnv runtimeVar("XDG_RUNTIME_DIR", runtime.Path().c_str());
-    const ScopedEnv homeVar("HOME", runtime.Path().c_str());
     if (!session.Start(why)) GTEST_SKIP() << "SKIPPED: " << why;
   }
 
   static constexpr const char* kPython = "/usr/bin/python3";  // Debian's, where pyatspi is
-  TempDir runtime{"chirrava-atspi-run"};
   DesktopSession session{{.sessionBus = true}};
 };
 
@@ -216,23 +209,7 @@ class DesktopWatched : public DesktopThroughAtSpi {
     return value;
   }
 
-  // The running copy's PlaybackStatus as a media client reads it; empty when it does not
-  // answer.
-  std::string PlaybackStatus() const {
-    SpawnOptions o;
-    o.env = session.Env(Home());
-    o.stdoutPath = Home() + "/status.out";
-    if (RunToEnd({"dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
-                  "--dest=org.mpris.MediaPlayer2.chirrava", "/org/mpris/MediaPlayer2",
-                  "org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2.Player",
-                  "string:PlaybackStatus"},
-                 o, seconds(20)) != 0)
-      return {};
-    const std::string out = ReadText(o.stdoutPath);
-    for (const char* status : {"Playing", "Stopped"})
-      if (out.find(std::string("\"") + status + "\"") != std::string::npos) return status;
-    return {};
-  }
+  std::string PlaybackStatus() const { return session.PlaybackStatus(Home()); }
   // The loudest sample the sink's monitor hears over the next two seconds (0 for silence,
   // which the monitor records as nothing at all).
   int PeakHeard() {
@@ -304,11 +281,8 @@ TEST_F(DesktopWatched, OpenSettingsWhilePlayingLeavesTheButtonsAndTheMediaStatus
   WriteText(broken, "[Setup]\nSound=" + std::string(45, 'a') + "\n");
   ASSERT_TRUE(session.OpenSettings(Home(), window, broken));
   for (int box = 0; box < 2; ++box) {  // one for each time the file is put into effect
-    const std::string found =
-        session.XDo(Home(), {"search", "--sync", "--onlyvisible", "--name", "^Chirrava initdat$"})
-            .value_or("");
-    ASSERT_FALSE(found.empty()) << "no box from the loader";
-    const std::string id = found.substr(0, found.find('\n'));
+    const std::string id = session.Window(Home(), "Chirrava initdat");
+    ASSERT_FALSE(id.empty()) << "no box from the loader";
     session.XDo(Home(), {"windowfocus", "--sync", id});
     session.XDo(Home(), {"key", "--clearmodifiers", "Return"});
     std::this_thread::sleep_for(milliseconds(300));

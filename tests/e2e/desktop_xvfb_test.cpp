@@ -24,10 +24,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-bool OnPath(const std::string& program) {
-  return RunToEnd({"sh", "-c", "command -v " + program}, {}, seconds(5)) == 0;
-}
-
 off_t FileSize(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
@@ -36,8 +32,8 @@ off_t FileSize(const std::string& path) {
 class DesktopOnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      if (!OnPath(tool)) GTEST_SKIP() << "SKIPPED: " << tool << " is not installed";
+    if (std::string missing; !OnPath({"Xvfb", "xdotool"}, missing))
+      GTEST_SKIP() << "SKIPPED: " << missing << " is not installed";
     const std::string noPulse = PulseUnavailableReason();
     if (!noPulse.empty()) GTEST_SKIP() << "SKIPPED: " << noPulse;
     std::string why;
@@ -61,20 +57,9 @@ class DesktopOnX : public ::testing::Test {
 
   // Runs xdotool against this display; its standard output, or nullopt when it failed.
   std::optional<std::string> XDo(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    SpawnOptions o;
-    o.env = session.Env(Home());
-    o.stdoutPath = Home() + "/xdotool.out";
-    if (RunToEnd(argv, o, seconds(30)) != 0) return std::nullopt;
-    return ReadText(o.stdoutPath);
+    return session.XDo(Home(), args);
   }
-  // The id of the program's visible main window, once it is there.
-  std::string MainWindow() const {
-    const std::string found =
-        XDo({"search", "--sync", "--onlyvisible", "--name", "^Chirrava$"}).value_or("");
-    return found.substr(0, found.find('\n'));
-  }
+  std::string MainWindow() const { return session.MainWindow(Home()); }
 
   std::string WriteSettings(const std::string& text) const {
     return DesktopSession::WriteSettings(Home(), text);
@@ -124,12 +109,9 @@ TEST_F(DesktopOnX, PlayIsHeardAndExitSavesTheSettings) {
   EXPECT_EQ(program.ExitStatus(), 0);
   EXPECT_EQ(ReadText(err), "");
 
-  std::ifstream ini(Home() + "/config/chirrava/chirrava.ini");
-  ASSERT_TRUE(ini) << "no settings file";
-  std::set<std::string> keys;
-  for (std::string line; std::getline(ini, line);)
-    if (auto eq = line.find('='); eq != std::string::npos) keys.insert(line.substr(0, eq));
-  EXPECT_EQ(keys.size(), 21u);
+  ASSERT_EQ(access(DesktopSession::SettingsPath(Home()).c_str(), F_OK), 0) << "no settings file";
+  const std::set<std::string> keys = DesktopSession::SavedKeys(Home());
+  EXPECT_EQ(keys.size(), DesktopSession::kKeysSaved);
   EXPECT_TRUE(keys.count("Sound"));
 }
 

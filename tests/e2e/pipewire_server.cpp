@@ -40,25 +40,6 @@ PipeWireServer::~PipeWireServer() {
   StopAll(SIGTERM);
 }
 
-EnvChanges PipeWireServer::ClientEnv() const {
-  return {
-      {"XDG_RUNTIME_DIR", Dir() + "/run"},
-      {"HOME", Dir() + "/home"},
-      // Nothing from the caller's session may lead a client to another server.
-      {"PULSE_SERVER", std::nullopt},
-      {"PULSE_SINK", std::nullopt},
-      {"PULSE_COOKIE", std::nullopt},
-      {"PULSE_CLIENTCONFIG", std::nullopt},
-      {"PULSE_RUNTIME_PATH", std::nullopt},
-      {"PIPEWIRE_RUNTIME_DIR", std::nullopt},
-      {"PIPEWIRE_REMOTE", std::nullopt},
-      {"DISPLAY", std::nullopt},
-      {"WAYLAND_DISPLAY", std::nullopt},
-      // SDL reaches this server through its PulseAudio service, as the libpulse output does.
-      {"SDL_AUDIODRIVER", std::string("pulseaudio")},
-  };
-}
-
 EnvChanges PipeWireServer::ServerEnv() const {
   EnvChanges env = ClientEnv();
   env["XDG_CONFIG_HOME"] = Dir() + "/home/.config";
@@ -114,12 +95,7 @@ bool PipeWireServer::StartProcess(Child& child, const std::string& program, std:
 }
 
 bool PipeWireServer::Start(std::string& why) {
-  if (Dir().empty()) {
-    why = "cannot make a temporary folder";
-    return false;
-  }
-  why = PipeWireUnavailableReason();
-  if (!why.empty()) return false;
+  if (!CanStart(PipeWireUnavailableReason(), why)) return false;
   StopAll(SIGTERM);  // what a Kill left
   if (!WriteConfiguration(why)) return false;
   if (!StartSessionBus(bus_, busAddress_, why)) return false;
@@ -160,10 +136,10 @@ bool PipeWireServer::Start(std::string& why) {
   // The service may answer before it can make a sink (its factories come from pipewire,
   // which it is still asking): tried again until it can.
   const std::string rate = std::to_string(Rate());
-  while (RunToEnd({"pactl", "load-module", "module-null-sink",
-                   "sink_name=" + std::string(kTestSink), "rate=" + rate, "channels=2",
-                   "format=s16le"},
-                  o, seconds(10)) != 0) {
+  while (
+      RunToEnd({"pactl", "load-module", "module-null-sink", "sink_name=" + std::string(kTestSink),
+                "rate=" + rate, "channels=2", "format=s16le"},
+               o, seconds(10)) != 0) {
     if (std::chrono::steady_clock::now() >= end) {
       why = "cannot make the null sink: " + ReadText(o.stdoutPath);
       StopAll(SIGTERM);

@@ -33,7 +33,6 @@ class PipeWireServer final : public SoundServer {
   std::vector<pid_t> Pids() override;
   // The null sink runs, and its monitor records, whether or not anything plays.
   bool RecordsOnlyWhilePlaying() const override { return false; }
-  EnvChanges ClientEnv() const override;
 
  private:
   // The environment of the servers themselves: the client's and the private bus.

@@ -19,23 +19,6 @@ PulseDaemon::~PulseDaemon() {
   Kill(SIGTERM);
 }
 
-EnvChanges PulseDaemon::ClientEnv() const {
-  return {
-      {"XDG_RUNTIME_DIR", Dir() + "/run"},
-      {"HOME", Dir() + "/home"},
-      // Nothing from the caller's session may lead a client to another server.
-      {"PULSE_SERVER", std::nullopt},
-      {"PULSE_SINK", std::nullopt},
-      {"PULSE_COOKIE", std::nullopt},
-      {"PULSE_CLIENTCONFIG", std::nullopt},
-      {"PULSE_RUNTIME_PATH", std::nullopt},
-      {"DISPLAY", std::nullopt},
-      {"WAYLAND_DISPLAY", std::nullopt},
-      // SDL would try other servers first (PipeWire) and fall back to ALSA: only this one.
-      {"SDL_AUDIODRIVER", std::string("pulseaudio")},
-  };
-}
-
 bool PulseDaemon::Answers() const {
   SpawnOptions o;
   o.env = ClientEnv();
@@ -43,12 +26,7 @@ bool PulseDaemon::Answers() const {
 }
 
 bool PulseDaemon::Start(std::string& why) {
-  if (Dir().empty()) {
-    why = "cannot make a temporary folder";
-    return false;
-  }
-  why = PulseUnavailableReason();
-  if (!why.empty()) return false;
+  if (!CanStart(PulseUnavailableReason(), why)) return false;
   SpawnOptions o;
   o.env = ClientEnv();
   o.stdoutPath = Dir() + "/pulseaudio.log";

@@ -22,7 +22,6 @@ class PulseDaemon final : public SoundServer {
   std::vector<pid_t> Pids() override { return {daemon_.Pid()}; }
   // The null sink runs only while a stream plays into it.
   bool RecordsOnlyWhilePlaying() const override { return true; }
-  EnvChanges ClientEnv() const override;
 
  private:
   bool Answers() const;

@@ -33,9 +33,29 @@ bool OnPath(const std::vector<std::string>& programs, std::string& missing) {
 
 SoundServer::SoundServer(const std::string& prefix, uint32_t rate) : dir_(prefix), rate_(rate) {
   if (dir_.Ok()) {
-    mkdir((dir_.Path() + "/run").c_str(), 0700);
+    mkdir(RuntimeDir().c_str(), 0700);
     mkdir((dir_.Path() + "/home").c_str(), 0700);
   }
+}
+
+EnvChanges SoundServer::ClientEnv() const {
+  return {
+      {"XDG_RUNTIME_DIR", RuntimeDir()},
+      {"HOME", Dir() + "/home"},
+      // Nothing from the caller's session may lead a client to another server.
+      {"PULSE_SERVER", std::nullopt},
+      {"PULSE_SINK", std::nullopt},
+      {"PULSE_COOKIE", std::nullopt},
+      {"PULSE_CLIENTCONFIG", std::nullopt},
+      {"PULSE_RUNTIME_PATH", std::nullopt},
+      {"PIPEWIRE_RUNTIME_DIR", std::nullopt},
+      {"PIPEWIRE_REMOTE", std::nullopt},
+      {"DISPLAY", std::nullopt},
+      {"WAYLAND_DISPLAY", std::nullopt},
+      // SDL would try other servers first (PipeWire's own protocol) and fall back to ALSA: it
+      // takes the PulseAudio socket, as the libpulse output does.
+      {"SDL_AUDIODRIVER", std::string("pulseaudio")},
+  };
 }
 
 void SoundServer::ExportToThisProcess() const {
@@ -45,6 +65,11 @@ void SoundServer::ExportToThisProcess() const {
     else
       unsetenv(name.c_str());
   }
+}
+
+bool SoundServer::CanStart(const std::string& unavailable, std::string& why) const {
+  why = Dir().empty() ? "cannot make a temporary folder" : unavailable;
+  return why.empty();
 }
 
 bool SoundServer::DefaultSinkIs(const std::string& sink) const {

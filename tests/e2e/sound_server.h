@@ -41,11 +41,14 @@ class SoundServer {
   // time played), rather than all the time.
   virtual bool RecordsOnlyWhilePlaying() const = 0;
 
-  // The environment under which clients reach this server and nothing else.
-  virtual EnvChanges ClientEnv() const = 0;
+  // The environment under which clients reach this server and nothing else: either kind
+  // answers on a PulseAudio socket in RuntimeDir().
+  EnvChanges ClientEnv() const;
   // Puts ClientEnv() into this process's own environment (for the outputs in the test itself).
   void ExportToThisProcess() const;
   const std::string& Dir() const { return dir_.Path(); }
+  // Its clients' XDG_RUNTIME_DIR, where they find its socket.
+  std::string RuntimeDir() const { return Dir() + "/run"; }
   uint32_t Rate() const { return rate_; }
 
   // Records the sink's monitor as raw 16-bit stereo at the sink's rate into `path`.
@@ -53,6 +56,9 @@ class SoundServer {
 
  protected:
   SoundServer(const std::string& prefix, uint32_t rate);
+  // Whether a Start can be tried: the folder is there and nothing is missing (unavailable,
+  // the kind's reason, is empty); else false with the reason.
+  bool CanStart(const std::string& unavailable, std::string& why) const;
   // True when `pactl info` answers and names `sink` the default.
   bool DefaultSinkIs(const std::string& sink) const;
 

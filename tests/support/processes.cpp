@@ -93,6 +93,14 @@ bool Child::Start(const std::vector<std::string>& argv, const SpawnOptions& opti
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
     if (options.ownProcessGroup) setpgid(0, 0);
+    if (options.openFiles) {
+      const rlimit limit{*options.openFiles, *options.openFiles};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        const int error = errno;
+        [[maybe_unused]] ssize_t n = write(report[1], &error, sizeof error);
+        _exit(127);
+      }
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

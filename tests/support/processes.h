@@ -22,6 +22,9 @@ struct SpawnOptions {
   std::string stdoutPath;        // empty: /dev/null
   std::string stderrPath;        // empty: /dev/null
   bool ownProcessGroup = false;  // so that a signal can go to the child and its children
+  // The child's limit of open descriptors (soft and hard, as `ulimit -n` sets it); else the
+  // test's own.
+  std::optional<rlim_t> openFiles;
 };
 
 class Child {

@@ -199,15 +199,16 @@ NewSoundDialog::NewSoundDialog(NewSoundHost host, QWidget* parent)
   });
   connect(run_, &ImportRun::Made, this,
           [this](const QString& kind, int samples, int rate, double callsPerMinute) {
-            const QLocale english(QLocale::English);
+            // In the user's own way of writing numbers, as the texts are in their language.
+            const QLocale locale;
             madeText_ = kind == QLatin1String("events")
                             ? tr("Built as events: %1 calls at %2 Hz, about %3 a minute.")
                                   .arg(samples)
-                                  .arg(english.toString(rate))
+                                  .arg(locale.toString(rate))
                                   .arg(qRound(callsPerMinute))
                             : tr("Built as a texture: %1 stretches at %2 Hz.")
                                   .arg(samples)
-                                  .arg(english.toString(rate));
+                                  .arg(locale.toString(rate));
           });
   connect(run_, &ImportRun::Finished, this, &NewSoundDialog::BuildFinished);
   connect(kinds_, &QButtonGroup::idClicked, this, [this](int id) {

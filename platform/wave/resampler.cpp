@@ -117,9 +117,16 @@ void Resampler::Push(const int16_t* frame) {
   state_.left[state_.newest] = state_.left[state_.newest + taps_] = frame[0];
   state_.right[state_.newest] = state_.right[state_.newest + taps_] = frame[1];
   ++state_.inputs;
+  state_.silent = frame[0] == 0 && frame[1] == 0 ? std::min(state_.silent + 1, kMaxTaps) : 0;
 }
 
 void Resampler::Produce(int16_t* out) {
+  if (state_.silent >= taps_) {
+    // Every product is a zero: the sums are zero, whatever the phase.
+    out[0] = out[1] = 0;
+    ++state_.outputs;
+    return;
+  }
   const uint64_t position = state_.outputs * down_;
   const uint64_t fraction = position % up_;
   const float* row;
@@ -166,6 +173,7 @@ void Resampler::SkipInputs(uint64_t frames) {
   state_.inputs += frames;
   state_.left.fill(0);
   state_.right.fill(0);
+  state_.silent = kMaxTaps;
 }
 
 void Resampler::SkipOutputs(uint64_t frames) {

@@ -54,6 +54,10 @@ Susurra::Susurra(TSettings& settings, std::unique_ptr<ProfileFiles> profileFiles
 
 Susurra::~Susurra() {
   qApp->removeEventFilter(this);
+  // The layers window shows the panel's layer logic and lets go of it as it goes: it must go
+  // before the panel, which the frame would delete first (its older child).
+  delete layers_;
+  layers_ = nullptr;
 }
 
 void Susurra::InstallCommands() {

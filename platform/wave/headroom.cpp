@@ -154,8 +154,8 @@ bool Headroom::Push(int32_t left, int32_t right, int sources, int16_t* out) {
   const int32_t window = minCount_ > 0 ? minGain_[minHead_] : kUnity;
   // At unity everywhere the gain stays so, and nothing below needs to move.
   if (window != kUnity || held_ != kUnity || smoothSum_ != int64_t{kWindow} * kUnity) {
-    held_ = std::min(window,
-                     static_cast<int32_t>(std::min<int64_t>(kUnity, int64_t{held_} + step_)));
+    held_ =
+        std::min(window, static_cast<int32_t>(std::min<int64_t>(kUnity, int64_t{held_} + step_)));
     smoothSum_ += held_ - smooth_[smoothAt_];
     smooth_[smoothAt_] = held_;
   }
@@ -185,27 +185,35 @@ bool Headroom::Quiet(const int32_t* sums, const uint8_t* sources, uint32_t frame
     return false;
   // The gains found while these go in are those of the frames from kReach before the first
   // on; their peaks reach back kReach - 1 frames more, all within the last kTaps frames in.
+  // Plain loops over plain arrays, so that the compiler takes many samples at once.
   int32_t loudest = Loudest();
-  uint8_t most = 0;
-  for (uint32_t i = 0; i < frames; ++i) {
-    loudest = std::max({loudest, std::abs(sums[2 * i]), std::abs(sums[2 * i + 1])});
-    most = std::max(most, sources[i]);
-  }
+  for (uint32_t i = 0; i < 2 * frames; ++i) loudest = std::max(loudest, std::abs(sums[i]));
   if (int64_t{loudest} * Points().bound <= floor) return true;
   // Or no two sources sound in any of them, nor in the kTaps frames before.
-  for (uint32_t k = 1; k <= 2 * kReach; ++k) most = std::max(most, sums_[(at_ - k) & (kRing - 1)].sources);
+  uint8_t most = 0;
+  for (uint32_t i = 0; i < frames; ++i) most = std::max(most, sources[i]);
+  for (uint32_t k = 1; k <= 2 * kReach; ++k)
+    most = std::max(most, sums_[(at_ - k) & (kRing - 1)].sources);
   return most <= 1;
 }
 
 void Headroom::PassQuietly(const int32_t* sums, const uint8_t* sources, uint32_t frames,
                            int16_t* out) {
-  for (uint32_t i = 0; i < frames; ++i) {
-    const uint64_t t = at_ + i;
-    sums_[t & (kRing - 1)] = Frame{sums[2 * i], sums[2 * i + 1], sources[i]};
-    const Frame& s = sums_[(t - kLookAhead) & (kRing - 1)];
+  // The outputs are the sums of kLookAhead frames earlier: the first ones still in the ring,
+  // the rest in `sums`. Read before the ring takes the new frames, which may overwrite them.
+  const uint32_t fromRing = std::min(frames, kLookAhead);
+  for (uint32_t i = 0; i < fromRing; ++i) {
+    const Frame& s = sums_[(at_ + i - kLookAhead) & (kRing - 1)];
     out[2 * i] = static_cast<int16_t>(Clamp16(s.left));
     out[2 * i + 1] = static_cast<int16_t>(Clamp16(s.right));
   }
+  const int32_t* in = sums;
+  int16_t* to = out + 2 * size_t{fromRing};
+  for (uint32_t i = 0; i < 2 * (frames - fromRing); ++i)
+    to[i] = static_cast<int16_t>(std::clamp<int32_t>(in[i], -32768, 32767));
+  // The ring keeps only the last kRing frames in: those of this run that it can hold.
+  for (uint32_t i = frames > kRing ? frames - kRing : 0; i < frames; ++i)
+    sums_[(at_ + i) & (kRing - 1)] = Frame{sums[2 * i], sums[2 * i + 1], sources[i]};
   at_ += frames;
   smoothAt_ = (smoothAt_ + frames) % kWindow;
   // Every peak found meanwhile was below the ceiling: as if none had been.
@@ -225,7 +233,12 @@ void Headroom::PassQuietly(const int32_t* sums, const uint8_t* sources, uint32_t
 
 uint32_t Headroom::PushMany(const int32_t* sums, const uint8_t* sources, uint32_t frames,
                             int16_t* out) {
-  static_assert(kRing > kLookAhead + kRun, "a run's outputs are still in the ring");
+  // Where nothing needs holding anywhere in the call, it goes through in one piece; else a
+  // run at a time, each quiet run at the cost of a copy and the rest frame by frame.
+  if (frames > kRun && Quiet(sums, sources, frames)) {
+    PassQuietly(sums, sources, frames, out);
+    return frames;
+  }
   uint32_t given = 0;
   for (uint32_t i = 0; i < frames;) {
     const uint32_t n = std::min(frames - i, kRun);
@@ -234,7 +247,8 @@ uint32_t Headroom::PushMany(const int32_t* sums, const uint8_t* sources, uint32_
       given += n;
     } else {
       for (uint32_t k = 0; k < n; ++k)
-        if (Push(sums[2 * (i + k)], sums[2 * (i + k) + 1], sources[i + k], out + 2 * given)) ++given;
+        if (Push(sums[2 * (i + k)], sums[2 * (i + k) + 1], sources[i + k], out + 2 * given))
+          ++given;
     }
     i += n;
   }

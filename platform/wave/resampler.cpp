@@ -25,26 +25,36 @@ double BesselI0(double x) {
   return sum;
 }
 
-// The sum of the products of a[0..n) and b[0..n): eight sums of every eighth product, two
-// vectors of four (GCC's and Clang's vector types), so that each product need not wait for the
-// one before and four are taken at once; the products left over go into the first.
-float Dot(const float* a, const float* b, uint32_t n) {
+// The sums of the products of c[0..n) with l[0..n) and with r[0..n): for each, eight sums of
+// every eighth product, two vectors of four (GCC's and Clang's vector types), so that each
+// product need not wait for the one before and four are taken at once; the products left
+// over go into the first. Both channels in one pass: each coefficient is read once, and the
+// four chains of sums run side by side, each summed in the same order as alone.
+void Dot2(const float* c, const float* l, const float* r, uint32_t n, float& left, float& right) {
   using Four = float __attribute__((vector_size(16)));
-  Four low = {0, 0, 0, 0}, high = {0, 0, 0, 0};
+  Four lowL = {0, 0, 0, 0}, highL = {0, 0, 0, 0}, lowR = {0, 0, 0, 0}, highR = {0, 0, 0, 0};
   uint32_t k = 0;
   for (; k + 8 <= n; k += 8) {
-    Four a0, a1, b0, b1;
-    std::memcpy(&a0, a + k, sizeof a0);
-    std::memcpy(&a1, a + k + 4, sizeof a1);
-    std::memcpy(&b0, b + k, sizeof b0);
-    std::memcpy(&b1, b + k + 4, sizeof b1);
-    low += a0 * b0;
-    high += a1 * b1;
+    Four c0, c1, l0, l1, r0, r1;
+    std::memcpy(&c0, c + k, sizeof c0);
+    std::memcpy(&c1, c + k + 4, sizeof c1);
+    std::memcpy(&l0, l + k, sizeof l0);
+    std::memcpy(&l1, l + k + 4, sizeof l1);
+    std::memcpy(&r0, r + k, sizeof r0);
+    std::memcpy(&r1, r + k + 4, sizeof r1);
+    lowL += c0 * l0;
+    highL += c1 * l1;
+    lowR += c0 * r0;
+    highR += c1 * r1;
   }
-  float rest = 0;
-  for (; k < n; ++k) rest += a[k] * b[k];
-  const Four sum = low + high;
-  return ((sum[0] + sum[1]) + (sum[2] + sum[3])) + rest;
+  float restL = 0, restR = 0;
+  for (; k < n; ++k) {
+    restL += c[k] * l[k];
+    restR += c[k] * r[k];
+  }
+  const Four sumL = lowL + highL, sumR = lowR + highR;
+  left = ((sumL[0] + sumL[1]) + (sumL[2] + sumL[3])) + restL;
+  right = ((sumR[0] + sumR[1]) + (sumR[2] + sumR[3])) + restR;
 }
 
 double Sinc(double x) {
@@ -117,9 +127,16 @@ void Resampler::Push(const int16_t* frame) {
   state_.left[state_.newest] = state_.left[state_.newest + taps_] = frame[0];
   state_.right[state_.newest] = state_.right[state_.newest + taps_] = frame[1];
   ++state_.inputs;
+  state_.silent = frame[0] == 0 && frame[1] == 0 ? std::min(state_.silent + 1, kMaxTaps) : 0;
 }
 
 void Resampler::Produce(int16_t* out) {
+  if (state_.silent >= taps_) {
+    // Every product is a zero: the sums are zero, whatever the phase.
+    out[0] = out[1] = 0;
+    ++state_.outputs;
+    return;
+  }
   const uint64_t position = state_.outputs * down_;
   const uint64_t fraction = position % up_;
   const float* row;
@@ -137,8 +154,10 @@ void Resampler::Produce(int16_t* out) {
   const float* windowRight = &state_.right[oldest];
   float left = 0, right = 0;
   auto accumulate = [&](const float* coefficients) {
-    left += Dot(coefficients, windowLeft, taps_);
-    right += Dot(coefficients, windowRight, taps_);
+    float l = 0, r = 0;
+    Dot2(coefficients, windowLeft, windowRight, taps_, l, r);
+    left += l;
+    right += r;
   };
   if (exact_ || weight == 0.0f) {
     accumulate(row);
@@ -166,6 +185,7 @@ void Resampler::SkipInputs(uint64_t frames) {
   state_.inputs += frames;
   state_.left.fill(0);
   state_.right.fill(0);
+  state_.silent = kMaxTaps;
 }
 
 void Resampler::SkipOutputs(uint64_t frames) {

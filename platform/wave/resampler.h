@@ -30,6 +30,9 @@ class Resampler {
     uint64_t inputs = 0;   // frames pushed (or skipped)
     uint64_t outputs = 0;  // frames made (or skipped)
     uint32_t newest = 0;   // where the newest input frame is in the history
+    // How many of the newest input frames are silent (counted up to kMaxTaps): once the
+    // whole window is, an output is silence without a product taken.
+    uint32_t silent = kMaxTaps;
     // The last Taps() input frames, each channel's samples a ring written twice over (at i
     // and at i + Taps()), so that the window from any frame on lies in one piece.
     std::array<float, 2 * kMaxTaps> left{};

@@ -84,7 +84,9 @@ uint32_t SourceMixer::Render(int16_t* out, uint32_t frames, bool stopAfterFinish
   };
   while (produced < frames) {
     if (out) {
-      while (produced < frames && rs.Ready() > 0) rs.Produce(out + 2 * produced++);
+      // Each output taken lowers Ready() by one: asked once, not before each.
+      for (uint64_t r = rs.Ready(); produced < frames && r > 0; --r)
+        rs.Produce(out + 2 * produced++);
     } else {
       const auto n = static_cast<uint32_t>(std::min<uint64_t>(frames - produced, rs.Ready()));
       rs.SkipOutputs(n);
@@ -101,7 +103,8 @@ uint32_t SourceMixer::Render(int16_t* out, uint32_t frames, bool stopAfterFinish
     const uint32_t got = mixer_.Render(scratch_.data(), n, stopAfterFinish, done);
     for (uint32_t i = 0; i < got; ++i) {
       rs.Push(&scratch_[2 * i]);
-      while (produced < frames && rs.Ready() > 0) rs.Produce(out + 2 * produced++);
+      for (uint64_t r = rs.Ready(); produced < frames && r > 0; --r)
+        rs.Produce(out + 2 * produced++);
     }
   }
   if (out && rise_ < kRampFrames)

@@ -836,13 +836,14 @@ void PulseDevice::Sum(uint64_t first, uint32_t n) {
     const uint64_t stop = std::min({first + n, end, rendered});
     while (f < stop) {
       uint64_t count = stop - f;
-      const int16_t* frames = ahead.Frames(f - start, count);
+      const int16_t* __restrict frames = ahead.Frames(f - start, count);
       const size_t at = f - first;
-      for (uint64_t i = 0; i < count; ++i) {
-        sum_[2 * (at + i)] += frames[2 * i];
-        sum_[2 * (at + i) + 1] += frames[2 * i + 1];
-        ++sources_[at + i];
-      }
+      // Two plain loops over distinct arrays, so that the compiler takes many at once (the
+      // counts are bytes, which could alias anything in one loop).
+      int32_t* __restrict sum = sum_.data() + 2 * at;
+      for (size_t i = 0; i < 2 * count; ++i) sum[i] += frames[i];
+      uint8_t* __restrict sounding = sources_.data() + at;
+      for (size_t i = 0; i < count; ++i) ++sounding[i];
       f += count;
     }
   };

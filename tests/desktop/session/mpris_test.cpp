@@ -184,6 +184,8 @@ TEST_F(MprisTest, VolumeIsTheVolumeSettingAndSettingItActsAsTheSliderDoes) {
 TEST_F(MprisTest, ASliderReleaseWhilePlayingIsNoStopForTheMediaControlsOrTheTray) {
   Method(kPlayer, QStringLiteral("Play"));
   ASSERT_TRUE(Playing());
+  // A round trip first: the start's own change of PlaybackStatus has arrived before the count.
+  ASSERT_EQ(Get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
   changes.seen.clear();
   ops.clear();
   std::vector<QString> tooltips;

@@ -1,6 +1,7 @@
 // The layers' resampler: a tone in the pass band comes out at its level, in time (no delay)
 // and clean; a tone above the lower Nyquist frequency does not come out; the output is the same
-// however it is asked for, and a state put back gives the same output again.
+// however it is asked for, and a state put back gives the same output again; silence is
+// given without computing it exactly where the full computation gives it.
 #include "platform/wave/resampler.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,51 @@ TEST_P(ResamplerTest, TheSameFramesHoweverAskedAndAfterItsStateIsPutBack) {
     again.insert(again.end(), frame, frame + 2);
   }
   EXPECT_EQ(again, whole);
+}
+
+// Where the input falls silent the resampler gives silence without computing it, once its
+// whole window is silent: every output is what the full computation gives (the same
+// resampler with its count of silent frames cleared before each output), at each gap length
+// around the window's, single frames and one channel alone included.
+TEST_P(ResamplerTest, SilenceAndWhatBordersItAreWhatTheFullComputationGives) {
+  const Rates r = GetParam();
+  const uint32_t taps = Resampler(r.in, r.out).Taps();
+  std::vector<int16_t> in;
+  const std::vector<uint32_t> gaps = {1, taps - 2, taps - 1, taps, taps + 1, 3 * taps};
+  for (size_t g = 0; g < gaps.size(); ++g) {
+    // A burst (a single frame, or a run on one channel only), then the gap.
+    const size_t burst = g % 2 == 0 ? 1 : 5;
+    for (size_t i = 0; i < burst; ++i) {
+      in.push_back(static_cast<int16_t>(g % 3 == 1 ? 0 : 20000 - 3000 * static_cast<int>(i)));
+      in.push_back(static_cast<int16_t>(-12000 + 2000 * static_cast<int>(i)));
+    }
+    in.insert(in.end(), 2 * size_t{gaps[g]}, int16_t{0});
+  }
+  Resampler fast(r.in, r.out), full(r.in, r.out);
+  size_t silentOutputs = 0, outputs = 0;
+  auto drain = [&] {
+    int16_t a[2], b[2];
+    while (fast.Ready() > 0) {
+      ASSERT_GT(full.Ready(), 0u);
+      Resampler::State state = full.GetState();
+      state.silent = 0;
+      full.SetState(state);
+      fast.Produce(a);
+      full.Produce(b);
+      ASSERT_EQ(a[0], b[0]) << "output " << outputs;
+      ASSERT_EQ(a[1], b[1]) << "output " << outputs;
+      if (fast.GetState().silent >= taps) ++silentOutputs;
+      ++outputs;
+    }
+  };
+  for (size_t i = 0; i < in.size() / 2; ++i) {
+    drain();
+    fast.Push(&in[2 * i]);
+    full.Push(&in[2 * i]);
+  }
+  drain();
+  // The shortcut was taken, so the comparison above covered it.
+  EXPECT_GT(silentOutputs, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, ResamplerTest, ::testing::ValuesIn(kRates),

@@ -25,11 +25,11 @@ bool PlaySoundFiles::Read(const std::string& fileName, std::vector<uint8_t>& out
     return ReadWholeFile(it->second, kMaxSoundFileBytes, out, &report.reason);
   }
   if (search_) return search_->Read(fileName, out, report);
-  report = {fileName, "No such file or directory"};
+  report = {fileName, OsReason(ENOENT)};
   return false;
 }
 
-void PlayerBoxes::Show(std::string_view text, std::string_view caption, MessageIcon icon) {
+void PlayerBoxes::Show(const UiText& text, const UiText& caption, MessageIcon icon) {
   if (stopFd_ >= 0) {
     pollfd stop{stopFd_, POLLIN, 0};
     if (poll(&stop, 1, 0) == 1) return;

@@ -53,7 +53,7 @@ class PlayerBoxes final : public MessageBoxes {
   // The line that shows what plays on the terminal, ended before a box is written, so that
   // the box has a line of its own.
   void BreakBeforeEachBox(StatusLine* line) { line_ = line; }
-  void Show(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  void Show(const UiText& text, const UiText& caption, MessageIcon icon) override;
 
  private:
   StderrMessageBoxes next_;

@@ -14,6 +14,7 @@
 # platform's backends (SDL, libpulse, X11, D-Bus) are separate libraries above the core.
 
 chirrava_layer(platform
+  FLOOR platform/text
   FLOOR platform/clock platform/messages platform/ui platform/riff platform/process
         platform/files
   FLOOR platform/autostart platform/ini platform/wave platform/saver platform/bus

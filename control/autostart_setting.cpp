@@ -7,12 +7,12 @@
 namespace chv {
 
 bool ApplyStartWithDesktop(TSettings& settings, int16_t wanted, MessageBoxes& boxes) {
-  std::string error;
+  UiText error;
   if (SetAutostart(wanted != 0, error)) {
     settings.StartWithDesktop = wanted != 0 ? 1 : 0;
     return true;
   }
-  boxes.Show(error, "Start with the desktop", MessageIcon::Warning);
+  boxes.Show(error, CHV_TEXT("Preferences", "Start with the desktop"), MessageIcon::Warning);
   settings.StartWithDesktop = AutostartPresent() ? 1 : 0;
   return false;
 }

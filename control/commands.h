@@ -16,6 +16,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/text/ui_text.h"
+
 namespace chv {
 
 inline constexpr int CM_HELPCONTENTS = 2001;
@@ -32,6 +34,9 @@ inline constexpr int CM_TOGGLEPLAY = 25002;
 inline constexpr int CM_PREFERENCES = 25006;
 inline constexpr int CM_LAYERS = 25007;  // the layers window (beyond the original design)
 
+// The texts are English; the menu builder shows each translated from kMenuContext.
+inline constexpr const char* kMenuContext = "Menu";
+
 struct MenuItemSpec {
   int command;       // 0: a separator
   const char* text;  // "&" marks the mnemonic; a tab separates the shortcut text
@@ -46,36 +51,38 @@ namespace menu_detail {
 // New Sound from Recording comes first, as a New command does, in a group of its own: the
 // items below it are about settings files, not sounds. The original items keep their order.
 inline constexpr MenuItemSpec kFile[] = {
-    {CM_NEWSOUND, "New Sound from &Recording..."},
+    {CM_NEWSOUND, CHV_TRANSLATE_NOOP("Menu", "New Sound from &Recording...")},
     {0, nullptr},
-    {CM_FILEOPEN, "&Open Settings..."},
-    {CM_FILESAVE, "&Save Settings"},
-    {CM_FILESAVEAS, "Save Settings &As..."},
+    {CM_FILEOPEN, CHV_TRANSLATE_NOOP("Menu", "&Open Settings...")},
+    {CM_FILESAVE, CHV_TRANSLATE_NOOP("Menu", "&Save Settings")},
+    {CM_FILESAVEAS, CHV_TRANSLATE_NOOP("Menu", "Save Settings &As...")},
     {0, nullptr},
-    {CM_EXIT, "E&xit\tAlt+F4"},
+    {CM_EXIT, CHV_TRANSLATE_NOOP("Menu", "E&xit\tAlt+F4")},
 };
 inline constexpr MenuItemSpec kOptions[] = {
-    {CM_PREFERENCES, "&Preferences..."},
-    {CM_LAYERS, "Sound &Layers..."},
+    {CM_PREFERENCES, CHV_TRANSLATE_NOOP("Menu", "&Preferences...")},
+    {CM_LAYERS, CHV_TRANSLATE_NOOP("Menu", "Sound &Layers...")},
     {0, nullptr},
-    {CM_TIMERENABLE, "Enable &Timer\tCtrl+T"},
+    {CM_TIMERENABLE, CHV_TRANSLATE_NOOP("Menu", "Enable &Timer\tCtrl+T")},
 };
 inline constexpr MenuItemSpec kHelp[] = {
-    {CM_HELPCONTENTS, "&Contents"},
-    {CM_HELPUSING, "&Using help"},
+    {CM_HELPCONTENTS, CHV_TRANSLATE_NOOP("Menu", "&Contents")},
+    {CM_HELPUSING, CHV_TRANSLATE_NOOP("Menu", "&Using help")},
     {0, nullptr},
-    {CM_HELPABOUT, "&About..."},
+    {CM_HELPABOUT, CHV_TRANSLATE_NOOP("Menu", "&About...")},
 };
 }  // namespace menu_detail
 
 inline constexpr std::array<MenuPopupSpec, 3> kMenuBar{{
-    {"&File", menu_detail::kFile},
-    {"&Options", menu_detail::kOptions},
-    {"&Help", menu_detail::kHelp},
+    {CHV_TRANSLATE_NOOP("Menu", "&File"), menu_detail::kFile},
+    {CHV_TRANSLATE_NOOP("Menu", "&Options"), menu_detail::kOptions},
+    {CHV_TRANSLATE_NOOP("Menu", "&Help"), menu_detail::kHelp},
 }};
 
 // The hint shown in the status bar while a menu item (by its command number) or a popup (by
-// the number one below its first command) is highlighted; empty when there is none.
+// the number one below its first command) is highlighted; empty when there is none. English:
+// the status bar shows it translated from kHintContext.
+inline constexpr const char* kHintContext = "Hint";
 std::string_view CommandHint(int number);
 // The same for a popup of kMenuBar.
 std::string_view PopupHint(const MenuPopupSpec& popup);

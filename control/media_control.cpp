@@ -46,17 +46,12 @@ std::string SoundTrackId(std::string_view sound) {
   return path;
 }
 
-std::string TrayToolTip(std::string_view sound, bool playing, std::string_view timer) {
-  std::string tip = "Chirrava";
-  if (sound.empty()) {
-    tip += ": no sound loaded";
-  } else {
-    tip += ": ";
-    tip += sound;
-    tip += playing ? " (playing)" : " (stopped)";
-  }
-  if (!timer.empty()) tip.append("\n").append(timer);
-  return tip;
+UiText TrayToolTip(std::string_view sound, bool playing, const UiText& timer) {
+  UiText tip = sound.empty()   ? CHV_TEXT("Tray", "Chirrava: no sound loaded")
+               : playing ? CHV_TEXT("Tray", "Chirrava: %1 (playing)").Arg(sound)
+                         : CHV_TEXT("Tray", "Chirrava: %1 (stopped)").Arg(sound);
+  if (timer.Empty()) return tip;
+  return CHV_TEXT("Tray", "%1\n%2").Arg(std::move(tip)).Arg(timer);
 }
 
 }  // namespace chv

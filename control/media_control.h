@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/ui_text.h"
+
 namespace chv {
 
 enum class MediaCommand { Play, Pause, PlayPause, Stop };
@@ -54,6 +56,7 @@ class MediaPlayerPort {
 
 // The text of the tray icon's tooltip: the program, the sound and whether it plays, and what
 // the timer will do next on a line of its own when there is something to say.
-std::string TrayToolTip(std::string_view sound, bool playing, std::string_view timer = {});
+// timer is the desktop's own text, already in the user's language.
+UiText TrayToolTip(std::string_view sound, bool playing, const UiText& timer = {});
 
 }  // namespace chv

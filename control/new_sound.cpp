@@ -82,19 +82,22 @@ ImportLine ParseImportLine(std::string_view line) {
   return out;
 }
 
-std::string SoundNameProblem(std::string_view name) {
-  if (name.empty()) return "Give the sound a name.";
+UiText SoundNameProblem(std::string_view name) {
+  if (name.empty()) return CHV_TEXT("NewSound", "Give the sound a name.");
   if (name.size() > kSoundNameMax)
-    return "A sound's name has at most " + std::to_string(kSoundNameMax) +
-           " characters (accented and other letters beyond A to Z count as two or more).";
+    return CHV_TEXT("NewSound",
+                    "A sound's name has at most %1 characters (accented and other letters "
+                    "beyond A to Z count as two or more).")
+        .Arg(std::to_string(kSoundNameMax));
   if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
-    return "A sound's name cannot hold / or \\: it is a file's name, not a folder's.";
+    return CHV_TEXT("NewSound",
+                    "A sound's name cannot hold / or \\: it is a file's name, not a folder's.");
   if (std::any_of(name.begin(), name.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
-    return "A sound's name cannot hold control characters.";
+    return CHV_TEXT("NewSound", "A sound's name cannot hold control characters.");
   // The file's name is the sound's and ".chv": a name ending in a dot makes ".." as well.
   if (!IsPlainFileName(std::string(name) + std::string(kSoundExtension)))
-    return "A sound's name cannot hold two dots in a row, nor end in a dot.";
+    return CHV_TEXT("NewSound", "A sound's name cannot hold two dots in a row, nor end in a dot.");
   return {};
 }
 
@@ -112,7 +115,7 @@ std::string SoundNameForRecording(std::string_view path) {
   name = CutToFit(name, kSoundNameMax);
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
   while (!name.empty() && name.front() == ' ') name.erase(name.begin());
-  return SoundNameProblem(name).empty() ? name : std::string();
+  return SoundNameProblem(name).Empty() ? name : std::string();
 }
 
 SoundClash FindSoundClash(const std::vector<std::string>& searchPath, const std::string& userFolder,

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/ui_text.h"
+
 namespace chv {
 
 // The arguments of `chvtool import` that builds the sound of recording into out, of the kind
@@ -35,11 +37,11 @@ struct ImportLine {
 };
 ImportLine ParseImportLine(std::string_view line);
 
-// Why name cannot be a new sound's name, in a sentence for the user; "" when it can. A sound's
+// Why name cannot be a new sound's name, in a sentence for the user; empty when it can. A sound's
 // name is what the player loads it by: a plain file name (before ".chv") of at most
 // kSoundNameMax bytes (engine/sound_check.h), with no folder separator, no "..", no control
 // characters.
-std::string SoundNameProblem(std::string_view name);
+UiText SoundNameProblem(std::string_view name);
 
 // The name offered for the sound of the recording at path: the recording's file name without
 // its extension, with what a sound's name cannot hold turned into spaces, cut at a

@@ -68,13 +68,17 @@ std::optional<TimerRefusal> CheckTimerTexts(const TimerSettings& typed) {
     const std::string& text = typed.*f.field;
     if (f.rule == TimerTextRule::Minutes) {
       if (!MinutesInRange(text))
-        return TimerRefusal{i, std::string(f.name) + ": enter a whole number of minutes from " +
-                                   std::to_string(kMinMinutes) + " to " +
-                                   std::to_string(kMaxMinutes) + "."};
+        return TimerRefusal{
+            i, CHV_TEXT("Preferences", "%1: enter a whole number of minutes from %2 to %3.")
+                   .Arg(UiText(kTimerFieldContext, f.name))
+                   .Arg(std::to_string(kMinMinutes))
+                   .Arg(std::to_string(kMaxMinutes))};
     } else if (!AdmitsWhileTyping(f.rule, text)) {
-      return TimerRefusal{i, std::string(f.name) +
-                                 ": use only digits, ':', a, p, m and blanks, at most " +
-                                 std::to_string(kTimerTextMaxLength) + " characters."};
+      return TimerRefusal{
+          i, CHV_TEXT("Preferences",
+                      "%1: use only digits, ':', a, p, m and blanks, at most %2 characters.")
+                 .Arg(UiText(kTimerFieldContext, f.name))
+                 .Arg(std::to_string(kTimerTextMaxLength))};
     }
   }
   return std::nullopt;

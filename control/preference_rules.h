@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/ui_text.h"
 #include "settings/settings.h"
 
 namespace chv {
@@ -54,14 +55,20 @@ struct TimerTextField {
   int id;
   std::string TimerSettings::*field;
   TimerTextRule rule;
-  const char* name;  // as the refusal message names the field
+  const char* name;  // as the refusal message names the field (context kTimerFieldContext)
 };
+inline constexpr const char* kTimerFieldContext = "Preferences";
 inline constexpr std::array<TimerTextField, 5> kTimerTextFields{{
-    {174, &TimerSettings::FixedMinutes, TimerTextRule::Minutes, "Fixed play length"},
-    {175, &TimerSettings::PlayMinutes, TimerTextRule::Minutes, "Average play minutes"},
-    {176, &TimerSettings::SleepMinutes, TimerTextRule::Minutes, "Average sleep minutes"},
-    {177, &TimerSettings::StartText, TimerTextRule::TimeOfDay, "Start time"},
-    {178, &TimerSettings::StopText, TimerTextRule::TimeOfDay, "Stop time"},
+    {174, &TimerSettings::FixedMinutes, TimerTextRule::Minutes,
+     CHV_TRANSLATE_NOOP("Preferences", "Fixed play length")},
+    {175, &TimerSettings::PlayMinutes, TimerTextRule::Minutes,
+     CHV_TRANSLATE_NOOP("Preferences", "Average play minutes")},
+    {176, &TimerSettings::SleepMinutes, TimerTextRule::Minutes,
+     CHV_TRANSLATE_NOOP("Preferences", "Average sleep minutes")},
+    {177, &TimerSettings::StartText, TimerTextRule::TimeOfDay,
+     CHV_TRANSLATE_NOOP("Preferences", "Start time")},
+    {178, &TimerSettings::StopText, TimerTextRule::TimeOfDay,
+     CHV_TRANSLATE_NOOP("Preferences", "Stop time")},
 }};
 
 // Whether text may stand in the edit while the user types: for minutes digits after at most
@@ -70,7 +77,7 @@ bool AdmitsWhileTyping(TimerTextRule rule, std::string_view text);
 
 struct TimerRefusal {
   size_t field;  // index into kTimerTextFields
-  std::string message;
+  UiText message;
 };
 // The first of the five texts that OK cannot accept, with the message that says why; none
 // when all are accepted.

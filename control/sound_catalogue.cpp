@@ -19,7 +19,7 @@ void SoundCatalogue::Reset(std::vector<std::string> names) {
   names_ = std::move(names);
   const std::lock_guard lock(mutex_);
   states_.assign(names_.size(), State::Unchecked);
-  whys_.assign(names_.size(), std::string());
+  whys_.assign(names_.size(), UiText());
 }
 
 SoundCatalogue::Entry SoundCatalogue::At(size_t i) const {
@@ -37,7 +37,7 @@ void SoundCatalogue::Check(size_t i) {
   const SoundVerdict verdict = ExamineSound(files_, names_[i]);
   const std::lock_guard lock(mutex_);
   states_[i] = verdict.Usable() ? State::Usable : State::Unusable;
-  whys_[i] = verdict.Usable() ? std::string() : verdict.Message();
+  whys_[i] = verdict.Usable() ? UiText() : verdict.Message();
 }
 
 bool SoundCatalogue::Usable(size_t i) {
@@ -49,7 +49,7 @@ bool SoundCatalogue::Usable(size_t i) {
 void SoundCatalogue::MarkGone(size_t i) {
   const std::lock_guard lock(mutex_);
   states_.at(i) = State::Gone;
-  whys_.at(i).clear();
+  whys_.at(i) = UiText();
 }
 
 void SoundCatalogue::CheckInBackground(std::function<void(size_t)> checked) {

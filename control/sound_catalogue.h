@@ -28,7 +28,7 @@ class SoundCatalogue {
   struct Entry {
     std::string name;  // the file's own name bytes, without ".chv"
     State state = State::Unchecked;
-    std::string why;  // for an unusable entry: what loading it says, two lines
+    UiText why;       // for an unusable entry: what loading it says, two lines
   };
 
   // files is read on the catalogue's thread as well as the caller's, so its Read must allow
@@ -67,7 +67,7 @@ class SoundCatalogue {
   std::vector<std::string> names_;  // changed only by Reset, with no check running
   mutable std::mutex mutex_;
   std::vector<State> states_;
-  std::vector<std::string> whys_;
+  std::vector<UiText> whys_;
   std::atomic<bool> stop_{false};
   std::thread worker_;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/files/no_case.h"
+#include "platform/text/ui_text.h"
 
 namespace chv {
 
@@ -14,10 +15,10 @@ const VersionBlock& ProgramVersionBlock() {
          {"FileDescription", "Chirrava ambient sound player"},
          {"ProductName", "Chirrava (TM)"},
          {"ProductVersion", CHIRRAVA_PRODUCT_VERSION},
-         {"LegalCopyright",
-          "Copyright \u00A9 2026 the Chirrava developers.\n"
-          "Free software: GNU GPL 3 or later.\n"
-          "This program comes with NO WARRANTY."}}}},
+         {"LegalCopyright", CHV_TRANSLATE_NOOP("About",
+                                               "Copyright \u00A9 2026 the Chirrava developers.\n"
+                                               "Free software: GNU GPL 3 or later.\n"
+                                               "This program comes with NO WARRANTY.")}}}},
   };
   return block;
 }

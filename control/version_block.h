@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/ui_text.h"
+
 namespace chv {
 
 struct VersionStringTable {
@@ -48,8 +50,10 @@ class ProjectRCVersion {
   uint32_t translation_ = 0;
 };
 
-// The text the About box's dialog gives its version line.
-inline constexpr std::string_view kVersionTemplate = "Version ";
+// The text the About box's dialog gives its version line. The block's LegalCopyright and this
+// are English; the About box shows them translated from kAboutContext.
+inline constexpr const char* kAboutContext = "About";
+inline constexpr std::string_view kVersionTemplate = CHV_TRANSLATE_NOOP("About", "Version ");
 // The longest version line the box shows; a longer one is cut.
 inline constexpr size_t kMaxVersionLine = 127;
 

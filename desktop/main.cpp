@@ -17,6 +17,7 @@
 #include "desktop/app/application.h"
 #include "desktop/app/desktop_integration.h"
 #include "desktop/kit/display_opening.h"
+#include "desktop/kit/translation.h"
 #include "desktop/session/single_instance.h"
 #include "desktop/session/stop_signal_notifier.h"
 #include "desktop/windows/main_window.h"
@@ -43,7 +44,7 @@ namespace {
 int RunProgram(chv::LiveOutput& output, int stopFd, const chv::DesktopOptions& options) {
   // Taken from the start, so that a stop signal also closes a box shown before the window.
   chv::StopSignals stop(stopFd);
-  QString refusal;
+  chv::UiText refusal;
   const QString place = chv::SingleInstance::DefaultDirectory(refusal);
   if (place.isEmpty()) {
     chv::ReportNoSingleInstance(refusal, stop);
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
   QApplication qapp(qtArgc, qtArgv);
   opening.Opened();
   QApplication::setApplicationName(QStringLiteral("Chirrava"));
+  // The user's language, from the locale: before any window or box is made.
+  chv::InstallTranslations();
   // The launcher's name: the desktop finds the program's icon and name by it.
   QApplication::setDesktopFileName(chv::MprisService::kDesktopEntry);
   // The main window ends the program, not the last window: the help viewer may outlive it

@@ -16,9 +16,9 @@ uint32_t Le32(const uint8_t* p) {
   return Le16(p) | static_cast<uint32_t>(Le16(p + 2)) << 16;
 }
 
-bool Fault(ChvFault& fault, const char* text, const char* caption, std::string detail) {
-  fault.text = text;
-  fault.caption = caption;
+bool Fault(ChvFault& fault, UiText text, UiText caption, UiText detail) {
+  fault.text = std::move(text);
+  fault.caption = std::move(caption);
   fault.detail = std::move(detail);
   return false;
 }
@@ -41,17 +41,21 @@ std::string Quoted(std::span<const uint8_t> bytes, size_t at) {
 }
 
 // Why no RIFF form "chv_" starts the file.
-std::string RiffProblem(std::span<const uint8_t> b) {
-  if (b.empty()) return "the file is empty";
+UiText RiffProblem(std::span<const uint8_t> b) {
+  if (b.empty()) return CHV_TEXT("SoundFile", "the file is empty");
   if (b.size() < 12)
-    return "only " + std::to_string(b.size()) + " bytes, too few for a RIFF header";
-  if (Quoted(b, 0) != "\"RIFF\"") return "not a RIFF file: it starts with " + Quoted(b, 0);
-  if (Quoted(b, 8) != "\"chv_\"") return "a RIFF file of form " + Quoted(b, 8) + ", not \"chv_\"";
+    return CHV_TEXT("SoundFile", "only %1 bytes, too few for a RIFF header")
+        .Arg(std::to_string(b.size()));
+  if (Quoted(b, 0) != "\"RIFF\"")
+    return CHV_TEXT("SoundFile", "not a RIFF file: it starts with %1").Arg(Quoted(b, 0));
+  if (Quoted(b, 8) != "\"chv_\"")
+    return CHV_TEXT("SoundFile", "a RIFF file of form %1, not \"chv_\"").Arg(Quoted(b, 8));
   const uint64_t claimed = Le32(b.data() + 4);
   if (claimed > b.size() - 8)
-    return "cut short: its RIFF chunk claims " + std::to_string(claimed) + " bytes, " +
-           std::to_string(b.size() - 8) + " follow";
-  return "no RIFF form \"chv_\" where one is searched";
+    return CHV_TEXT("SoundFile", "cut short: its RIFF chunk claims %1 bytes, %2 follow")
+        .Arg(std::to_string(claimed))
+        .Arg(std::to_string(b.size() - 8));
+  return CHV_TEXT("SoundFile", "no RIFF form \"chv_\" where one is searched");
 }
 
 // The chunks of the form in file order, as far as their headers can be read.
@@ -75,25 +79,35 @@ std::vector<SeenChunk> FormChunks(std::span<const uint8_t> b, const RiffChunk& f
   return seen;
 }
 
-std::string Where(const SeenChunk& c) {
-  return c.id + " at byte " + std::to_string(c.at);
+UiText Where(const SeenChunk& c) {
+  return CHV_TEXT("SoundFile", "%1 at byte %2").Arg(c.id).Arg(std::to_string(c.at));
 }
 
-std::string CutShort(const SeenChunk& c) {
-  return Where(c) + " claims " + std::to_string(c.size) + " bytes, " + std::to_string(c.available) +
-         " follow";
+UiText CutShort(const SeenChunk& c) {
+  return CHV_TEXT("SoundFile", "%1 at byte %2 claims %3 bytes, %4 follow")
+      .Arg(c.id)
+      .Arg(std::to_string(c.at))
+      .Arg(std::to_string(c.size))
+      .Arg(std::to_string(c.available));
 }
 
 // Why a chunk the loader needs was not found: a chunk cut short on the way, or the list of
 // what the form holds.
-std::string MissingChunk(std::span<const uint8_t> b, const RiffChunk& form, const char* id) {
+UiText MissingChunk(std::span<const uint8_t> b, const RiffChunk& form, const char* id) {
   const std::vector<SeenChunk> seen = FormChunks(b, form);
   for (const SeenChunk& c : seen)
     if (c.available < c.size) return CutShort(c);
-  std::string detail = std::string("no \"") + id + "\" chunk where it is searched; the form holds ";
-  if (seen.empty()) return detail + "nothing";
-  for (size_t i = 0; i < seen.size(); ++i) detail += (i ? ", " : "") + Where(seen[i]);
-  return detail;
+  const std::string quoted = std::string("\"") + id + "\"";
+  if (seen.empty())
+    return CHV_TEXT("SoundFile", "no %1 chunk where it is searched; the form holds nothing")
+        .Arg(quoted);
+  // The list is one value: its items are put together the same way in every language.
+  UiText list = Where(seen[0]);
+  for (size_t i = 1; i < seen.size(); ++i)
+    list = CHV_TEXT("SoundFile", "%1, %2").Arg(std::move(list)).Arg(Where(seen[i]));
+  return CHV_TEXT("SoundFile", "no %1 chunk where it is searched; the form holds %2")
+      .Arg(quoted)
+      .Arg(std::move(list));
 }
 
 ChunkPlace PlaceOf(const RiffChunk& chunk) {
@@ -102,25 +116,31 @@ ChunkPlace PlaceOf(const RiffChunk& chunk) {
 
 // The first "data" chunk at the top level of the file after the form, with how many more
 // follow it; "" when there is none.
-std::string DataPastTheForm(std::span<const uint8_t> b, const RiffChunk& form) {
+UiText DataPastTheForm(std::span<const uint8_t> b, const RiffChunk& form) {
   const size_t formEnd = form.bodyEnd + (form.cksize & 1);
-  std::string first;
+  UiText first;
   size_t more = 0;
   for (size_t at = formEnd; at + 8 <= b.size();) {
     const uint32_t size = Le32(b.data() + at + 4);
     if (Quoted(b, at) == "\"data\"") {
-      if (first.empty())
-        first = "\"data\" at byte " + std::to_string(at) + ", " + std::to_string(size) +
-                " bytes, lies after the RIFF form, which ends at byte " +
-                std::to_string(form.bodyEnd) + ", and is not read";
+      if (first.Empty())
+        first = CHV_TEXT("SoundFile",
+                         "\"data\" at byte %1, %2 bytes, lies after the RIFF form, which ends at "
+                         "byte %3, and is not read")
+                    .Arg(std::to_string(at))
+                    .Arg(std::to_string(size))
+                    .Arg(std::to_string(form.bodyEnd));
       else
         ++more;
     }
     at += 8 + size_t{size} + (size & 1);
   }
-  if (more > 0)
-    first +=
-        "; " + std::to_string(more) + " more \"data\" chunk" + (more == 1 ? "" : "s") + " after it";
+  if (more == 1)
+    return CHV_TEXT("SoundFile", "%1; 1 more \"data\" chunk after it").Arg(std::move(first));
+  if (more > 1)
+    return CHV_TEXT("SoundFile", "%1; %2 more \"data\" chunks after it")
+        .Arg(std::move(first))
+        .Arg(std::to_string(more));
   return first;
 }
 
@@ -147,7 +167,8 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault) {
   RiffReader riff(bytes);
   RiffChunk form, chunk;
   if (!riff.DescendRiff(StringToFourCC("chv_"), form))
-    return Fault(fault, "can't descend riff", "Chirrava initdat", RiffProblem(bytes));
+    return Fault(fault, CHV_TEXT("Engine", "can't descend riff"),
+                 CHV_TEXT("Engine", "Chirrava initdat"), RiffProblem(bytes));
   fault.enteredForm = true;
 
   if (riff.Descend(StringToFourCC("vers"), form, chunk)) {
@@ -161,11 +182,13 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault) {
       return false;
     }
     if (!riff.Ascend(chunk))
-      return Fault(fault, "can't ascend vers", "bnplay", "\"vers\" runs past the end of the form");
+      return Fault(fault, CHV_TEXT("Engine", "can't ascend vers"), CHV_TEXT("Engine", "bnplay"),
+                   CHV_TEXT("SoundFile", "\"vers\" runs past the end of the form"));
   }
 
   if (!riff.Descend(StringToFourCC("rule"), form, chunk))
-    return Fault(fault, "can't descend rule", "bnplay", MissingChunk(bytes, form, "rule"));
+    return Fault(fault, CHV_TEXT("Engine", "can't descend rule"), CHV_TEXT("Engine", "bnplay"),
+                 MissingChunk(bytes, form, "rule"));
   out.rulePlace = PlaceOf(chunk);
   const size_t records = chunk.cksize / kRuleRecordBytes;
   out.rules.resize(records);
@@ -179,36 +202,47 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault) {
       out.reserved[i][w - kRuleWordsUsed] = static_cast<int16_t>(Le16(record + 2 * w));
   }
   if (!riff.Ascend(chunk))
-    return Fault(fault, "can't ascend rule", "bnplay", "\"rule\" runs past the end of the form");
+    return Fault(fault, CHV_TEXT("Engine", "can't ascend rule"), CHV_TEXT("Engine", "bnplay"),
+                 CHV_TEXT("SoundFile", "\"rule\" runs past the end of the form"));
 
   if (!riff.Descend(StringToFourCC("fmt "), form, chunk))
-    return Fault(fault, "can't descend fmt_", "bnplay", MissingChunk(bytes, form, "fmt "));
+    return Fault(fault, CHV_TEXT("Engine", "can't descend fmt_"), CHV_TEXT("Engine", "bnplay"),
+                 MissingChunk(bytes, form, "fmt "));
   out.fmtPlace = PlaceOf(chunk);
   const size_t fmtAt = out.fmtPlace.at;
   out.fmtBody.resize(chunk.cksize);
   riff.Read(chunk, out.fmtBody.data(), out.fmtBody.size());
   if (!riff.Ascend(chunk))
-    return Fault(fault, "can't ascend fmt_", "bnplay", "\"fmt \" runs past the end of the form");
+    return Fault(fault, CHV_TEXT("Engine", "can't ascend fmt_"), CHV_TEXT("Engine", "bnplay"),
+                 CHV_TEXT("SoundFile", "\"fmt \" runs past the end of the form"));
   out.format = FormatFromBody(out.fmtBody);
-  const std::string fmtWhere = "\"fmt \" at byte " + std::to_string(fmtAt);
   // nChannels is bytes 2 and 3 of the body: a shorter body does not hold it at all.
   if (out.fmtBody.size() < 4)
-    return Fault(fault, "Unrecognized fmt_: nChannels", "bnplay",
-                 fmtWhere + " is " + std::to_string(out.fmtBody.size()) +
-                     " bytes, too short to hold nChannels (a format has " +
-                     std::to_string(kFmtMinBytes) + ")");
+    return Fault(fault, CHV_TEXT("Engine", "Unrecognized fmt_: nChannels"),
+                 CHV_TEXT("Engine", "bnplay"),
+                 CHV_TEXT("SoundFile",
+                          "\"fmt \" at byte %1 is %2 bytes, too short to hold nChannels (a format "
+                          "has %3)")
+                     .Arg(std::to_string(fmtAt))
+                     .Arg(std::to_string(out.fmtBody.size()))
+                     .Arg(std::to_string(kFmtMinBytes)));
   if (out.format.nChannels == 0 || out.format.nChannels > 2)
-    return Fault(fault, "Unrecognized fmt_: nChannels", "bnplay",
-                 fmtWhere + ", " + std::to_string(out.fmtBody.size()) + " bytes: nChannels is " +
-                     std::to_string(out.format.nChannels) + "; a sound has 1 or 2");
+    return Fault(fault, CHV_TEXT("Engine", "Unrecognized fmt_: nChannels"),
+                 CHV_TEXT("Engine", "bnplay"),
+                 CHV_TEXT("SoundFile", "\"fmt \" at byte %1, %2 bytes: nChannels is %3; a sound has 1 or 2")
+                     .Arg(std::to_string(fmtAt))
+                     .Arg(std::to_string(out.fmtBody.size()))
+                     .Arg(std::to_string(out.format.nChannels)));
 
   while (out.samples.size() < kMaxSamples && riff.Descend(StringToFourCC("data"), form, chunk)) {
     std::vector<uint8_t> sample(chunk.cksize);
     if (sample.empty() || riff.Read(chunk, sample.data(), sample.size()) == 0)
-      return Fault(fault, "can't read data", "bnplay",
-                   "\"data\" at byte " + std::to_string(chunk.dataOffset - 8) + " is empty");
+      return Fault(fault, CHV_TEXT("Engine", "can't read data"), CHV_TEXT("Engine", "bnplay"),
+                   CHV_TEXT("SoundFile", "\"data\" at byte %1 is empty")
+                       .Arg(std::to_string(chunk.dataOffset - 8)));
     if (!riff.Ascend(chunk))
-      return Fault(fault, "can't ascend data", "bnplay", "\"data\" runs past the end of the form");
+      return Fault(fault, CHV_TEXT("Engine", "can't ascend data"), CHV_TEXT("Engine", "bnplay"),
+                   CHV_TEXT("SoundFile", "\"data\" runs past the end of the form"));
     out.samples.push_back(std::move(sample));
     out.samplePlaces.push_back(PlaceOf(chunk));
   }
@@ -218,13 +252,16 @@ bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault) {
   for (const SeenChunk& c : seen) {
     if (c.id != "\"data\"") continue;
     if (c.at >= riff.Position() && c.available < c.size && out.samples.size() < kMaxSamples)
-      return Fault(fault, "can't read data", "bnplay", CutShort(c));
-    if (c.at < fmtAt && fault.detail.empty())
-      fault.detail = Where(c) + " comes before \"fmt \" and is not read";
+      return Fault(fault, CHV_TEXT("Engine", "can't read data"), CHV_TEXT("Engine", "bnplay"),
+                   CutShort(c));
+    if (c.at < fmtAt && fault.detail.Empty())
+      fault.detail = CHV_TEXT("SoundFile", "%1 at byte %2 comes before \"fmt \" and is not read")
+                         .Arg(c.id)
+                         .Arg(std::to_string(c.at));
   }
   // A sample after the end of the form (a writer that did not count it in the RIFF size) is
   // outside what the search looks at.
-  if (fault.detail.empty() && out.samples.size() < kMaxSamples)
+  if (fault.detail.Empty() && out.samples.size() < kMaxSamples)
     fault.detail = DataPastTheForm(bytes, form);
   return true;
 }

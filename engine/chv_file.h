@@ -12,6 +12,8 @@
 #include "engine/rule.h"
 #include "platform/wave/wave.h"
 
+#include "platform/text/ui_text.h"
+
 namespace chv {
 
 inline constexpr int kMaxRules = 15;
@@ -53,9 +55,9 @@ struct ChvFile {
 struct ChvFault {
   bool enteredForm = false;  // the RIFF form was found (a version check happened or may)
   bool tooNew = false;
-  std::string text;
-  std::string caption;
-  std::string detail;
+  UiText text;
+  UiText caption;
+  UiText detail;
 };
 
 bool ParseChv(std::span<const uint8_t> bytes, ChvFile& out, ChvFault& fault);
@@ -71,7 +73,7 @@ struct ChvProblem {
     SampleNumber,  // a rule names a sample the file does not have
     Sample,        // the "data" chunk of sample `sample`
   };
-  std::string text;
+  UiText text;
   Part part = Part::Rules;
   size_t sample = 0;
 };
@@ -82,7 +84,7 @@ std::vector<ChvProblem> FindChvProblems(const ChvFile& file);
 // The chunk a problem lies in, with its offset and claimed size: "fmt " at byte 36, 16
 // bytes. notes are what ParseChv noted of chunks it did not read, which explain a missing
 // sample. "" when the file was not read from bytes.
-std::string ProblemPlace(const ChvFile& file, const ChvProblem& problem, const std::string& notes);
+UiText ProblemPlace(const ChvFile& file, const ChvProblem& problem, const UiText& notes);
 
 std::vector<uint8_t> WriteChv(const ChvFile& file);
 

@@ -21,7 +21,7 @@ SoundEngine::~SoundEngine() {
   freedat();
 }
 
-bool SoundEngine::Fail(const char* text, const char* caption) {
+bool SoundEngine::Fail(const UiText& text, const UiText& caption) {
   boxes_.Show(text, caption);
   return false;
 }
@@ -45,7 +45,7 @@ bool SoundEngine::initdat(std::string_view soundName) {
     sound_.tooNew = true;
     return false;  // reported by bnplay
   }
-  if (!verdict.Usable()) return Fail(verdict.Message().c_str(), verdict.caption.c_str());
+  if (!verdict.Usable()) return Fail(verdict.Message(), verdict.caption);
 
   for (int s = 0; s < kSlots; ++s) {
     stream_.dataHdr[s] = WAVEHDR{};
@@ -61,7 +61,8 @@ bool SoundEngine::initdat(std::string_view soundName) {
   const PCMWAVEFORMAT& f = file.format;
   for (size_t k = 0; k < file.samples.size(); ++k) {
     sound_.sampleData[k] = allocator_.Allocate(LoadedSound::kSampleBufferBytes);
-    if (!sound_.sampleData[k]) return Fail("can't read data", "bnplay");
+    if (!sound_.sampleData[k])
+      return Fail(CHV_TEXT("Engine", "can't read data"), CHV_TEXT("Engine", "bnplay"));
     std::memset(sound_.sampleData[k].get(), 0, LoadedSound::kSampleBufferBytes);
     std::memcpy(sound_.sampleData[k].get(), file.samples[k].data(), file.samples[k].size());
     sound_.sampleLen[k] = static_cast<uint16_t>(file.samples[k].size());
@@ -74,20 +75,22 @@ bool SoundEngine::initdat(std::string_view soundName) {
 
   for (auto& buffer : sound_.pauseBuf) {
     buffer = allocator_.Allocate(sound_.bytesPerSec);
-    if (!buffer) return Fail("can't alloc pause", "initdat");
+    if (!buffer) return Fail(CHV_TEXT("Engine", "can't alloc pause"), CHV_TEXT("Engine", "initdat"));
     std::memset(buffer.get(), f.wBitsPerSample == 8 ? 0x80 : 0, sound_.bytesPerSec);
   }
   for (auto& buffer : sound_.mixBuf) {
     buffer = allocator_.Allocate(kSampleCapacity);
-    if (!buffer) return Fail("can't alloc mix dat", "initdat");
+    if (!buffer)
+      return Fail(CHV_TEXT("Engine", "can't alloc mix dat"), CHV_TEXT("Engine", "initdat"));
   }
   for (int s = 0; s < kSlots; ++s) stream_.pauseHdr[s].lpData = sound_.pauseBuf[s].get();
 
   ResetSlots();
 
   if (waveOut_.GetDevCaps(0) != MMSYSERR_NOERROR)
-    return Fail("Can't get Wave device capabilities.\nIs sound card correctly configured?",
-                "initdat Chirrava");
+    return Fail(CHV_TEXT("Engine",
+                         "Can't get Wave device capabilities.\nIs sound card correctly configured?"),
+                CHV_TEXT("Engine", "initdat Chirrava"));
 
   sound_.waveFormat = f;
   sound_.waveFormat.wFormatTag = WAVE_FORMAT_PCM;

@@ -5,23 +5,26 @@
 
 namespace chv {
 
-void SoundEngine::FailPlay(const char* text, StartFailure why) {
+void SoundEngine::FailPlay(const UiText& text, StartFailure why) {
   hWaveOut.reset();
   // Reported before the box: the box handles messages while it is open, and a start made
   // meanwhile (the media keys' Play) must not be latched as stopped when it closes.
   observer_.StartFailed(why);
-  boxes_.Show(text, "Chirrava bnplay");
+  boxes_.Show(text, CHV_TEXT("Engine", "Chirrava bnplay"));
 }
 
 void SoundEngine::bnplay() {
   if (sound_.tooNew)
-    return FailPlay("This sound requires an updated version of Chirrava.", StartFailure::TooNew);
+    return FailPlay(CHV_TEXT("Engine", "This sound requires an updated version of Chirrava."),
+                    StartFailure::TooNew);
   if (hWaveOut) return;
-  if (!loaded_) return FailPlay("No sound is loaded.", StartFailure::NotLoaded);
+  if (!loaded_) return FailPlay(CHV_TEXT("Engine", "No sound is loaded."), StartFailure::NotLoaded);
   std::unique_ptr<WaveOutDevice> device;
   if (waveOut_.Open(device, 0, sound_.waveFormat, window_) != MMSYSERR_NOERROR || !device)
     return FailPlay(
-        "Can't open wave device.\nIf present, may already be used by another application.",
+        CHV_TEXT(
+            "Engine",
+            "Can't open wave device.\nIf present, may already be used by another application."),
         StartFailure::NoDevice);
   hWaveOut = std::move(device);
   volume(Volume(), 0);
@@ -33,10 +36,12 @@ void SoundEngine::bnplay() {
 
 bool SoundEngine::StopDevice() {
   hWaveOut->BreakLoop();
-  if (hWaveOut->Reset() != MMSYSERR_NOERROR) return Fail("Can't reset wav", "bnstop");
+  if (hWaveOut->Reset() != MMSYSERR_NOERROR)
+    return Fail(CHV_TEXT("Engine", "Can't reset wav"), CHV_TEXT("Engine", "bnstop"));
   for (auto& h : stream_.dataHdr) hWaveOut->UnprepareHeader(h);
   for (auto& h : stream_.pauseHdr) hWaveOut->UnprepareHeader(h);
-  if (hWaveOut->Close() != MMSYSERR_NOERROR) return Fail("Can't close wav", "bnstop");
+  if (hWaveOut->Close() != MMSYSERR_NOERROR)
+    return Fail(CHV_TEXT("Engine", "Can't close wav"), CHV_TEXT("Engine", "bnstop"));
   hWaveOut.reset();
   return true;
 }
@@ -76,7 +81,9 @@ void SoundEngine::volume(int16_t level, int16_t pan) {
   const uint32_t value = (right * 512) << 16 | (left * 512);
   uint32_t id = 0;
   if (hWaveOut->GetID(id) != MMSYSERR_NOERROR) {
-    Fail("Can't get wave device id.\nAre your sound card drivers properly installed?", "volume");
+    Fail(CHV_TEXT("Engine",
+                  "Can't get wave device id.\nAre your sound card drivers properly installed?"),
+         CHV_TEXT("Engine", "volume"));
     return;
   }
   if (id == WAVE_MAPPER) id = 0;
@@ -99,10 +106,10 @@ void SoundEngine::EvDeviceLost(uintptr_t device) {
   // and a Play meanwhile (the media keys, the output back) starts another device, which the
   // report of this one must not latch as stopped once the box is closed.
   observer_.DeviceLost();
-  boxes_.Show(
-      "The sound output has gone away, so the sound was stopped.\n"
-      "Press Play when the sound output is back.",
-      "Chirrava bnplay");
+  boxes_.Show(CHV_TEXT("Engine",
+                       "The sound output has gone away, so the sound was stopped.\n"
+                       "Press Play when the sound output is back."),
+              CHV_TEXT("Engine", "Chirrava bnplay"));
 }
 
 bool SoundEngine::HandleMessage(const Message& message) {

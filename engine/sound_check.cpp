@@ -6,15 +6,15 @@ namespace chv {
 
 namespace {
 
-SoundVerdict Refused(std::string text, std::string caption, std::string file, std::string reason) {
+SoundVerdict Refused(UiText text, UiText caption, std::string file, UiText reason) {
   return {SoundVerdict::Kind::Unusable, std::move(text), std::move(caption), std::move(file),
           std::move(reason)};
 }
 
 }  // namespace
 
-std::string SoundVerdict::Message() const {
-  return text + "\n" + file + ": " + reason;
+UiText SoundVerdict::Message() const {
+  return CHV_TEXT("Engine", "%1\n%2").Arg(text).Arg(PathAndReason(file, reason));
 }
 
 SoundVerdict ExamineSound(SoundFiles& files, std::string_view soundName, ChvFile& file) {
@@ -22,27 +22,32 @@ SoundVerdict ExamineSound(SoundFiles& files, std::string_view soundName, ChvFile
   const std::string name(soundName);
   // A longer name would be cut to another sound's name (and play that one instead).
   if (name.empty() || name.size() > kSoundNameMax)
-    return Refused(
-        "can't open .chv file", "Chirrava initdat", name + ".chv",
-        name.empty() ? "the sound has no name"
-                     : "a sound name has at most " + std::to_string(kSoundNameMax) + " characters");
+    return Refused(CHV_TEXT("Engine", "can't open .chv file"), CHV_TEXT("Engine", "Chirrava initdat"),
+                   name + ".chv",
+                   name.empty() ? CHV_TEXT("Engine", "the sound has no name")
+                                : CHV_TEXT("Engine", "a sound name has at most %1 characters")
+                                      .Arg(std::to_string(kSoundNameMax)));
   std::vector<uint8_t> bytes;
   SoundFileReport report;
   if (!files.Read(name + ".chv", bytes, report))
-    return Refused("can't open .chv file", "Chirrava initdat", report.file, report.reason);
+    return Refused(CHV_TEXT("Engine", "can't open .chv file"), CHV_TEXT("Engine", "Chirrava initdat"),
+                   report.file, report.reason);
 
   ChvFault fault;
   const bool parsed = ParseChv(bytes, file, fault);
   if (fault.tooNew)
-    return {SoundVerdict::Kind::TooNew, "This sound requires an updated version of Chirrava.",
-            "Chirrava bnplay", report.file,
-            "format version " + std::to_string(file.version) + "; this program plays 0 and 1"};
+    return {SoundVerdict::Kind::TooNew,
+            CHV_TEXT("Engine", "This sound requires an updated version of Chirrava."),
+            CHV_TEXT("Engine", "Chirrava bnplay"), report.file,
+            CHV_TEXT("Engine", "format version %1; this program plays 0 and 1")
+                .Arg(std::to_string(file.version))};
   if (!parsed) return Refused(fault.text, fault.caption, report.file, fault.detail);
   const std::vector<ChvProblem> problems = FindChvProblems(file);
   if (!problems.empty()) {
-    std::string where = ProblemPlace(file, problems.front(), fault.detail);
-    return Refused(problems.front().text, "Chirrava initdat", report.file,
-                   where.empty() ? "a limit of the format is broken" : std::move(where));
+    UiText where = ProblemPlace(file, problems.front(), fault.detail);
+    return Refused(problems.front().text, CHV_TEXT("Engine", "Chirrava initdat"), report.file,
+                   where.Empty() ? CHV_TEXT("Engine", "a limit of the format is broken")
+                                 : std::move(where));
   }
   SoundVerdict usable;
   usable.kind = SoundVerdict::Kind::Usable;

@@ -18,14 +18,14 @@ struct SoundVerdict {
     Unusable,  // refused by the load with text
   };
   Kind kind = Kind::Unusable;
-  std::string text;     // the loader's message: its own line of the original
-  std::string caption;  // the box's caption
-  std::string file;     // the file read or tried (the name asked for when none was found)
-  std::string reason;   // what exactly is wrong
+  UiText text;       // the loader's message: its own line of the original
+  UiText caption;    // the box's caption
+  std::string file;  // the file read or tried (the name asked for when none was found)
+  UiText reason;     // what exactly is wrong
 
   bool Usable() const { return kind == Kind::Usable; }
   // The box's text: the loader's line, then the file and the reason.
-  std::string Message() const;
+  UiText Message() const;
 };
 
 // Reads soundName's file (".chv" appended) through files and checks it, all as initdat does;

@@ -120,8 +120,8 @@ class SoundEngine {
  private:
   friend class EngineProbe;  // tests/support: sets up states the public calls cannot reach
 
-  bool Fail(const char* text, const char* caption);
-  void FailPlay(const char* text, StartFailure why);
+  bool Fail(const UiText& text, const UiText& caption);
+  void FailPlay(const UiText& text, StartFailure why);
   // The device part of bnstop: break the loop, reset, unprepare, close. False when the
   // reset or the close failed (reported); the device then stays open.
   bool StopDevice();

@@ -131,19 +131,19 @@ void SoundEngine::nextdat(WAVEHDR& header) {
       SetLoops(pause, stream_.slotPause[q] / 1000);
     }
     if (hWaveOut->PrepareHeader(pause) != MMSYSERR_NOERROR) {
-      Fail("can't prepare pause wavhdr", "nextdat");
+      Fail(CHV_TEXT("Engine", "can't prepare pause wavhdr"), CHV_TEXT("Engine", "nextdat"));
       return;
     }
     if (hWaveOut->Write(pause) != MMSYSERR_NOERROR) {
-      Fail("can't write pause wav data", "nextdat");
+      Fail(CHV_TEXT("Engine", "can't write pause wav data"), CHV_TEXT("Engine", "nextdat"));
       return;
     }
   }
   if (hWaveOut->PrepareHeader(header) != MMSYSERR_NOERROR) {
-    Fail("can't prepare wavhdr", "nextdat");
+    Fail(CHV_TEXT("Engine", "can't prepare wavhdr"), CHV_TEXT("Engine", "nextdat"));
     return;
   }
-  if (hWaveOut->Write(header) != MMSYSERR_NOERROR) Fail("can't write wav data", "nextdat");
+  if (hWaveOut->Write(header) != MMSYSERR_NOERROR) Fail(CHV_TEXT("Engine", "can't write wav data"), CHV_TEXT("Engine", "nextdat"));
 }
 
 // An excerpt of an 8-bit sample: it starts at an upward crossing of the midpoint and ends on

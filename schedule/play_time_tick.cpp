@@ -33,7 +33,7 @@ bool PlayTimeTick::ReactionSet() const {
 
 void PlayTimeTick::SpinTimer() {
   if (!NeedsTick()) return;
-  if (!host_.SetTimer(kTickTimerId, kFirstTickMs)) boxes_.Show("Windows timer error.", "SpinTimer");
+  if (!host_.SetTimer(kTickTimerId, kFirstTickMs)) boxes_.Show(CHV_TEXT("Timer", "Windows timer error."), CHV_TEXT("Timer", "SpinTimer"));
 }
 
 TTime PlayTimeTick::Now() const {
@@ -80,7 +80,8 @@ void PlayTimeTick::EvTimer(uint16_t) {
   }
 
   if (NeedsTick()) {
-    if (!host_.SetTimer(kTickTimerId, kTickMs)) boxes_.Show("Windows timer error.", "EvTimer");
+    if (!host_.SetTimer(kTickTimerId, kTickMs))
+      boxes_.Show(CHV_TEXT("Timer", "Windows timer error."), CHV_TEXT("Timer", "EvTimer"));
   } else {
     host_.KillTimer(kTickTimerId);
   }

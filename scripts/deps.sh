@@ -29,6 +29,7 @@ tools=(
   playerctl dbus-bin dbus-daemon
   qt6-wayland weston xvfb xdotool x11-xserver-utils
   at-spi2-core python3-pyatspi
+  qt6-translations-l10n
 )
 mapfile -t build < <(build_depends)
 packages=("${build[@]}" "${tools[@]}")

@@ -4,7 +4,8 @@
 # and 200% scale, under a private Xvfb (no window manager, so the shots show the windows' own
 # contents; big enough for every window at 200%), into build/screenshots/. Three sets: the default
 # colours (chirrava-100.png...), a dark colour scheme (chirrava-dark-100.png...) and a
-# high-contrast one (chirrava-high-contrast-100.png...).
+# high-contrast one (chirrava-high-contrast-100.png...); and the default colours in German
+# (chirrava-de-100.png...), the language chosen as a user's session chooses it, by LANG.
 #
 # The dark and high-contrast colours reach the program the way a desktop gives them to every
 # Qt program: as a KDE colour scheme in kdeglobals (scripts/colour-schemes/), which Qt's
@@ -14,6 +15,7 @@ set -euo pipefail
 build=${1:-build/default}
 out=${2:-build/screenshots}
 schemes=$(cd "$(dirname "$0")/colour-schemes" && pwd)
+translations="$(dirname "$0")/translations.py"
 mkdir -p "$out"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
   { echo "screenshots: Xvfb and xdotool are needed (scripts/deps.sh installs them)"; exit 1; }
@@ -40,21 +42,50 @@ make_home() {  # name scheme
 
 # Starts the program at a scale in a home made by make_home, in the background; sets $pid.
 # Whatever desktop runs the script, the program sees only the one chosen here; its sound
-# goes to SDL's silent driver.
+# goes to SDL's silent driver. The language is $language's ("" English), whatever the
+# session's locale.
 start_program() {  # scale home scheme log
-  local desktop=()
+  local desktop=() locale=C.UTF-8
   [[ $3 == default ]] || desktop=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
+  [[ -z $language ]] || locale=$(locale_of "$language")
   env -u WAYLAND_DISPLAY -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION -u QT_QPA_PLATFORMTHEME \
-    -u QT_STYLE_OVERRIDE -u DBUS_SESSION_BUS_ADDRESS \
+    -u QT_STYLE_OVERRIDE -u DBUS_SESSION_BUS_ADDRESS -u LANGUAGE -u LC_ALL -u LC_MESSAGES \
+    LANG="$locale" \
     HOME="$2" XDG_CONFIG_HOME="$2/config" XDG_DATA_HOME="$2/data" XDG_RUNTIME_DIR="$2/run" \
     QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$1" PULSE_SERVER="unix:$2/no-sound-server" \
     SDL_AUDIODRIVER=dummy "${desktop[@]}" "$build/bin/chirrava" > "$4" 2>&1 &
   pid=$!
 }
 
-# The file name of a shot: the default set keeps the names it always had.
+# The locale a user of a language has: de -> de_DE.UTF-8.
+locale_of() { echo "${1}_${1^^}.UTF-8"; }
+
+# The program's text as $language shows it, and the key of its mnemonic.
+text() {  # context english
+  if [[ -z $language ]]; then echo "$2"; else python3 "$translations" text "$language" "$1" "$2"; fi
+}
+mnemonic() {  # context english
+  local t
+  t=$(text "$1" "$2")
+  t=${t#*&}
+  echo "${t:0:1}" | tr '[:upper:]' '[:lower:]'
+}
+# A window's title as a pattern for xdotool search: a letter beyond ASCII matches any run of
+# bytes, since the title xdotool reads may be WM_NAME, where Qt's UTF-8 was taken for Latin-1
+# and encoded again (Ü is four bytes there).
+title() {  # context english
+  text "$1" "$2" | python3 -c 'import sys
+t = sys.stdin.read().rstrip("\n")
+print("^" + "".join((c if c.isalnum() or c == " " else "\\" + c) if ord(c) < 128 else ".+" for c in t) + "$")'
+}
+
+# The file name of a shot: the default set keeps the names it always had; another scheme or
+# language adds its name.
 shot_name() {  # what scheme scale
-  if [[ $2 == default ]]; then echo "$out/$1-$3.png"; else echo "$out/$1-$2-$3.png"; fi
+  local name=$1
+  [[ $2 == default ]] || name+="-$2"
+  [[ -z $language ]] || name+="-$language"
+  echo "$out/$name-$3.png"
 }
 
 # The main window as it starts: Stop latched; playing (with "Play On Start-up"), Play latched
@@ -103,9 +134,10 @@ shoot_dialogs() {  # scale name scheme
   sleep 0.5
   # Without a window manager, nothing gives the window the keyboard unless asked to.
   xdotool windowfocus --sync "$win"
-  open_menu alt+o || { echo "screenshots: the Options menu did not open"; return 1; }
-  xdotool key p
-  dialog=$(xdotool search --sync --onlyvisible --name '^Options$' | head -n1)
+  open_menu "alt+$(mnemonic Menu '&Options')" ||
+    { echo "screenshots: the Options menu did not open"; return 1; }
+  xdotool key "$(mnemonic Menu '&Preferences...')"
+  dialog=$(xdotool search --sync --onlyvisible --name "$(title chv::OptionsSheet Options)" | head -n1)
   for page in general timer screen-saver; do
     sleep 0.5
     file=$(shot_name "options-$page" "$3" "$2")
@@ -114,9 +146,11 @@ shoot_dialogs() {  # scale name scheme
     xdotool key ctrl+Tab
   done
   xdotool key Escape sleep 0.5 windowfocus --sync "$win"
-  open_menu alt+h || { echo "screenshots: the Help menu did not open"; return 1; }
-  xdotool key a
-  dialog=$(xdotool search --sync --onlyvisible --name '^About Chirrava$' | head -n1)
+  open_menu "alt+$(mnemonic Menu '&Help')" ||
+    { echo "screenshots: the Help menu did not open"; return 1; }
+  xdotool key "$(mnemonic Menu '&About...')"
+  dialog=$(xdotool search --sync --onlyvisible --name "$(title chv::AboutDlg 'About Chirrava')" |
+    head -n1)
   sleep 0.5
   file=$(shot_name about "$3" "$2")
   "$build/bin/window_grab" "$file" "$dialog"
@@ -138,9 +172,11 @@ shoot_layers() {  # scale name scheme
   win=$(xdotool search --sync --onlyvisible --name '^Chirrava$' | head -n1)
   sleep 0.5
   xdotool windowfocus --sync "$win"
-  open_menu alt+o || { echo "screenshots: the Options menu did not open"; return 1; }
-  xdotool key l
-  layers=$(xdotool search --sync --onlyvisible --name '^Sound Layers$' | head -n1)
+  open_menu "alt+$(mnemonic Menu '&Options')" ||
+    { echo "screenshots: the Options menu did not open"; return 1; }
+  xdotool key "$(mnemonic Menu 'Sound &Layers...')"
+  layers=$(xdotool search --sync --onlyvisible --name "$(title chv::LayersWindow 'Sound Layers')" |
+    head -n1)
   sleep 0.5
   file=$(shot_name layers "$3" "$2")
   "$build/bin/window_grab" "$file" "$layers"
@@ -159,12 +195,15 @@ shoot_new_sound() {  # scale name scheme
   win=$(xdotool search --sync --onlyvisible --name '^Chirrava$' | head -n1)
   sleep 0.5
   xdotool windowfocus --sync "$win"
-  open_menu alt+f || { echo "screenshots: the File menu did not open"; return 1; }
-  xdotool key r
-  dialog=$(xdotool search --sync --onlyvisible --name '^Choose a Recording$' | head -n1)
+  open_menu "alt+$(mnemonic Menu '&File')" ||
+    { echo "screenshots: the File menu did not open"; return 1; }
+  xdotool key "$(mnemonic Menu 'New Sound from &Recording...')"
+  dialog=$(xdotool search --sync --onlyvisible \
+    --name "$(title chv::NewSoundCommand 'Choose a Recording')" | head -n1)
   xdotool windowfocus --sync "$dialog" key ctrl+a type --delay 5 "$recordings/garden birds.ogg"
   xdotool key Return
-  dialog=$(xdotool search --sync --onlyvisible --name '^New Sound from Recording$' | head -n1)
+  dialog=$(xdotool search --sync --onlyvisible \
+    --name "$(title chv::NewSoundDialog 'New Sound from Recording')" | head -n1)
   sleep 3  # the build of a 20-second recording, with room to spare
   file=$(shot_name new-sound "$3" "$2")
   "$build/bin/window_grab" "$file" "$dialog"
@@ -179,6 +218,7 @@ mkdir -p "$recordings"
 "$build/bin/make_test_recordings" "$recordings" 20 > /dev/null
 mv "$recordings/calls.ogg" "$recordings/garden birds.ogg"
 
+language=""
 for scheme in default dark high-contrast; do
   for scale in 1 2; do
     shoot "$scale" "${scale}00" "$scheme" chirrava
@@ -187,4 +227,12 @@ for scheme in default dark high-contrast; do
     shoot_layers "$scale" "${scale}00" "$scheme"
     shoot_new_sound "$scale" "${scale}00" "$scheme"
   done
+done
+language=de
+for scale in 1 2; do
+  shoot "$scale" "${scale}00" default chirrava
+  shoot "$scale" "${scale}00" default chirrava-playing
+  shoot_dialogs "$scale" "${scale}00" default
+  shoot_layers "$scale" "${scale}00" default
+  shoot_new_sound "$scale" "${scale}00" default
 done

@@ -30,17 +30,20 @@ std::string WithDefaultExtension(std::string_view path, std::string_view extensi
 bool SettingsFiles::AcceptChosenPath(FileDialogKind kind, OpenSaveData& data) {
   std::string path = WithDefaultExtension(data.FileName, data.DefExt);
   if (path.empty()) {
-    ui_.Boxes().Show("The settings file has no name.", "File Error", MessageIcon::Warning);
+    ui_.Boxes().Show(CHV_TEXT("Settings", "The settings file has no name."),
+                     CHV_TEXT("Settings", "File Error"), MessageIcon::Warning);
     return false;
   }
   const ProfileRead state = ui_.ProbeSettingsFile(path);
   if (kind == FileDialogKind::Open) {
     if (state != ProfileRead::Ok) {
       // Reading on would silently turn every setting into its default.
-      ui_.Boxes().Show("File read not successful.\n" + path +
-                           (state == ProfileRead::Missing ? ": no such file"
-                                                          : ": cannot be read as a settings file"),
-                       "File Error", MessageIcon::Warning);
+      ui_.Boxes().Show(
+          CHV_TEXT("Settings", "File read not successful.\n%1")
+              .Arg(PathAndReason(path, state == ProfileRead::Missing
+                                           ? CHV_TEXT("Settings", "no such file")
+                                           : CHV_TEXT("Settings", "cannot be read as a settings file"))),
+          CHV_TEXT("Settings", "File Error"), MessageIcon::Warning);
       return false;
     }
   } else if (path != data.FileName && state != ProfileRead::Missing &&

@@ -21,11 +21,17 @@ inline constexpr uint32_t OFN_OVERWRITEPROMPT = 0x0002;  // ask before replacing
 inline constexpr uint32_t OFN_HIDEREADONLY = 0x0004;     // no "open read-only" box
 inline constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000;    // only an existing file can be chosen
 
+// The context of the settings' texts, the filters' descriptions among them.
+inline constexpr const char* kSettingsFilesContext = "Settings";
+
 // The state both dialogs work on.
 struct OpenSaveData {
   uint32_t Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
   // Pairs of description and pattern, each followed by '|'.
-  std::string Filter = "Chirrava settings (*.ini)|*.ini|";
+  // Each description is English (context kSettingsFilesContext); the dialog translates it.
+  std::string Filter =
+      //: Keep "(*.ini)": the file dialog reads the files it lists from it.
+      std::string(CHV_TRANSLATE_NOOP("Settings", "Chirrava settings (*.ini)")) + "|*.ini|";
   // Added to a chosen name that has no extension.
   std::string DefExt = "ini";
   // The full path chosen in the last dialog that ended with OK; empty at first. It may be as

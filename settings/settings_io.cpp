@@ -54,7 +54,7 @@ void ReadSettings(SettingsApp& app, TSettings& settings, std::string_view file) 
 }
 
 bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_view file,
-                   std::string* why) {
+                   UiText* why) {
   // One document, one replacement of the file: a failure leaves the old file whole, and a
   // key that cannot be stored does not keep the others from being saved.
   std::vector<ProfileEntry> entries;
@@ -71,9 +71,10 @@ bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_v
 }
 
 bool WriteSettings(SettingsApp& app, const TSettings& settings, std::string_view file) {
-  std::string why;
+  UiText why;
   if (StoreSettings(app.Profile(), settings, file, &why)) return true;
-  app.TaskBoxes().Show("File write not successful.\n" + why, "File Error", MessageIcon::Warning);
+  app.TaskBoxes().Show(CHV_TEXT("Settings", "File write not successful.\n%1").Arg(std::move(why)),
+                       CHV_TEXT("Settings", "File Error"), MessageIcon::Warning);
   return false;
 }
 

@@ -34,7 +34,7 @@ void ReadSettings(SettingsApp& app, TSettings& settings, std::string_view fileNa
 // saved; false after any failure, with why (when given) naming the file and the reason. Safe
 // on any thread whose files allow it.
 bool StoreSettings(ProfileStore& store, const TSettings& settings, std::string_view fileName,
-                   std::string* why = nullptr);
+                   UiText* why = nullptr);
 
 // StoreSettings through app's store; a failure is reported once, as "File write not
 // successful." and a second line with the file and the reason. True when the file was written

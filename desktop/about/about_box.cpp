@@ -7,6 +7,7 @@
 #include "desktop/resources/program_icon.h"
 #include "control/version_block.h"
 #include "desktop/kit/dialog_units.h"
+#include "desktop/kit/translation.h"
 
 namespace chv {
 
@@ -28,7 +29,7 @@ QLabel* Static(const QString& text, QRect rect, QWidget* parent) {
 }  // namespace
 
 AboutDlg::AboutDlg(QWidget* parent, const ProjectRCVersion& version) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("About Chirrava"));
+  setWindowTitle(tr("About Chirrava"));
   setFont(DialogFont());
   const DialogUnits du(font());
   setFixedSize(du.Size(223, 107));
@@ -41,11 +42,11 @@ AboutDlg::AboutDlg(QWidget* parent, const ProjectRCVersion& version) : QDialog(p
   icon_->setPixmap(appIcon.pixmap(QSize(side, side), devicePixelRatio()));
   icon_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  version_ = Static(FromView(kVersionTemplate), du.Rect(37, 7, 150, 9), this);
-  legal_ = Static(QStringLiteral("Copyright"), du.Rect(37, 18, 150, 26), this);
+  version_ = Static(Tr(kAboutContext, kVersionTemplate.data()), du.Rect(37, 7, 150, 9), this);
+  legal_ = Static(tr("Copyright"), du.Rect(37, 18, 150, 26), this);
   link_ = new THotLink(FromView(AboutLinkAddress), this);
   link_->setGeometry(du.Rect(37, 46, 150, 12));
-  ok_ = new QPushButton(QStringLiteral("&OK"), this);
+  ok_ = new QPushButton(tr("&OK"), this);
   ok_->setGeometry(du.Rect(88, 88, 48, 15));
   ok_->setDefault(true);
   // The cancel button of the box: OK ends it as Esc and Close do.
@@ -54,7 +55,9 @@ AboutDlg::AboutDlg(QWidget* parent, const ProjectRCVersion& version) : QDialog(p
 
   const std::string line = ComposeVersionLine(version_->text().toStdString(), version);
   version_->setText(QString::fromStdString(line));
-  if (const auto legal = version.QueryLegalText()) legal_->setText(FromView(*legal));
+  // The block's text is English: the box shows it translated.
+  if (const auto legal = version.QueryLegalText())
+    legal_->setText(Tr(kAboutContext, std::string(*legal).c_str()));
   ok_->setFocus();
 }
 

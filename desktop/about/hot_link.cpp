@@ -66,7 +66,7 @@ THotLink::THotLink(const QString& address, QWidget* parent)
   (void)accessible;
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
-  setAccessibleDescription(QStringLiteral("Opens the address in the web browser."));
+  setAccessibleDescription(tr("Opens the address in the web browser."));
   setToolTip(address);
   connect(this, &QAbstractButton::clicked, this, &THotLink::BnClicked);
 }

@@ -2,25 +2,32 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cerrno>
 #include <cstring>
 
 #include "control/added_sound.h"
+#include "desktop/kit/translation.h"
 #include "engine/sound_check.h"
 #include "platform/files/replacement_file.h"
 
 namespace chv {
 
-const char* const SoundAdding::kReplace = "&Replace";
-const char* const SoundAdding::kKeepBoth = "&Keep Both";
+const char* const SoundAdding::kReplace = QT_TRANSLATE_NOOP("chv::SoundAdding", "&Replace");
+const char* const SoundAdding::kKeepBoth = QT_TRANSLATE_NOOP("chv::SoundAdding", "&Keep Both");
 
 namespace {
 
-// The loader's caption for a sound file it cannot open.
-constexpr const char* kLoaderCaption = "Chirrava initdat";
-constexpr const char* kNothingAdded = "Nothing was added to your sounds.";
+// Each refusal's box ends with this line.
+UiText NothingAdded(UiText why) {
+  return CHV_TEXT("chv::SoundAdding", "%1\nNothing was added to your sounds.").Arg(std::move(why));
+}
+
+QString Translated(const char* source) {
+  return QCoreApplication::translate("chv::SoundAdding", source);
+}
 
 // The one file given, whatever name the loader asks for, read once (as a regular file only)
 // and kept, so that what is written is exactly what was judged.
@@ -52,18 +59,18 @@ std::string FolderOf(const std::string& path) {
 
 // Makes folder and whatever leads to it that is missing, for this user alone (as the XDG
 // folders are made); false with the reason.
-bool MakeFolder(const std::string& folder, std::string& error) {
+bool MakeFolder(const std::string& folder, UiText& error) {
   for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = part + ": " + std::strerror(errno);
+      error = PathAndReason(part, OsReason(errno));
       return false;
     }
     if (slash == std::string::npos) break;
   }
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    error = folder + ": not a folder";
+    error = PathAndReason(folder, CHV_TEXT("chv::SoundAdding", "not a folder"));
     return false;
   }
   return true;
@@ -73,19 +80,22 @@ bool MakeFolder(const std::string& folder, std::string& error) {
 
 std::string SoundAdding::Add(const std::string& path) {
   auto refuse = [&](const SoundVerdict& verdict) {
-    boxes_.Show(verdict.Message() + "\n" + kNothingAdded, verdict.caption);
+    boxes_.Show(NothingAdded(verdict.Message()), verdict.caption);
     return std::string();
   };
   if (userFolder_.empty()) {
-    boxes_.Show(
-        std::string("There is no folder for your sounds (HOME is not set).\n") + kNothingAdded,
-        "Chirrava", MessageIcon::Warning);
+    boxes_.Show(NothingAdded(CHV_TEXT("chv::SoundAdding",
+                                      "There is no folder for your sounds (HOME is not set).")),
+                UiText::Verbatim("Chirrava"), MessageIcon::Warning);
     return {};
   }
   std::string name = SoundNameOfFile(path);
   if (name.empty())
-    return refuse({SoundVerdict::Kind::Unusable, "can't open .chv file", kLoaderCaption, path,
-                   "a sound's file is named NAME.chv, without \"..\" or control characters"});
+    return refuse({SoundVerdict::Kind::Unusable, CHV_TEXT("Engine", "can't open .chv file"),
+                   CHV_TEXT("Engine", "Chirrava initdat"), path,
+                   CHV_TEXT("chv::SoundAdding",
+                            "a sound's file is named NAME.chv, without "
+                            "\"..\" or control characters")});
   // Read and judged exactly as loading it would read and judge it.
   GivenFile given(path);
   if (const SoundVerdict verdict = ExamineSound(given, name); !verdict.Usable())
@@ -136,26 +146,31 @@ SoundAdding::Answer SoundAdding::Ask(const std::string& name, const std::string&
                                      bool canReplace) {
   const QString folder = Text(FolderOf(existing));
   QString text =
-      QStringLiteral("A sound named \"%1\" is already in %2.\n\n").arg(Text(name), folder);
+      QCoreApplication::translate("chv::SoundAdding", "A sound named \"%1\" is already in %2.")
+          .arg(Text(name), folder) +
+      QStringLiteral("\n\n");
   if (!canReplace)
-    text += QStringLiteral(
+    text += QCoreApplication::translate(
+                "chv::SoundAdding",
                 "That folder is looked in first, so the one in %1 cannot take its place. Keep "
                 "both, the new one as \"%2\"?")
                 .arg(Text(path), Text(secondName));
   else if (FolderOf(existing) == userFolder_)
-    text += QStringLiteral("Replace it with the one in %1, or keep both, the new one as \"%2\"?")
+    text += QCoreApplication::translate(
+                "chv::SoundAdding",
+                "Replace it with the one in %1, or keep both, the new one as \"%2\"?")
                 .arg(Text(path), Text(secondName));
   else
-    text += QStringLiteral(
+    text += QCoreApplication::translate(
+                "chv::SoundAdding",
                 "Use the one in %1 instead of it (which stays where it is), or keep both, the "
                 "new one as \"%2\"?")
                 .arg(Text(path), Text(secondName));
   QMessageBox box(QMessageBox::Question, QStringLiteral("Chirrava"), text, QMessageBox::NoButton,
                   owner_);
   QAbstractButton* replace =
-      canReplace ? box.addButton(QString::fromUtf8(kReplace), QMessageBox::DestructiveRole)
-                 : nullptr;
-  QPushButton* keep = box.addButton(QString::fromUtf8(kKeepBoth), QMessageBox::AcceptRole);
+      canReplace ? box.addButton(Translated(kReplace), QMessageBox::DestructiveRole) : nullptr;
+  QPushButton* keep = box.addButton(Translated(kKeepBoth), QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
   box.setDefaultButton(keep);
   box.setEscapeButton(cancel);
@@ -167,15 +182,16 @@ SoundAdding::Answer SoundAdding::Ask(const std::string& name, const std::string&
 }
 
 bool SoundAdding::Write(const std::string& target, const std::vector<uint8_t>& bytes) {
-  std::string error;
+  UiText error;
   ReplacementFile file;
   const bool written = MakeFolder(userFolder_, error) && file.Open(target, error) &&
                        std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) == bytes.size() &&
                        file.Commit(error);
   if (!written) {
-    if (error.empty()) error = std::strerror(errno);
-    boxes_.Show("The sound could not be added to your sounds.\n" + target + ": " + error,
-                "Chirrava", MessageIcon::Warning);
+    if (error.Empty()) error = PathAndReason(target, OsReason(errno));
+    boxes_.Show(CHV_TEXT("chv::SoundAdding", "The sound could not be added to your sounds.\n%1")
+                    .Arg(std::move(error)),
+                UiText::Verbatim("Chirrava"), MessageIcon::Warning);
   }
   return written;
 }

@@ -2,9 +2,11 @@
 
 #include <QMessageBox>
 
+#include "desktop/kit/translation.h"
+
 namespace chv {
 
-void QtMessageBoxes::Show(std::string_view text, std::string_view caption, MessageIcon icon) {
+void QtMessageBoxes::Show(const UiText& text, const UiText& caption, MessageIcon icon) {
   if (unattended_) return stderr_.Show(text, caption, icon);
   QMessageBox::Icon qicon = QMessageBox::NoIcon;
   switch (icon) {
@@ -20,9 +22,7 @@ void QtMessageBoxes::Show(std::string_view text, std::string_view caption, Messa
       qicon = QMessageBox::Critical;
       break;
   }
-  QMessageBox box(qicon, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
-                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                  QMessageBox::Ok, owner_.data());
+  QMessageBox box(qicon, Tr(caption), Tr(text), QMessageBox::Ok, owner_.data());
   box.exec();
 }
 

@@ -37,7 +37,8 @@ class QtMessagePoster final : public MessagePoster {
 class QtMessageBoxes final : public MessageBoxes {
  public:
   explicit QtMessageBoxes(QWidget* owner) : owner_(owner) {}
-  void Show(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  // Shown in the installed language (translation.h); unattended, in English.
+  void Show(const UiText& text, const UiText& caption, MessageIcon icon) override;
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
   // From now on nobody may be there to answer (a stop signal is ending the program: the

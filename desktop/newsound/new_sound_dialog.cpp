@@ -1,6 +1,7 @@
 #include "desktop/newsound/new_sound_dialog.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -21,6 +22,7 @@
 #include "control/commands.h"
 #include "control/new_sound.h"
 #include "desktop/kit/help_topic.h"
+#include "desktop/kit/translation.h"
 #include "engine/sound_check.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/sound_files.h"
@@ -33,6 +35,29 @@ namespace {
 constexpr const char* kListenName = "new sound";
 constexpr int kTextureId = 0;
 constexpr int kEventsId = 1;
+
+// A text this dialog has already translated, handed to the message boxes as it is.
+UiText Shown(const QString& text) {
+  return UiText::Verbatim(text.toStdString());
+}
+
+// The stages chvtool's --progress names, in words of the user's language; one it does not
+// name here is shown as chvtool wrote it.
+constexpr const char* kImportStages[] = {
+    QT_TRANSLATE_NOOP("chv::NewSoundDialog", "reading"),
+    QT_TRANSLATE_NOOP("chv::NewSoundDialog", "measuring"),
+    QT_TRANSLATE_NOOP("chv::NewSoundDialog", "measured"),
+    QT_TRANSLATE_NOOP("chv::NewSoundDialog", "building"),
+    QT_TRANSLATE_NOOP("chv::NewSoundDialog", "making it as loud as the others"),
+    QT_TRANSLATE_NOOP("chv::NewSoundDialog", "done"),
+};
+
+QString StageText(const QString& stage) {
+  for (const char* known : kImportStages)
+    if (stage == QLatin1String(known))
+      return QCoreApplication::translate("chv::NewSoundDialog", known);
+  return stage;
+}
 
 QString Text(const std::string& s) {
   return QString::fromStdString(s);
@@ -164,7 +189,7 @@ NewSoundDialog::NewSoundDialog(NewSoundHost host, QWidget* parent)
   });
   connect(run_, &ImportRun::Progress, this, [this](double done, const QString& stage) {
     ProgressBar->setValue(static_cast<int>(done * 100));
-    StatusText->setText(tr("Building the sound: %1...").arg(stage));
+    StatusText->setText(tr("Building the sound: %1...").arg(StageText(stage)));
   });
   connect(run_, &ImportRun::Found, this, [this](const QString& kind, const QString& why) {
     const bool events = kind == QLatin1String("events");
@@ -174,15 +199,16 @@ NewSoundDialog::NewSoundDialog(NewSoundHost host, QWidget* parent)
   });
   connect(run_, &ImportRun::Made, this,
           [this](const QString& kind, int samples, int rate, double callsPerMinute) {
-            const QLocale english(QLocale::English);
+            // In the user's own way of writing numbers, as the texts are in their language.
+            const QLocale locale;
             madeText_ = kind == QLatin1String("events")
                             ? tr("Built as events: %1 calls at %2 Hz, about %3 a minute.")
                                   .arg(samples)
-                                  .arg(english.toString(rate))
+                                  .arg(locale.toString(rate))
                                   .arg(qRound(callsPerMinute))
                             : tr("Built as a texture: %1 stretches at %2 Hz.")
                                   .arg(samples)
-                                  .arg(english.toString(rate));
+                                  .arg(locale.toString(rate));
           });
   connect(run_, &ImportRun::Finished, this, &NewSoundDialog::BuildFinished);
   connect(kinds_, &QButtonGroup::idClicked, this, [this](int id) {
@@ -258,16 +284,16 @@ void NewSoundDialog::BuildFinished(ImportRun::Outcome outcome, const QString& wh
   switch (outcome) {
     case ImportRun::Outcome::Built: {
       std::vector<uint8_t> bytes;
-      std::string error;
+      UiText error;
       if (!ReadWholeFile(built_.toStdString(), kMaxSoundFileBytes, bytes, &error)) {
-        StatusText->setText(tr("The sound could not be read back: %1").arg(Text(error)));
+        StatusText->setText(tr("The sound could not be read back: %1").arg(Tr(error)));
         break;
       }
       // Judged as the player will judge it once it is saved.
       MemorySoundFiles check(std::string(kListenName) + ".chv", bytes);
       if (const SoundVerdict verdict = ExamineSound(check, kListenName); !verdict.Usable()) {
-        StatusText->setText(tr("The sound made cannot be played: %1")
-                                .arg(Text(verdict.text + " (" + verdict.reason + ")")));
+        StatusText->setText(tr("The sound made cannot be played: %1 (%2)")
+                                .arg(Tr(verdict.text), Tr(verdict.reason)));
         break;
       }
       sound_ = std::move(bytes);
@@ -304,7 +330,7 @@ void NewSoundDialog::StopListening() {
 }
 
 void NewSoundDialog::ShowNameProblem() {
-  NameText->setText(Text(SoundNameProblem(NameEdit->text().trimmed().toUtf8().toStdString())));
+  NameText->setText(Tr(SoundNameProblem(NameEdit->text().trimmed().toUtf8().toStdString())));
 }
 
 void NewSoundDialog::UpdateControls() {
@@ -331,14 +357,14 @@ bool NewSoundDialog::Ask(const QString& question, const QString& yes) {
 void NewSoundDialog::Save() {
   if (!Built() || Building()) return;
   const std::string name = NameEdit->text().trimmed().toUtf8().toStdString();
-  if (const std::string problem = SoundNameProblem(name); !problem.empty()) {
-    NameText->setText(Text(problem));
+  if (const UiText problem = SoundNameProblem(name); !problem.Empty()) {
+    NameText->setText(Tr(problem));
     return;
   }
   if (host_.userFolder.empty()) {
-    boxes_.Show(tr("There is no folder for your sounds (HOME is not set): the sound was not saved.")
-                    .toStdString(),
-                Caption().toStdString(), MessageIcon::Warning);
+    boxes_.Show(Shown(tr("There is no folder for your sounds (HOME is not set): the sound was "
+                         "not saved.")),
+                Shown(Caption()), MessageIcon::Warning);
     return;
   }
   std::string target = host_.userFolder + "/" + name + ".chv";
@@ -363,32 +389,31 @@ void NewSoundDialog::Save() {
         return;
       break;
     case SoundClash::Kind::Hidden:
-      boxes_.Show(tr("A sound named %1 in %2 comes before your own sounds: yours "
-                     "would never be played.\nChoose another name.")
-                      .arg(quoted, Folder(clash.path))
-                      .toStdString(),
-                  Caption().toStdString(), MessageIcon::Information);
+      boxes_.Show(Shown(tr("A sound named %1 in %2 comes before your own sounds: yours "
+                           "would never be played.\nChoose another name.")
+                            .arg(quoted, Folder(clash.path))),
+                  Shown(Caption()), MessageIcon::Information);
       return;
   }
 
   std::error_code ec;
   std::filesystem::create_directories(host_.userFolder, ec);
-  std::string error;
+  UiText error;
   if (ec) {
-    error = host_.userFolder + ": " + ec.message();
+    error = PathAndReason(host_.userFolder, UiText::Verbatim(ec.message()));
   } else {
     // Synced: a saved sound survives a power cut, and a failure leaves the old one whole.
     ReplacementFile out;
     if (out.Open(target, error)) {
       if (std::fwrite(sound_.data(), 1, sound_.size(), out.Stream()) != sound_.size())
-        error = target + ": " + std::strerror(errno);
+        error = PathAndReason(target, OsReason(errno));
       else
         out.Commit(error);
     }
   }
-  if (!error.empty()) {
-    boxes_.Show(tr("The sound was not saved.\n%1").arg(Text(error)).toStdString(),
-                Caption().toStdString(), MessageIcon::Warning);
+  if (!error.Empty()) {
+    boxes_.Show(Shown(tr("The sound was not saved.\n%1").arg(Tr(error))), Shown(Caption()),
+                MessageIcon::Warning);
     return;
   }
   savedName_ = name;

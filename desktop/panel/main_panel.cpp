@@ -23,9 +23,9 @@ namespace {
 constexpr int kPanelWidth = 119;
 constexpr int kPanelHeight = 114;
 
-QLabel* Label(QWidget* parent, const DialogUnits& du, const char* text, Qt::Alignment align, int x,
-              int y, int w, int h) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* Label(QWidget* parent, const DialogUnits& du, const QString& text, Qt::Alignment align,
+              int x, int y, int w, int h) {
+  auto* label = new QLabel(text, parent);
   label->setAlignment(align | Qt::AlignTop);
   label->setGeometry(du.Rect(x, y, w, h));
   return label;
@@ -64,27 +64,27 @@ TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
   auto* group = new QGroupBox(this);
   group->setGeometry(du.Rect(5, -1, 111, 95));
 
-  PlayButton =
-      new TODButton(this, kPlayButtonId, kBitmapPlay, kBitmapPlayLatched, QStringLiteral("Play"),
-                    logic_.PressedVar(), kPlayButtonId, kStopButtonId, 0);
+  PlayButton = new TODButton(this, kPlayButtonId, kBitmapPlay, kBitmapPlayLatched,
+                             tr("Play"), logic_.PressedVar(), kPlayButtonId,
+                             kStopButtonId, 0);
   PlayButton->setGeometry(du.Rect(23, 97, 37, 15));
-  StopButton =
-      new TODButton(this, kStopButtonId, kBitmapStop, kBitmapStopLatched, QStringLiteral("Stop"),
-                    logic_.PressedVar(), kPlayButtonId, kStopButtonId, 0);
+  StopButton = new TODButton(this, kStopButtonId, kBitmapStop, kBitmapStopLatched,
+                             tr("Stop"), logic_.PressedVar(), kPlayButtonId,
+                             kStopButtonId, 0);
   StopButton->setGeometry(du.Rect(60, 97, 37, 15));
   // What a screen reader says beside the name and the checked state: the one down shows what
   // is happening, as it does on screen.
   PlayButton->setAccessibleDescription(
-      QStringLiteral("Plays the selected sound. Down while the sound plays."));
+      tr("Plays the selected sound. Down while the sound plays."));
   StopButton->setAccessibleDescription(
-      QStringLiteral("Stops the sound. Down while the sound is stopped."));
+      tr("Stops the sound. Down while the sound is stopped."));
 
-  QLabel* soundLabel = Label(this, du, "S&ound", Qt::AlignLeft, 22, 9, 59, 10);
+  QLabel* soundLabel = Label(this, du, tr("S&ound"), Qt::AlignLeft, 22, 9, 59, 10);
   SoundList = new QComboBox(this);
   SoundList->setEditable(false);
   SoundList->setModel(soundModel_);
-  SoundList->setAccessibleName(QStringLiteral("Sound"));
-  SoundList->setAccessibleDescription(QStringLiteral("The sound that Play plays."));
+  SoundList->setAccessibleName(tr("Sound"));
+  SoundList->setAccessibleDescription(tr("The sound that Play plays."));
   const QRect listRect = du.Rect(32, 19, 62, 85);
   SoundList->setGeometry(listRect.x(), listRect.y(), listRect.width(),
                          SoundList->sizeHint().height());
@@ -92,20 +92,20 @@ TAppDialog::TAppDialog(const PanelServices& services, QWidget* parent)
       std::max(1, (listRect.height() - SoundList->height()) / SoundList->fontMetrics().height()));
   soundLabel->setBuddy(SoundList);
 
-  QLabel* volumeLabel = Label(this, du, "&Volume", Qt::AlignHCenter, 28, 80, 31, 10);
+  QLabel* volumeLabel = Label(this, du, tr("&Volume"), Qt::AlignHCenter, 28, 80, 31, 10);
   QFrame* volumeFrame = BlackFrame(this, du, 44, 40, 3, 35);
-  VolumeText = Label(this, du, " ", Qt::AlignRight, 12, 53, 21, 8);
-  QLabel* tempoLabel = Label(this, du, "&Tempo", Qt::AlignHCenter, 64, 80, 31, 10);
+  VolumeText = Label(this, du, QStringLiteral(" "), Qt::AlignRight, 12, 53, 21, 8);
+  QLabel* tempoLabel = Label(this, du, tr("&Tempo"), Qt::AlignHCenter, 64, 80, 31, 10);
   QFrame* tempoFrame = BlackFrame(this, du, 78, 40, 3, 35);
-  TempoText = Label(this, du, "", Qt::AlignLeft, 90, 53, 21, 8);
+  TempoText = Label(this, du, QString(), Qt::AlignLeft, 90, 53, 21, 8);
 
   VolumeSlider = new TVSlider(this);
-  VolumeSlider->setAccessibleName(QStringLiteral("Volume"));
-  VolumeSlider->setAccessibleDescription(QStringLiteral("0 at the bottom, 100 at the top."));
+  VolumeSlider->setAccessibleName(tr("Volume"));
+  VolumeSlider->setAccessibleDescription(tr("0 at the bottom, 100 at the top."));
   TempoSlider = new TVSlider(this);
-  TempoSlider->setAccessibleName(QStringLiteral("Tempo"));
+  TempoSlider->setAccessibleName(tr("Tempo"));
   TempoSlider->setAccessibleDescription(
-      QStringLiteral("0 at the bottom, 100 at the top: shorter pauses and more boost higher up."));
+      tr("0 at the bottom, 100 at the top: shorter pauses and more boost higher up."));
   PlaceOver(VolumeSlider, volumeFrame);
   PlaceOver(TempoSlider, tempoFrame);
   volumeLabel->setBuddy(VolumeSlider);

@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include "desktop/kit/translation.h"
+
 namespace chv {
 
 SoundListModel::SoundListModel(SoundFiles& files, QObject* parent)
@@ -107,16 +109,17 @@ QVariant SoundListModel::data(const QModelIndex& index, int role) const {
       // Bytes that are not UTF-8 show as replacement characters; kNameRole keeps them.
       QString text =
           QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
-      if (unusable) return text + QString::fromLatin1(kUnusableMark);
-      if (gone) return text + QString::fromLatin1(kGoneMark);
+      if (unusable)
+        return tr("%1 (unusable)", "a sound in the list that cannot be played").arg(text);
+      if (gone) return tr("%1 (gone)", "a chosen sound that has left the sound folders").arg(text);
       return text;
     }
     case kNameRole:
       return QByteArray(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
-      if (unusable) return QString::fromStdString(entry.why);
-      if (gone) return QString::fromLatin1(kGoneWhy);
+      if (unusable) return Tr(entry.why);
+      if (gone) return tr(kGoneWhy);
       return {};
     case Qt::FontRole:
       if (unusable || gone) {

@@ -19,11 +19,11 @@ class SoundListModel final : public QAbstractListModel {
  public:
   // The row's name bytes, as a QByteArray.
   static constexpr int kNameRole = Qt::UserRole;
-  static constexpr const char* kUnusableMark = " (unusable)";
-  // A sound that has left the sound folders while it is chosen (SoundPanel::SoundsChanged).
-  static constexpr const char* kGoneMark = " (gone)";
-  static constexpr const char* kGoneWhy =
-      "No longer in the sound folders: it plays on until another sound is chosen.";
+  // A sound that has left the sound folders while it is chosen (SoundPanel::SoundsChanged):
+  // its tooltip, translated where it is shown.
+  static constexpr const char* kGoneWhy = QT_TRANSLATE_NOOP(
+      "chv::SoundListModel",
+      "No longer in the sound folders: it plays on until another sound is chosen.");
 
   // files: as for SoundCatalogue; it outlives the model.
   explicit SoundListModel(SoundFiles& files, QObject* parent = nullptr);

@@ -5,20 +5,20 @@
 namespace chv {
 
 TSetApp::TSetApp(PreferencesHost& host, TSettings& settings, QWidget* parent)
-    : PropertyPage(QStringLiteral("General"), parent), host_(host), settings_(settings) {
-  auto box = [this](int id, const char* text, QRect rect) {
-    auto* b = new QCheckBox(QString::fromUtf8(text), this);
+    : PropertyPage(tr("General"), parent), host_(host), settings_(settings) {
+  auto box = [this](int id, const QString& text, QRect rect) {
+    auto* b = new QCheckBox(text, this);
     b->setObjectName(QStringLiteral("id%1").arg(id));
     b->setGeometry(rect);
     return b;
   };
   // Created in the order of the transfer record, which is also the tab order.
-  playOnStartup_ = box(302, "&Play at start-up", du_.Rect(29, 13, 106, 11));
-  minimizeOnStartup_ = box(300, "&Minimize at start-up", du_.Rect(29, 35, 106, 10));
-  trayIcon_ = box(307, "Taskbar &Tray icon", du_.Rect(29, 76, 106, 11));
-  onTop_ = box(308, "&Always on top", du_.Rect(29, 55, 106, 10));
-  startWithDesktop_ = box(309, "&Start with the desktop", du_.Rect(29, 97, 106, 11));
-  fadeOnTimerStop_ = box(310, "&Fade out when the timer stops", du_.Rect(29, 118, 150, 11));
+  playOnStartup_ = box(302, tr("&Play at start-up"), du_.Rect(29, 13, 106, 11));
+  minimizeOnStartup_ = box(300, tr("&Minimize at start-up"), du_.Rect(29, 35, 106, 10));
+  trayIcon_ = box(307, tr("Taskbar &Tray icon"), du_.Rect(29, 76, 106, 11));
+  onTop_ = box(308, tr("&Always on top"), du_.Rect(29, 55, 106, 10));
+  startWithDesktop_ = box(309, tr("&Start with the desktop"), du_.Rect(29, 97, 106, 11));
+  fadeOnTimerStop_ = box(310, tr("&Fade out when the timer stops"), du_.Rect(29, 118, 150, 11));
   // Hidden, its value still travels both ways: a TrayIcon read from a file stays as it was.
   trayIcon_->setVisible(host_.HasTrayIcon());
 }

@@ -15,7 +15,7 @@ OptionsSheet::OptionsSheet(PreferencesHost& host, TSettings& settings, QWidget* 
     : QDialog(parent),
       tabs_(new QTabWidget(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
-  setWindowTitle(QStringLiteral("Options"));
+  setWindowTitle(tr("Options"));
   setFont(DialogFont());
   general_ = new TSetApp(host, settings, tabs_);
   timer_ = new TSetTimer(settings.TimerData, host, tabs_);

@@ -19,17 +19,17 @@ struct Group {
 
 constexpr Group kGroups[] = {
     {400,
-     "When scre&en saver starts",
+     QT_TRANSLATE_NOOP("chv::TSetSaver", "When scre&en saver starts"),
      {19, 7, 125, 54},
-     {{401, "&Start sound", {34, 19, 90, 12}},
-      {402, "S&top sound", {34, 32, 90, 12}},
-      {403, "&No action", {34, 45, 90, 12}}}},
+     {{401, QT_TRANSLATE_NOOP("chv::TSetSaver", "&Start sound"), {34, 19, 90, 12}},
+      {402, QT_TRANSLATE_NOOP("chv::TSetSaver", "S&top sound"), {34, 32, 90, 12}},
+      {403, QT_TRANSLATE_NOOP("chv::TSetSaver", "&No action"), {34, 45, 90, 12}}}},
     {404,
-     "When scree&n saver stops",
+     QT_TRANSLATE_NOOP("chv::TSetSaver", "When scree&n saver stops"),
      {19, 68, 125, 54},
-     {{405, "Star&t sound", {34, 79, 90, 12}},
-      {406, "Sto&p sound", {34, 91, 90, 12}},
-      {407, "N&o action", {34, 105, 90, 12}}}},
+     {{405, QT_TRANSLATE_NOOP("chv::TSetSaver", "Star&t sound"), {34, 79, 90, 12}},
+      {406, QT_TRANSLATE_NOOP("chv::TSetSaver", "Sto&p sound"), {34, 91, 90, 12}},
+      {407, QT_TRANSLATE_NOOP("chv::TSetSaver", "N&o action"), {34, 105, 90, 12}}}},
 };
 
 QString Id(int id) {
@@ -39,16 +39,16 @@ QString Id(int id) {
 }  // namespace
 
 TSetSaver::TSetSaver(TSettings& settings, QWidget* parent)
-    : PropertyPage(QStringLiteral("Screen Saver"), parent), settings_(settings) {
+    : PropertyPage(tr("Screen Saver"), parent), settings_(settings) {
   size_t next = 0;
   for (const Group& g : kGroups) {
     // Each group box holds its own buttons, so that they exclude one another and no others.
-    auto* box = new QGroupBox(QString::fromUtf8(g.title), this);
+    auto* box = new QGroupBox(tr(g.title), this);
     box->setObjectName(Id(g.id));
     const QRect boxRect = du_.Rect(g.rect.x(), g.rect.y(), g.rect.width(), g.rect.height());
     box->setGeometry(boxRect);
     for (const Group::Button& b : g.buttons) {
-      auto* radio = new QRadioButton(QString::fromUtf8(b.text), box);
+      auto* radio = new QRadioButton(tr(b.text), box);
       radio->setObjectName(Id(b.id));
       radio->setGeometry(du_.Rect(b.rect.x(), b.rect.y(), b.rect.width(), b.rect.height())
                              .translated(-boxRect.topLeft()));

@@ -1,7 +1,10 @@
 #include "desktop/prefs/settings_file_dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include "desktop/kit/translation.h"
 
 namespace chv {
 
@@ -9,15 +12,17 @@ bool RunSettingsFileDialog(QWidget* parent, FileDialogKind kind, OpenSaveData& d
                            const std::string& startDirectory) {
   QFileDialog dialog(parent);
   const bool open = kind == FileDialogKind::Open;
-  dialog.setWindowTitle(open ? QStringLiteral("Open Settings")
-                             : QStringLiteral("Save Settings As"));
+  dialog.setWindowTitle(open ? QCoreApplication::translate("chv::SettingsFileDialogs", "Open Settings")
+                             : QCoreApplication::translate("chv::SettingsFileDialogs",
+                                                           "Save Settings As"));
   dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode((data.Flags & OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, (data.Flags & OFN_OVERWRITEPROMPT) == 0);
   QStringList filters;
   for (const FileFilter& f : SplitFilter(data.Filter)) {
-    const QString description = QString::fromStdString(f.description);
+    // The descriptions are the settings' own texts (settings_files.h), translated here.
+    const QString description = Tr(kSettingsFilesContext, f.description.c_str());
     // Qt reads the patterns from the parentheses of a description.
     filters << (description.contains(u'(') ? description
                                            : QStringLiteral("%1 (%2)").arg(
@@ -40,8 +45,12 @@ bool RunSettingsFileDialog(QWidget* parent, FileDialogKind kind, OpenSaveData& d
 }
 
 bool ConfirmSettingsOverwrite(QWidget* parent, const std::string& path) {
-  return QMessageBox::question(parent, QStringLiteral("Save Settings As"),
-                               QStringLiteral("%1 already exists.\nDo you want to replace it?")
+  return QMessageBox::question(parent,
+                               QCoreApplication::translate("chv::SettingsFileDialogs",
+                                                           "Save Settings As"),
+                               QCoreApplication::translate("chv::SettingsFileDialogs",
+                                                           "%1 already exists.\nDo you want to "
+                                                           "replace it?")
                                    .arg(QString::fromStdString(path)),
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QLabel>
 
+#include "desktop/kit/translation.h"
+
 namespace chv {
 
 namespace {
@@ -14,11 +16,11 @@ struct EditPlace {
 };
 
 constexpr EditPlace kEditPlaces[] = {
-    {{87, 34, 23, 11}, "&minutes", {114, 36, 50, 10}},
-    {{87, 58, 23, 11}, "average &play minutes", {114, 59, 78, 11}},
-    {{87, 72, 23, 11}, "average &sleep minutes", {114, 73, 82, 12}},
-    {{87, 95, 34, 11}, "st&art time (HH:MM)", {125, 96, 74, 10}},
-    {{87, 109, 34, 11}, "st&op time", {125, 110, 71, 10}},
+    {{87, 34, 23, 11}, QT_TRANSLATE_NOOP("chv::TSetTimer", "&minutes"), {114, 36, 50, 10}},
+    {{87, 58, 23, 11}, QT_TRANSLATE_NOOP("chv::TSetTimer", "average &play minutes"), {114, 59, 78, 11}},
+    {{87, 72, 23, 11}, QT_TRANSLATE_NOOP("chv::TSetTimer", "average &sleep minutes"), {114, 73, 82, 12}},
+    {{87, 95, 34, 11}, QT_TRANSLATE_NOOP("chv::TSetTimer", "st&art time (HH:MM)"), {125, 96, 74, 10}},
+    {{87, 109, 34, 11}, QT_TRANSLATE_NOOP("chv::TSetTimer", "st&op time"), {125, 110, 71, 10}},
 };
 static_assert(std::size(kEditPlaces) == kTimerTextFields.size());
 
@@ -33,17 +35,17 @@ QValidator::State TimerTextValidator::validate(QString& input, int&) const {
 }
 
 TSetTimer::TSetTimer(TimerSettings& block, PreferencesHost& host, QWidget* parent)
-    : PropertyPage(QStringLiteral("Timer"), parent), data_(block), host_(host) {
-  auto box = [this](int id, const char* text, QRect rect) {
-    auto* b = new QCheckBox(QString::fromUtf8(text), this);
+    : PropertyPage(tr("Timer"), parent), data_(block), host_(host) {
+  auto box = [this](int id, const QString& text, QRect rect) {
+    auto* b = new QCheckBox(text, this);
     b->setObjectName(Id(id));
     b->setGeometry(du_.Rect(rect.x(), rect.y(), rect.width(), rect.height()));
     return b;
   };
   // Created in the order of the block's fields; the tab order follows the page from the top.
-  fixedLengthOn_ = box(179, "Fixed Play &Length", {12, 35, 74, 10});
-  randomOn_ = box(180, "&Random Play", {12, 66, 68, 10});
-  fixedTimeOn_ = box(181, "Fixed Play &Time", {12, 104, 73, 10});
+  fixedLengthOn_ = box(179, tr("Fixed Play &Length"), {12, 35, 74, 10});
+  randomOn_ = box(180, tr("&Random Play"), {12, 66, 68, 10});
+  fixedTimeOn_ = box(181, tr("Fixed Play &Time"), {12, 104, 73, 10});
   for (size_t i = 0; i < kTimerTextFields.size(); ++i) {
     const TimerTextField& f = kTimerTextFields[i];
     const EditPlace& p = kEditPlaces[i];
@@ -52,14 +54,14 @@ TSetTimer::TSetTimer(TimerSettings& block, PreferencesHost& host, QWidget* paren
     edit->setGeometry(du_.Rect(p.edit.x(), p.edit.y(), p.edit.width(), p.edit.height()));
     edit->setMaxLength(kTimerTextMaxLength);
     edit->setValidator(new TimerTextValidator(f.rule, edit));
-    edit->setAccessibleName(QString::fromUtf8(f.name));
-    auto* label = new QLabel(QString::fromUtf8(p.label), this);
+    edit->setAccessibleName(Tr(kTimerFieldContext, f.name));
+    auto* label = new QLabel(tr(p.label), this);
     label->setGeometry(
         du_.Rect(p.labelRect.x(), p.labelRect.y(), p.labelRect.width(), p.labelRect.height()));
     label->setBuddy(edit);
     edits_[i] = edit;
   }
-  enable_ = box(188, "&Enable Timer", {12, 8, 88, 10});
+  enable_ = box(188, tr("&Enable Timer"), {12, 8, 88, 10});
 
   for (QRect line : {QRect(8, 26, 190, 1), QRect(7, 52, 190, 1), QRect(7, 90, 190, 1)}) {
     auto* rule = new QFrame(this);
@@ -110,7 +112,7 @@ TimerSettings TSetTimer::FromControls() const {
 bool TSetTimer::CanClose() {
   const auto refusal = CheckTimerTexts(FromControls());
   if (!refusal) return true;
-  host_.Boxes().Show(refusal->message, "Chirrava", MessageIcon::Warning);
+  host_.Boxes().Show(refusal->message, UiText::Verbatim("Chirrava"), MessageIcon::Warning);
   Refuse(edits_[refusal->field]);
   return false;
 }

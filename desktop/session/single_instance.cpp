@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/kit/translation.h"
 #include "desktop/session/stop_signal_notifier.h"
 
 namespace chv {
@@ -115,7 +116,7 @@ SingleInstance::~SingleInstance() {
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-QString SingleInstance::DefaultDirectory(QString& refusal) {
+QString SingleInstance::DefaultDirectory(UiText& refusal) {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && QDir(QString::fromLocal8Bit(runtime)).exists())
     return QString::fromLocal8Bit(runtime);
@@ -126,42 +127,49 @@ QString SingleInstance::DefaultDirectory(QString& refusal) {
   const QString dir = QDir::tempPath() + QStringLiteral("/chirrava-%1").arg(uid);
   const QByteArray path = QFile::encodeName(dir);
   if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-    refusal = QStringLiteral("%1 cannot be made: %2.")
-                  .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+    refusal = CHV_TEXT("chv::SingleInstance", "%1 cannot be made: %2.")
+                  .Arg(dir.toStdString())
+                  .Arg(OsReason(errno));
     return {};
   }
   struct stat st {};
   if (::lstat(path.constData(), &st) != 0) {
-    refusal = QStringLiteral("%1 cannot be read: %2.")
-                  .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+    refusal = CHV_TEXT("chv::SingleInstance", "%1 cannot be read: %2.")
+                  .Arg(dir.toStdString())
+                  .Arg(OsReason(errno));
   } else if (S_ISLNK(st.st_mode)) {
-    refusal = QStringLiteral("%1 is a symbolic link, not a folder.").arg(dir);
+    refusal = CHV_TEXT("chv::SingleInstance", "%1 is a symbolic link, not a folder.")
+                  .Arg(dir.toStdString());
   } else if (!S_ISDIR(st.st_mode)) {
-    refusal = QStringLiteral("%1 is not a folder.").arg(dir);
+    refusal = CHV_TEXT("chv::SingleInstance", "%1 is not a folder.").Arg(dir.toStdString());
   } else if (st.st_uid != uid) {
-    refusal = QStringLiteral("%1 belongs to another user (uid %2).").arg(dir).arg(st.st_uid);
+    refusal = CHV_TEXT("chv::SingleInstance", "%1 belongs to another user (uid %2).")
+                  .Arg(dir.toStdString())
+                  .Arg(std::to_string(st.st_uid));
   } else if ((st.st_mode & 077) != 0) {
-    refusal = QStringLiteral("%1 can be opened by other users (mode %2).")
-                  .arg(dir)
-                  .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    refusal = CHV_TEXT("chv::SingleInstance", "%1 can be opened by other users (mode %2).")
+                  .Arg(dir.toStdString())
+                  .Arg(QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')).toStdString());
   } else {
     return dir;
   }
   return {};
 }
 
-void ReportNoSingleInstance(const QString& refusal, StopSignals& stop) {
-  const QString text =
-      QStringLiteral(
-          "Chirrava cannot make sure that only one copy of it runs.\n%1\n"
-          "Set XDG_RUNTIME_DIR or TMPDIR to a folder that only you can open, or have "
-          "that one removed.")
-          .arg(refusal);
-  std::fprintf(stderr, "chirrava: %s\n", text.toLocal8Bit().constData());
+void ReportNoSingleInstance(const UiText& refusal, StopSignals& stop) {
+  const UiText text =
+      CHV_TEXT("chv::SingleInstance",
+               "Chirrava cannot make sure that only one copy of it runs.\n%1\n"
+               "Set XDG_RUNTIME_DIR or TMPDIR to a folder that only you can open, or have "
+               "that one removed.")
+          .Arg(refusal);
+  // The line on standard error is for a log: English, as every such line of the program.
+  std::fprintf(stderr, "chirrava: %s\n", text.English().c_str());
   const QString platform = QGuiApplication::platformName();
   if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Chirrava cannot start"), text,
-                  QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical,
+                  QCoreApplication::translate("chv::SingleInstance", "Chirrava cannot start"),
+                  Tr(text), QMessageBox::Ok);
   QObject::connect(&stop, &StopSignals::StopRequested, &box, &QDialog::reject);
   box.exec();
 }

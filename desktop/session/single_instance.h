@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/ui_text.h"
+
 class QSocketNotifier;
 
 namespace chv {
@@ -59,7 +61,7 @@ class SingleInstance final : public QObject {
   // $XDG_RUNTIME_DIR, else a folder of this user's in the temporary directory, made if need
   // be. Empty when that folder may not be used (another user's, open to others, not a
   // folder); refusal then says which folder and why.
-  static QString DefaultDirectory(QString& refusal);
+  static QString DefaultDirectory(UiText& refusal);
 
  signals:
   void ComeForwardRequested();
@@ -87,6 +89,6 @@ class SingleInstance final : public QObject {
 
 // The program cannot start, since DefaultDirectory refused the folder: says so on standard
 // error and, where there is a display, in a box, which a stop signal closes too.
-void ReportNoSingleInstance(const QString& refusal, StopSignals& stop);
+void ReportNoSingleInstance(const UiText& refusal, StopSignals& stop);
 
 }  // namespace chv

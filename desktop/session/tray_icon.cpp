@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "control/media_control.h"
+#include "desktop/kit/translation.h"
 
 namespace chv {
 
@@ -24,24 +25,25 @@ TrayIcon::TrayIcon(QWidget* window, Commands commands, QObject* parent)
       window_(window),
       commands_(std::move(commands)),
       menu_(std::make_unique<QMenu>(QStringLiteral("&Tray"))),
-      toolTip_(QString::fromStdString(TrayToolTip("", false))) {
+      toolTip_(Tr(TrayToolTip("", false))) {
   menu_->setObjectName(QStringLiteral("TrayMenu"));
   struct Item {
     int id;
     const char* text;
     std::function<void()>* run;
   };
-  const Item items[] = {{CM_TRAYOPEN, "&Open", &commands_.open},
-                        {CM_TRAYTOGGLE, "&Toggle sound", &commands_.toggle},
-                        {CM_TRAYABOUT, "&About Chirrava...", &commands_.about},
-                        {0, nullptr, nullptr},
-                        {CM_TRAYEXIT, "E&xit Chirrava", &commands_.exit}};
+  const Item items[] = {
+      {CM_TRAYOPEN, QT_TRANSLATE_NOOP("chv::TrayIcon", "&Open"), &commands_.open},
+      {CM_TRAYTOGGLE, QT_TRANSLATE_NOOP("chv::TrayIcon", "&Toggle sound"), &commands_.toggle},
+      {CM_TRAYABOUT, QT_TRANSLATE_NOOP("chv::TrayIcon", "&About Chirrava..."), &commands_.about},
+      {0, nullptr, nullptr},
+      {CM_TRAYEXIT, QT_TRANSLATE_NOOP("chv::TrayIcon", "E&xit Chirrava"), &commands_.exit}};
   for (const Item& item : items) {
     if (item.id == 0) {
       menu_->addSeparator();
       continue;
     }
-    QAction* action = menu_->addAction(QString::fromUtf8(item.text));
+    QAction* action = menu_->addAction(tr(item.text));
     action->setData(item.id);
     std::function<void()>* run = item.run;
     connect(action, &QAction::triggered, this, [run] {
@@ -80,7 +82,7 @@ void TrayIcon::Update(bool trayIcon) {
   if (!Available()) {
     if (icon_) icon_->hide();
     if (!toldNoTray_ && commands_.tell) {
-      commands_.tell(QString::fromUtf8(kNoTrayText));
+      commands_.tell(tr(kNoTrayText));
     }
     toldNoTray_ = true;
     return;
@@ -95,7 +97,7 @@ bool TrayIcon::Shown() const {
 }
 
 void TrayIcon::SetState(const QString& sound, bool playing, const QString& timer) {
-  toolTip_ = QString::fromStdString(TrayToolTip(sound.toStdString(), playing, timer.toStdString()));
+  toolTip_ = Tr(TrayToolTip(sound.toStdString(), playing, UiText::Verbatim(timer.toStdString())));
   if (icon_) icon_->setToolTip(toolTip_);
 }
 
@@ -106,9 +108,9 @@ QString TrayIcon::ToolTip() const {
 void TrayIcon::NoteHiddenToTray() {
   if (toldHidden_ || !Shown()) return;
   toldHidden_ = true;
-  icon_->showMessage(QStringLiteral("Chirrava is still running"),
-                     QStringLiteral("Its icon here opens the window again; "
-                                    "\"Exit Chirrava\" in its menu ends the program."),
+  icon_->showMessage(tr("Chirrava is still running"),
+                     tr("Its icon here opens the window again; "
+                        "\"Exit Chirrava\" in its menu ends the program."),
                      icon_->icon());
 }
 

@@ -29,7 +29,7 @@ class TrayIcon final : public QObject {
  public:
   // What the program says once when the option is on and the desktop has no notification
   // area. Short: it has to fit the main window's status bar.
-  static constexpr const char* kNoTrayText = "This desktop has no tray.";
+  static constexpr const char* kNoTrayText = QT_TRANSLATE_NOOP("chv::TrayIcon", "This desktop has no tray.");
 
   struct Commands {
     std::function<void()> open;    // show and raise the window

@@ -1,5 +1,6 @@
 #include "desktop/windows/help_viewer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -10,11 +11,11 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include "desktop/kit/translation.h"
+
 namespace chv {
 
 namespace {
-const QString kContents = QStringLiteral("qrc:/help/contents.html");
-const QString kUsingHelp = QStringLiteral("qrc:/help/using_help.html");
 
 bool Exists(const QString& url) { return QFile::exists(QLatin1Char(':') + QUrl(url).path()); }
 
@@ -54,13 +55,22 @@ void WrapCommands(QTextDocument& document) {
 
 HelpViewer::~HelpViewer() { delete window_.data(); }
 
+QString HelpViewer::TopicsFolder() {
+  // Each language's topics link to one another by relative links, so a topic opened in one
+  // set stays in it.
+  const QString language = InstalledLanguage();
+  if (!language.isEmpty() && QFile::exists(QStringLiteral(":/help/%1/contents.html").arg(language)))
+    return QStringLiteral("qrc:/help/%1/").arg(language);
+  return QStringLiteral("qrc:/help/");
+}
+
 bool HelpViewer::Show(const QString& url) {
   if (!Exists(url)) return false;
   if (!window_) {
     // A top-level window of its own, like a help viewer, that the program owns and closes.
     window_ = new QTextBrowser();
     window_->setAttribute(Qt::WA_DeleteOnClose);
-    window_->setWindowTitle(QStringLiteral("Chirrava Help"));
+    window_->setWindowTitle(QCoreApplication::translate("chv::HelpViewer", "Chirrava Help"));
     window_->setOpenExternalLinks(false);
     // Every topic it shows, opened or reached by a link or Back.
     QObject::connect(window_.data(), &QTextBrowser::sourceChanged, window_.data(),
@@ -81,9 +91,9 @@ bool HelpViewer::Show(const QString& url) {
 bool HelpViewer::WinHelp(HelpCommand command, int data) {
   switch (command) {
     case HelpCommand::Index:
-      return Show(kContents);
+      return Show(TopicsFolder() + QStringLiteral("contents.html"));
     case HelpCommand::HelpOnHelp:
-      return Show(kUsingHelp);
+      return Show(TopicsFolder() + QStringLiteral("using_help.html"));
     case HelpCommand::Context:
       return Show(TopicUrl(data));
     case HelpCommand::Quit:

@@ -1,7 +1,8 @@
 #pragma once
 // The program's help: HTML topics built into the program, shown in a window of their own. The
 // contents, a page on using help, and one topic per command number (help/<number>.html), so
-// that context help can open the topic of any menu command.
+// that context help can open the topic of any menu command; one set of them per language
+// (help/<language>/).
 #include <QPointer>
 #include <QString>
 #include <QTextBrowser>
@@ -24,8 +25,11 @@ class HelpViewer final : public HelpPort {
   QString CurrentTopic() const;
   QTextBrowser* Window() const { return window_; }
 
+  // The folder of the topics in the installed language (translation.h), English where the
+  // language has none: "qrc:/help/de/".
+  static QString TopicsFolder();
   static QString TopicUrl(int command) {
-    return QStringLiteral("qrc:/help/%1.html").arg(command);
+    return TopicsFolder() + QStringLiteral("%1.html").arg(command);
   }
 
  private:

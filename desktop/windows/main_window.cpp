@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include "desktop/kit/dialog_units.h"
+#include "desktop/kit/translation.h"
 #include "desktop/panel/main_panel.h"
 #include "desktop/resources/palette_colours.h"
 #include "desktop/windows/timer_change_text.h"
@@ -20,15 +21,17 @@
 namespace chv {
 
 namespace {
-QString Text(const char* s) { return QString::fromUtf8(s); }
-QString Text(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+// A hint of the command table, in the user's language.
+QString Hint(std::string_view hint) {
+  return hint.empty() ? QString() : Tr(kHintContext, hint.data());
 }
+// The timer indicator's text while the timer is on: three characters, as the box is made for.
+QString TimerMark() { return SDIDecFrame::tr("Tmr", "the timer indicator: three characters"); }
 // The timer indicator: "Tmr" while the timer is on, blank while it is off; a screen reader
 // hears what that means.
 void ShowTimer(QLabel* gadget, bool on) {
-  gadget->setText(on ? QStringLiteral("Tmr") : QStringLiteral("   "));
-  gadget->setAccessibleName(on ? QStringLiteral("Timer on") : QStringLiteral("Timer off"));
+  gadget->setText(on ? TimerMark() : QStringLiteral("   "));
+  gadget->setAccessibleName(on ? SDIDecFrame::tr("Timer on") : SDIDecFrame::tr("Timer off"));
 }
 
 // The timer indicator's box, recessed in the edge colours of the program's owner-drawn
@@ -80,9 +83,9 @@ SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, 
   timerGadget_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   timerGadget_->setFont(DialogFont());
   timerGadget_->setAccessibleDescription(
-      QStringLiteral("Shows Tmr while the play-time timer is on; Ctrl+T turns it on and off."));
+      tr("Shows %1 while the play-time timer is on; Ctrl+T turns it on and off.").arg(TimerMark()));
   const QFontMetrics fm(timerGadget_->font());
-  timerGadget_->setFixedWidth(fm.horizontalAdvance(QStringLiteral("Tmr")) + fm.averageCharWidth() +
+  timerGadget_->setFixedWidth(fm.horizontalAdvance(TimerMark()) + fm.averageCharWidth() +
                               2 * timerGadget_->frameWidth());
   bar->addPermanentWidget(timerGadget_);
   // A hint or a message takes the whole bar while it shows: the window is narrow, and the
@@ -101,8 +104,8 @@ SDIDecFrame::SDIDecFrame(CommandTable& commands, const PanelServices& services, 
 
 void SDIDecFrame::BuildMenuBar() {
   for (const MenuPopupSpec& popup : kMenuBar) {
-    QMenu* menu = menuBar()->addMenu(Text(popup.title));
-    menu->menuAction()->setStatusTip(Text(PopupHint(popup)));
+    QMenu* menu = menuBar()->addMenu(Tr(kMenuContext, popup.title));
+    menu->menuAction()->setStatusTip(Hint(PopupHint(popup)));
     for (const MenuItemSpec& item : popup.items) {
       if (item.command == 0) {
         menu->addSeparator();
@@ -110,8 +113,8 @@ void SDIDecFrame::BuildMenuBar() {
       }
       // The text carries its shortcut after a tab, as shown; the shortcuts themselves are the
       // window's (Ctrl+T) or the window manager's (Alt+F4), not the menu's.
-      QAction* action = menu->addAction(Text(item.text));
-      action->setStatusTip(Text(CommandHint(item.command)));
+      QAction* action = menu->addAction(Tr(kMenuContext, item.text));
+      action->setStatusTip(Hint(CommandHint(item.command)));
       action->setData(item.command);
       const int command = item.command;
       connect(action, &QAction::triggered, this,
@@ -183,7 +186,7 @@ void SDIDecFrame::closeEvent(QCloseEvent* event) {
 
 void SDIDecFrame::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* toggle = menu.addAction(QStringLiteral("Toggle Play"));
+  QAction* toggle = menu.addAction(tr("Toggle Play"));
   connect(toggle, &QAction::triggered, this,
           [this] { panel_->Poster().PostMessage({UM_TOGGLEPLAY, 0, 0}); });
   menu.exec(event->globalPos());

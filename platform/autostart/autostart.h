@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/ui_text.h"
+
 namespace chv {
 
 // Where the entry lives; empty when neither $XDG_CONFIG_HOME (absolute) nor $HOME is set.
@@ -19,7 +21,7 @@ std::string AutostartEntry(std::string_view programPath);
 // Writes (on) or removes (off) the entry for the running program. False with the reason in
 // error when that fails; removing an entry that is not there succeeds, and an entry that
 // already holds what would be written is left as it is.
-bool SetAutostart(bool on, std::string& error);
+bool SetAutostart(bool on, UiText& error);
 
 // Whether anything is at AutostartPath() (false without a home folder).
 bool AutostartPresent();

@@ -36,8 +36,9 @@ bool MakeParents(const std::string& path) {
   return true;
 }
 
-std::string Reason(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
+// what holds the path and the OS's reason as %1 and %2.
+UiText Reason(UiText what, const std::string& path) {
+  return std::move(what).Arg(path).Arg(OsReason(errno));
 }
 
 }  // namespace
@@ -70,19 +71,19 @@ std::string AutostartEntry(std::string_view programPath) {
          "X-GNOME-Autostart-enabled=true\n";
 }
 
-bool SetAutostart(bool on, std::string& error) {
+bool SetAutostart(bool on, UiText& error) {
   const std::string path = AutostartPath();
   if (path.empty()) {
-    error = "No home folder: neither XDG_CONFIG_HOME nor HOME is set";
+    error = CHV_TEXT("Files", "No home folder: neither XDG_CONFIG_HOME nor HOME is set");
     return false;
   }
   if (!on) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-    error = Reason("Cannot remove", path);
+    error = Reason(CHV_TEXT("Files", "Cannot remove %1: %2"), path);
     return false;
   }
   if (!MakeParents(path)) {
-    error = Reason("Cannot make the folder of", path);
+    error = Reason(CHV_TEXT("Files", "Cannot make the folder of %1: %2"), path);
     return false;
   }
   const std::string text = AutostartEntry(RunningProgram());
@@ -93,10 +94,11 @@ bool SetAutostart(bool on, std::string& error) {
       std::string_view(reinterpret_cast<const char*>(held.data()), held.size()) == text)
     return true;
   ReplacementFile out;
-  std::string why;
+  UiText why;
   if (!out.Open(path, why) ||
       std::fwrite(text.data(), 1, text.size(), out.Stream()) != text.size() || !out.Commit(why)) {
-    error = "Cannot write " + (why.empty() ? path + ": " + std::strerror(errno) : why);
+    error = CHV_TEXT("Files", "Cannot write %1")
+                .Arg(why.Empty() ? PathAndReason(path, OsReason(errno)) : std::move(why));
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 // Sound files held in memory, for the tests, the renderers and the fuzzer: the engine asks
 // for a file by name and gets the bytes put there under that name. Every name asked for is
 // kept, so that a test can see what the engine tried to open.
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -28,7 +29,7 @@ class MemorySoundFiles final : public SoundFiles {
     report = {fileName, {}};
     const auto it = files_.find(fileName);
     if (it == files_.end()) {
-      report.reason = "No such file or directory";
+      report.reason = OsReason(ENOENT);
       return false;
     }
     out = it->second;

@@ -10,15 +10,16 @@
 
 namespace chv {
 
-int OpenRegularFile(const std::string& path, std::string* error) {
+int OpenRegularFile(const std::string& path, UiText* error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    if (error) *error = std::strerror(errno);
+    if (error) *error = OsReason(errno);
     return -1;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (error) *error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    if (error)
+      *error = S_ISDIR(st.st_mode) ? OsReason(EISDIR) : CHV_TEXT("Files", "not a regular file");
     ::close(fd);
     return -1;
   }
@@ -28,9 +29,9 @@ int OpenRegularFile(const std::string& path, std::string* error) {
 }
 
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
-                   std::string* error) {
+                   UiText* error) {
   auto fail = [&](int err) {
-    if (error) *error = std::strerror(err);
+    if (error) *error = OsReason(err);
     return false;
   };
   const int fd = OpenRegularFile(path, error);
@@ -43,7 +44,7 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
   }
   if (static_cast<uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
-    if (error) *error = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (error) *error = CHV_TEXT("Files", "larger than %1 bytes").Arg(std::to_string(maxBytes));
     return false;
   }
   out.resize(static_cast<size_t>(st.st_size));
@@ -62,6 +63,21 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
   out.resize(got);
   ::close(fd);
   return true;
+}
+
+bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                   std::string* error) {
+  UiText why;
+  const bool read = ReadWholeFile(path, maxBytes, out, &why);
+  if (!read && error) *error = why.English();
+  return read;
+}
+
+int OpenRegularFile(const std::string& path, std::string* error) {
+  UiText why;
+  const int fd = OpenRegularFile(path, &why);
+  if (fd < 0 && error) *error = why.English();
+  return fd;
 }
 
 }  // namespace chv

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/ui_text.h"
+
 namespace chv {
 
 class ReplacementFile {
@@ -48,7 +50,7 @@ class ReplacementFile {
   // Creates the temporary file for path. False with a reason when the folder cannot take it,
   // when path is a loop of links, or when the file it names exists and is not a regular file
   // (a folder, a FIFO, a device): those are not replaced.
-  bool Open(const std::string& path, std::string& error);
+  bool Open(const std::string& path, UiText& error);
 
   // The temporary file, open for writing (and reading); null before Open and after Commit.
   std::FILE* Stream() const { return stream_; }
@@ -61,9 +63,19 @@ class ReplacementFile {
   // with a reason when any of that fails: the temporary is then gone and the target as it
   // was, except when only the folder's sync failed, where the new file is in place but may
   // not survive a power cut.
-  bool Commit(std::string& error);
+  bool Commit(UiText& error);
+
+  // The same with the reason in English, for the command-line programs.
+  bool Open(const std::string& path, std::string& error) {
+    return English(Open(path, why_), error);
+  }
+  bool Commit(std::string& error) { return English(Commit(why_), error); }
 
  private:
+  bool English(bool ok, std::string& error) {
+    if (!ok) error = why_.English();
+    return ok;
+  }
   void Discard();
   int LinkIntoFolder();
 
@@ -75,6 +87,7 @@ class ReplacementFile {
   int holdFd_ = -1;
   std::string target_;
   std::string tempPath_;  // "" while the temporary is unnamed
+  UiText why_;
   mode_t mode_ = 0;
   bool keepOwner_ = false;
   uid_t uid_ = 0;

@@ -30,8 +30,8 @@ constexpr size_t kTemporaryRandomChars = 6;
 // Names tried before giving up when each is taken (or removed under us) at once.
 constexpr int kNameAttempts = 16;
 
-std::string Reason(const std::string& path, int err) {
-  return path + ": " + std::strerror(err);
+UiText Reason(const std::string& path, int err) {
+  return PathAndReason(path, OsReason(err));
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -187,7 +187,7 @@ void ReplacementFile::Discard() {
   holdFd_ = -1;
 }
 
-bool ReplacementFile::Open(const std::string& path, std::string& error) {
+bool ReplacementFile::Open(const std::string& path, UiText& error) {
   Discard();
   target_ = FinalTarget(path);
   if (target_.empty()) {
@@ -198,7 +198,7 @@ bool ReplacementFile::Open(const std::string& path, std::string& error) {
   keepOwner_ = false;
   if (::stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
-      error = target_ + ": not a regular file; it is not replaced";
+      error = PathAndReason(target_, CHV_TEXT("Files", "not a regular file; it is not replaced"));
       return false;
     }
     mode_ = st.st_mode & 07777;
@@ -248,9 +248,9 @@ int ReplacementFile::LinkIntoFolder() {
   return EEXIST;
 }
 
-bool ReplacementFile::Commit(std::string& error) {
+bool ReplacementFile::Commit(UiText& error) {
   if (!stream_) {
-    error = target_ + ": no file open";
+    error = PathAndReason(target_, CHV_TEXT("Files", "no file open"));
     return false;
   }
   const int fd = ::fileno(stream_);
@@ -276,7 +276,9 @@ bool ReplacementFile::Commit(std::string& error) {
   Discard();
   // Without this the rename itself may be lost in a crash.
   if (sync_ == Sync::kFileAndFolder && !SyncDirectory(DirectoryOf(target_), err)) {
-    error = target_ + ": written, but its folder could not be synced: " + std::strerror(err);
+    error = PathAndReason(
+        target_,
+        CHV_TEXT("Files", "written, but its folder could not be synced: %1").Arg(OsReason(err)));
     return false;
   }
   return true;

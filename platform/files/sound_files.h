@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/ui_text.h"
+
 namespace chv {
 
 // What a read of a sound file says for the user's messages.
 struct SoundFileReport {
   std::string file;    // the path read or tried; the name asked for when none was found
-  std::string reason;  // why the read failed (the OS error, a limit); empty after a success
+  UiText reason;       // why the read failed (the OS error, a limit); empty after a success
 };
 
 class SoundFiles {
@@ -36,12 +38,17 @@ bool IsPlainFileName(std::string_view name);
 
 // Reads a whole regular file of at most maxBytes; false (with the reason) otherwise.
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
-                   std::string* error = nullptr);
+                   UiText* error = nullptr);
 
 // Opens path for reading when it is a regular file, and -1 (with the reason) otherwise. The
 // open itself never waits: a FIFO or a device under a sound's or a sample's name is refused,
 // not waited on. The descriptor is blocking again when it is returned.
-int OpenRegularFile(const std::string& path, std::string* error = nullptr);
+int OpenRegularFile(const std::string& path, UiText* error = nullptr);
+
+// The same with the reason in English, for the command-line programs.
+bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                   std::string* error);
+int OpenRegularFile(const std::string& path, std::string* error);
 
 class SearchPathSoundFiles final : public SoundFiles {
  public:

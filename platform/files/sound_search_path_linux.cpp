@@ -46,14 +46,16 @@ bool SearchPathSoundFiles::Read(const std::string& fileName, std::vector<uint8_t
                                 SoundFileReport& report) {
   report = {fileName, {}};
   if (!IsPlainFileName(fileName)) {
-    report.reason = "not a plain file name (no folders, no \"..\", no control characters)";
+    report.reason = CHV_TEXT("Files",
+                             "not a plain file name (no folders, no \"..\", no control characters)");
     return false;
   }
   const std::string path = Find(fileName);
   if (path.empty()) {
-    report.reason = "not found in";
-    for (size_t i = 0; i < directories_.size(); ++i)
-      report.reason += (i == 0 ? " " : ", ") + directories_[i];
+    std::string folders;
+    for (size_t i = 0; i < directories_.size(); ++i) folders += (i == 0 ? "" : ", ") + directories_[i];
+    report.reason = directories_.empty() ? CHV_TEXT("Files", "not found in")
+                                         : CHV_TEXT("Files", "not found in %1").Arg(folders);
     return false;
   }
   report.file = path;

@@ -29,18 +29,20 @@ ProfileRead MemoryProfileFiles::Read(const std::string& path, std::string& text)
 }
 
 bool MemoryProfileFiles::WriteAtomically(const std::string& path, std::string_view text,
-                                         std::string* why) {
+                                         UiText* why) {
   ++writeAttempts_;
   const bool locked = readOnly_.count(path) != 0 || unreadable_.count(path) != 0;
   if (failAll_ || writeAttempts_ == failNumber_ || locked) {
-    if (why) *why = path + (locked ? ": Read-only file system" : ": No space left on device");
+    if (why)
+      *why = PathAndReason(path, UiText::Verbatim(locked ? "Read-only file system"
+                                                         : "No space left on device"));
     return false;
   }
   files_[path] = std::string(text);
   return true;
 }
 
-std::unique_ptr<ProfileLock> MemoryProfileFiles::LockForUpdate(const std::string&, std::string*) {
+std::unique_ptr<ProfileLock> MemoryProfileFiles::LockForUpdate(const std::string&, UiText*) {
   return std::make_unique<ProfileLock>();
 }
 

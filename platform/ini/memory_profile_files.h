@@ -19,10 +19,10 @@ class MemoryProfileFiles final : public ProfileFiles {
   // A failed write says why as the disk would: "Read-only file system" for a file marked
   // read-only or unreadable, "No space left on device" for every other.
   bool WriteAtomically(const std::string& path, std::string_view text,
-                       std::string* why = nullptr) override;
+                       UiText* why = nullptr) override;
   // Always granted: one thread reaches these files at a time.
   std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path,
-                                             std::string* why = nullptr) override;
+                                             UiText* why = nullptr) override;
 
   // The files by full path; tests put files here and look at what was written.
   std::map<std::string, std::string>& Files() { return files_; }

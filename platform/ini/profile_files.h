@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/ui_text.h"
+
 namespace chv {
 
 // Profile files larger than this are not read (a settings file is a few hundred bytes); a
@@ -43,12 +45,12 @@ class ProfileFiles {
   // Replaces the file at path with text, or creates it. On failure the old file (or its
   // absence) is as it was, and why (when given) says which file and why: "PATH: REASON".
   virtual bool WriteAtomically(const std::string& path, std::string_view text,
-                               std::string* why = nullptr) = 0;
+                               UiText* why = nullptr) = 0;
 
   // The update lock of the file at path (as Resolve gave it), or null when it cannot be had:
   // nothing may then be written; why as for WriteAtomically.
   virtual std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path,
-                                                     std::string* why = nullptr) = 0;
+                                                     UiText* why = nullptr) = 0;
 };
 
 // The files themselves. Bare names resolve in $XDG_CONFIG_HOME/chirrava (default
@@ -68,7 +70,7 @@ class PosixProfileFiles final : public ProfileFiles {
   // followed to the file it names. A file without any write bit in its mode, or that this
   // user may not write, counts as read-only and is not replaced.
   bool WriteAtomically(const std::string& path, std::string_view text,
-                       std::string* why = nullptr) override;
+                       UiText* why = nullptr) override;
   // An advisory lock (flock) on ".<name>.lock" beside the file a symbolic link finally names,
   // so that every name of one file shares one lock. The holder removes the lock file when it
   // lets go; a waiter that then holds a removed file's lock tries again on the new one, so
@@ -77,7 +79,7 @@ class PosixProfileFiles final : public ProfileFiles {
   // writer elsewhere costs a failed write, not a hang. Null, without creating anything, for
   // a file that WriteAtomically would refuse to replace.
   std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path,
-                                             std::string* why = nullptr) override;
+                                             UiText* why = nullptr) override;
 
   static constexpr int kLockWaitMs = 3000;
 

@@ -35,28 +35,31 @@ bool MakeDirectories(const std::string& directory) {
 }
 
 // Sets *why to "path: reason" when asked for; false, for the caller's return.
-bool Why(std::string* why, const std::string& path, const std::string& reason) {
-  if (why) *why = path + ": " + reason;
+bool Why(UiText* why, const std::string& path, UiText reason) {
+  if (why) *why = PathAndReason(path, std::move(reason));
   return false;
 }
 
 // Whether the file at target (links already followed) may be replaced: absent, or a regular
 // file with a write bit that this user may write. exists and st describe what is there.
-bool Replaceable(const std::string& target, bool& exists, struct stat& st, std::string* why) {
+bool Replaceable(const std::string& target, bool& exists, struct stat& st, UiText* why) {
   exists = ::stat(target.c_str(), &st) == 0;
-  if (!exists) return errno == ENOENT || Why(why, target, std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return Why(why, target, "not a regular file; it is not replaced");
+  if (!exists) return errno == ENOENT || Why(why, target, OsReason(errno));
+  if (!S_ISREG(st.st_mode))
+    return Why(why, target, CHV_TEXT("Files", "not a regular file; it is not replaced"));
   // Root may write anything; a file whose mode has no write bit is still meant to stay.
-  if ((st.st_mode & 0222) == 0) return Why(why, target, "read-only (its mode has no write bit)");
+  if ((st.st_mode & 0222) == 0)
+    return Why(why, target, CHV_TEXT("Files", "read-only (its mode has no write bit)"));
   return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ||
-         Why(why, target, std::strerror(errno));
+         Why(why, target, OsReason(errno));
 }
 
 // The path whose links could not be followed, with the reason (FinalTarget's errno).
-bool NoTarget(std::string* why, const std::string& path) {
+bool NoTarget(UiText* why, const std::string& path) {
   return Why(why, path,
-             errno == EACCES ? "a link in a shared folder that is not another user's to follow"
-                             : std::string(std::strerror(errno)));
+             errno == EACCES
+                 ? CHV_TEXT("Files", "a link in a shared folder that is not another user's to follow")
+                 : OsReason(errno));
 }
 
 class FileLock final : public ProfileLock {
@@ -158,10 +161,10 @@ ProfileRead PosixProfileFiles::Read(const std::string& path, std::string& text) 
 }
 
 bool PosixProfileFiles::WriteAtomically(const std::string& path, std::string_view text,
-                                        std::string* why) {
-  if (path.empty()) return Why(why, path, "no file name");
+                                        UiText* why) {
+  if (path.empty()) return Why(why, path, CHV_TEXT("Files", "no file name"));
   if (text.size() > kMaxProfileFileBytes)
-    return Why(why, path, "it would be larger than a settings file may be");
+    return Why(why, path, CHV_TEXT("Files", "it would be larger than a settings file may be"));
   // The file a link names is the one to update, and its mode says whether it may be.
   const std::string target = FinalTarget(path);
   if (target.empty()) return NoTarget(why, path);
@@ -169,10 +172,10 @@ bool PosixProfileFiles::WriteAtomically(const std::string& path, std::string_vie
   bool exists = false;
   if (!Replaceable(target, exists, st, why)) return false;
   ReplacementFile out;
-  std::string error;
+  UiText error;
   bool written = out.Open(target, error);
   if (written && std::fwrite(text.data(), 1, text.size(), out.Stream()) != text.size()) {
-    error = target + ": " + std::strerror(errno);
+    error = PathAndReason(target, OsReason(errno));
     written = false;
   }
   // False also when only the folder's sync failed: the caller is told the write did not
@@ -183,8 +186,8 @@ bool PosixProfileFiles::WriteAtomically(const std::string& path, std::string_vie
 }
 
 std::unique_ptr<ProfileLock> PosixProfileFiles::LockForUpdate(const std::string& path,
-                                                              std::string* why) {
-  if (path.empty()) return Why(why, path, "no file name"), nullptr;
+                                                              UiText* why) {
+  if (path.empty()) return Why(why, path, CHV_TEXT("Files", "no file name")), nullptr;
   const std::string target = FinalTarget(path);
   if (target.empty()) return NoTarget(why, path), nullptr;
   struct stat st {};
@@ -197,7 +200,7 @@ std::unique_ptr<ProfileLock> PosixProfileFiles::LockForUpdate(const std::string&
   // Each round but the last finds the lock file removed by a holder that let go meanwhile.
   for (int round = 0; round < 64; ++round) {
     const int fd = OpenLockFile(lockPath);
-    if (fd < 0) return Why(why, lockPath, std::strerror(errno)), nullptr;
+    if (fd < 0) return Why(why, lockPath, OsReason(errno)), nullptr;
     int r = 0;
     while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK &&
            waitedMs < kLockWaitMs) {
@@ -210,15 +213,16 @@ std::unique_ptr<ProfileLock> PosixProfileFiles::LockForUpdate(const std::string&
       const int err = errno;
       ::close(fd);
       Why(why, target,
-          err == EWOULDBLOCK ? "another program has held its update lock for " +
-                                   std::to_string(kLockWaitMs / 1000) + " s"
-                             : std::string(std::strerror(err)));
+          err == EWOULDBLOCK
+              ? CHV_TEXT("Files", "another program has held its update lock for %1 s")
+                    .Arg(std::to_string(kLockWaitMs / 1000))
+              : OsReason(err));
       return nullptr;
     }
     if (StillThere(fd, lockPath)) return std::make_unique<FileLock>(fd, lockPath);
     ::close(fd);  // locked a file its holder had already removed: take the new one
   }
-  Why(why, target, "its update lock kept changing hands");
+  Why(why, target, CHV_TEXT("Files", "its update lock kept changing hands"));
   return nullptr;
 }
 

@@ -49,20 +49,22 @@ bool ProfileStore::WritePrivateProfileString(std::string_view section, std::stri
 }
 
 bool ProfileStore::WritePrivateProfileStrings(std::span<const ProfileEntry> entries,
-                                              std::string_view file, std::string* why) {
+                                              std::string_view file, UiText* why) {
   std::string path = files_.Resolve(file, true);
-  auto fail = [&](const std::string& reason) {
-    if (why) *why = (path.empty() ? std::string(file) : path) + ": " + reason;
+  auto fail = [&](UiText reason) {
+    if (why) *why = PathAndReason(path.empty() ? std::string(file) : path, std::move(reason));
     return false;
   };
   if (path.empty())
-    return fail("no settings file can have this name, or no settings folder is known");
+    return fail(CHV_TEXT("Files",
+                         "no settings file can have this name, or no settings folder is known"));
   const std::unique_ptr<ProfileLock> lock = files_.LockForUpdate(path, why);
   if (!lock) return false;
   std::string text;
   const ProfileRead read = files_.Read(path, text);
   // A file that exists but cannot be read is never replaced by one holding only these keys.
-  if (read == ProfileRead::Failed) return fail("there, but it cannot be read as a settings file");
+  if (read == ProfileRead::Failed)
+    return fail(CHV_TEXT("Files", "there, but it cannot be read as a settings file"));
   IniDocument doc(std::move(text));
   std::string refused;  // the first entry the format cannot keep
   size_t stored = 0;
@@ -75,13 +77,15 @@ bool ProfileStore::WritePrivateProfileStrings(std::span<const ProfileEntry> entr
     else if (refused.empty())
       refused = "[" + std::string(e.section) + "] " + std::string(e.key);
   }
-  const std::string unkept =
-      refused.empty() ? std::string("nothing to write")
-                      : "the value of " + refused +
-                            " holds what a settings file cannot keep (a line break or NUL)";
+  const UiText unkept =
+      refused.empty()
+          ? CHV_TEXT("Files", "nothing to write")
+          : CHV_TEXT("Files",
+                     "the value of %1 holds what a settings file cannot keep (a line break or NUL)")
+                .Arg(refused);
   if (stored == 0) return fail(unkept);
   if (doc.Text().size() > kMaxProfileFileBytes)
-    return fail("it would be larger than a settings file may be");
+    return fail(CHV_TEXT("Files", "it would be larger than a settings file may be"));
   if (!files_.WriteAtomically(path, doc.Text(), why)) return false;
   return refused.empty() || fail(unkept);
 }

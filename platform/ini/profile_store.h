@@ -47,7 +47,7 @@ class ProfileStore {
   // True when every entry was stored; otherwise why (when given) names the file and says what
   // failed: "PATH: REASON".
   bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, std::string_view file,
-                                  std::string* why = nullptr);
+                                  UiText* why = nullptr);
 
  private:
   ProfileFiles& files_;

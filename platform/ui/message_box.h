@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes with an OK button. The logic reports a failure once through one of these and
 // carries on; the desktop program shows a dialog, the terminal player prints a line.
-#include <string_view>
+#include "platform/text/ui_text.h"
 
 namespace chv {
 
@@ -10,7 +10,8 @@ enum class MessageIcon { None, Information, Warning, Error };
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
-  virtual void Show(std::string_view text, std::string_view caption,
+  // Both are shown translated where the program has a translation (the desktop program).
+  virtual void Show(const UiText& text, const UiText& caption,
                     MessageIcon icon = MessageIcon::None) = 0;
 };
 

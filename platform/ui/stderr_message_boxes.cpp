@@ -4,9 +4,9 @@
 
 namespace chv {
 
-void StderrMessageBoxes::Show(std::string_view text, std::string_view caption, MessageIcon) {
+void StderrMessageBoxes::Show(const UiText& text, const UiText& caption, MessageIcon) {
   std::string line = program_;
-  line.append(": ").append(caption).append(": ").append(text);
+  line.append(": ").append(caption.English()).append(": ").append(text.English());
   for (char& c : line)
     if (c == '\n') c = ' ';
   line += '\n';

@@ -103,13 +103,15 @@ TEST(SoundTrackId, IsAValidObjectPathThatKeepsNamesApart) {
 }
 
 TEST(TrayToolTip, NamesTheSoundAndWhetherItPlays) {
-  EXPECT_EQ(TrayToolTip("cricket", true), "Chirrava: cricket (playing)");
-  EXPECT_EQ(TrayToolTip("rain", false), "Chirrava: rain (stopped)");
-  EXPECT_EQ(TrayToolTip("", false), "Chirrava: no sound loaded");
+  EXPECT_EQ(TrayToolTip("cricket", true).English(), "Chirrava: cricket (playing)");
+  EXPECT_EQ(TrayToolTip("rain", false).English(), "Chirrava: rain (stopped)");
+  EXPECT_EQ(TrayToolTip("", false).English(), "Chirrava: no sound loaded");
   // What the timer will do next, on a line of its own, whatever is loaded.
-  EXPECT_EQ(TrayToolTip("rain", true, "The timer stops the sound at 23:30."),
-            "Chirrava: rain (playing)\nThe timer stops the sound at 23:30.");
-  EXPECT_EQ(TrayToolTip("", false, "The timer is on, with nothing to stop or start."),
+  EXPECT_EQ(
+      TrayToolTip("rain", true, UiText::Verbatim("The timer stops the sound at 23:30.")).English(),
+      "Chirrava: rain (playing)\nThe timer stops the sound at 23:30.");
+  EXPECT_EQ(TrayToolTip("", false, UiText::Verbatim("The timer is on, with nothing to stop or start."))
+                .English(),
             "Chirrava: no sound loaded\nThe timer is on, with nothing to stop or start.");
 }
 

@@ -92,7 +92,7 @@ class SoundNameTable : public ::testing::TestWithParam<NameCase> {};
 // or could not find.
 TEST_P(SoundNameTable, ANewSoundsNameIsOneThePlayerLoads) {
   const NameCase& c = GetParam();
-  EXPECT_EQ(SoundNameProblem(c.name).empty(), c.ok) << SoundNameProblem(c.name);
+  EXPECT_EQ(SoundNameProblem(c.name).Empty(), c.ok) << SoundNameProblem(c.name).English();
 }
 
 INSTANTIATE_TEST_SUITE_P(

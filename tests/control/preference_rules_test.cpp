@@ -93,7 +93,7 @@ TEST(TimerTexts, OkAcceptsWholeMinutesFromZeroTo9999) {
     EXPECT_EQ(!refusal.has_value(), c.accepted) << c.text;
     if (refusal) {
       EXPECT_EQ(refusal->field, 2u);
-      EXPECT_EQ(refusal->message,
+      EXPECT_EQ(refusal->message.English(),
                 "Average sleep minutes: enter a whole number of minutes from 0 to 9999.");
     }
   }
@@ -112,7 +112,7 @@ TEST(TimerTexts, TheFirstRefusedFieldInPageOrderIsNamed) {
   refusal = CheckTimerTexts(t);
   ASSERT_TRUE(refusal);
   EXPECT_EQ(kTimerTextFields[refusal->field].id, 177);
-  EXPECT_EQ(refusal->message.rfind("Start time: ", 0), 0u);
+  EXPECT_EQ(refusal->message.English().rfind("Start time: ", 0), 0u);
 
   t.StartText = "7:30 pm";
   t.StopText = "25:99";  // out of the clock's range, but the scheduler's to interpret

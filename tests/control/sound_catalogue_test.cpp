@@ -60,7 +60,7 @@ TEST_F(SoundCatalogueTest, EachEntryIsJudgedAsLoadingItWouldBeWithTheLoadersMess
   for (size_t i = 0; i < catalogue.Size(); ++i) {
     SCOPED_TRACE(catalogue.Names()[i]);
     EXPECT_EQ(catalogue.At(i).state, expected[i].state);
-    EXPECT_EQ(catalogue.At(i).why, expected[i].why);
+    EXPECT_EQ(catalogue.At(i).why.English(), expected[i].why);
     EXPECT_EQ(catalogue.Usable(i), expected[i].state == State::Usable);
   }
   EXPECT_EQ(files.Requested().size(), 4u) << "asking again reads nothing";

@@ -22,7 +22,7 @@ class CountingProfileFiles final : public ProfileFiles {
     return files_.Read(path, text);
   }
   bool WriteAtomically(const std::string& path, std::string_view text,
-                       std::string* why = nullptr) override {
+                       UiText* why = nullptr) override {
     {
       std::lock_guard lock(mutex_);
       writer_ = std::this_thread::get_id();
@@ -31,7 +31,7 @@ class CountingProfileFiles final : public ProfileFiles {
     return files_.WriteAtomically(path, text, why);
   }
   std::unique_ptr<ProfileLock> LockForUpdate(const std::string& path,
-                                             std::string* why = nullptr) override {
+                                             UiText* why = nullptr) override {
     return files_.LockForUpdate(path, why);
   }
   std::thread::id LastWriter() {

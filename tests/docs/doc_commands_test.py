@@ -5,8 +5,8 @@ usage: doc_commands_test.py SOURCE_DIR BIN_DIR MAKE_TEST_RECORDINGS
 
 The commands are the lines of the code blocks of README.md, CONTRIBUTING.md, docs/*.md (indented
 or fenced blocks; a fence labelled with a language other than a shell's, such as ```toml or
-```text, holds a file or a drawing, not commands), the help topics (desktop/resources/help/*.html,
-their <pre> blocks) and the manual pages (packaging/man/*.1, their .EX/.EE and .nf/.fi blocks).
+```text, holds a file or a drawing, not commands), the help topics (desktop/resources/help/*.html
+and each language's help/<language>/*.html, their <pre> blocks) and the manual pages (packaging/man/*.1, their .EX/.EE and .nf/.fi blocks).
 Each line is classified by the programs it runs (every command of a pipeline or a list):
 
 - chvtool and chirrava-play run, and so does `chirrava --help` or `--version`. A line must exit
@@ -175,7 +175,7 @@ def documents(source):
             blocks = [(n, b) for n, b, _ in man_blocks(text, rel)]
         docs.append((rel, blocks))
     groups = [(["README.md", "CONTRIBUTING.md"], "md"), (sorted_in(source, "docs", ".md"), "md"),
-              (sorted_in(source, "desktop/resources/help", ".html"), "html"),
+              (sorted_in(source, "desktop/resources/help", ".html") + translated_help(source), "html"),
               (sorted_in(source, "packaging/man", ".1"), "man")]
     for files, kind in groups:
         if not files:
@@ -187,6 +187,13 @@ def documents(source):
     if len(recipes) != 1:
         raise Failure(f"docs/recipe-format.md has {len(recipes)} toml blocks, not the one example")
     return docs, "\n".join(recipes[0]) + "\n"
+
+
+def translated_help(source):
+    """Each language's help topics (help/<language>/): their commands are the reader's too."""
+    help_dir = os.path.join(source, "desktop/resources/help")
+    return [f for d in sorted(os.listdir(help_dir)) if os.path.isdir(os.path.join(help_dir, d))
+            for f in sorted_in(source, os.path.join("desktop/resources/help", d), ".html")]
 
 
 def sorted_in(source, folder, ext):

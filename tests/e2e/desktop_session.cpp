@@ -94,6 +94,12 @@ EnvChanges DesktopSession::Env(const std::string& home) const {
   env["HOME"] = home;
   env["XDG_CONFIG_HOME"] = home + "/config";
   env["XDG_DATA_HOME"] = home + "/data";
+  // The program speaks the tester's language otherwise: these tests read its English texts
+  // (a test that wants another language says so in extraEnv).
+  env["LANGUAGE"] = std::nullopt;
+  env["LC_ALL"] = std::nullopt;
+  env["LC_MESSAGES"] = std::nullopt;
+  env["LANG"] = "C.UTF-8";
   return env;
 }
 

@@ -183,8 +183,8 @@ TEST_P(LayerSwitch, IsHeardAtOnceAndGoneAtOnceWithoutAStep) {
   FixedClock clock{4242};
   class Boxes final : public MessageBoxes {
    public:
-    void Show(std::string_view text, std::string_view, MessageIcon) override {
-      ADD_FAILURE() << text;
+    void Show(const UiText& text, const UiText&, MessageIcon) override {
+      ADD_FAILURE() << text.English();
     }
   } boxes;
   TSettings settings = DefaultSettings();

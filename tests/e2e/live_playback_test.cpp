@@ -331,8 +331,8 @@ class InProcess : public LivePlayback {
 
   class Boxes final : public MessageBoxes {
    public:
-    void Show(std::string_view text, std::string_view, MessageIcon) override {
-      shown.emplace_back(text);
+    void Show(const UiText& text, const UiText&, MessageIcon) override {
+      shown.push_back(text.English());
     }
     std::vector<std::string> shown;
   };

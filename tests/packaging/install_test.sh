@@ -5,11 +5,13 @@
 # from the staged tree knows a sound file by its name and by its content, and the launcher
 # opens it; and the installed chirrava-play finds the installed sounds from any current
 # directory, also after the whole tree has been moved.
-#   install_test.sh BUILD_DIR APP_ID SOUNDS ICON_SIZES   (SOUNDS and ICON_SIZES comma-separated)
+# The launcher and the metainfo speak every shipped language.
+#   install_test.sh BUILD_DIR APP_ID SOUNDS ICON_SIZES LANGUAGES   (comma-separated lists)
 set -euo pipefail
 build=$1 app_id=$2
 IFS=, read -r -a sounds <<< "$3"
 IFS=, read -r -a sizes <<< "$4"
+IFS=, read -r -a languages <<< "$5"
 work=$(mktemp -d "${TMPDIR:-/tmp}/chirrava-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -72,6 +74,17 @@ appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$app_id.metain
 grep -q '^[EWIP]: ' "$work/asv" && fail "appstreamcli validate: $(cat "$work/asv")"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
   "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "the metainfo does not name the launcher"
+(( ${#languages[@]} > 0 )) || fail "no shipped languages named"
+for lang in "${languages[@]}"; do
+  for key in Name GenericName Comment Keywords; do
+    grep -q "^$key\[$lang\]=." "$prefix/share/applications/$app_id.desktop" ||
+      fail "the launcher has no $key[$lang]"
+  done
+  for tag in name summary; do
+    grep -q "<$tag xml:lang=\"$lang\">" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+      fail "the metainfo has no $tag in $lang"
+  done
+done
 
 for page in chirrava chirrava-play chvtool; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" \

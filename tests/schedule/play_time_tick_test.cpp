@@ -34,8 +34,8 @@ class ScriptedProbe final : public SaverProbe {
 
 class RecordingBoxes final : public MessageBoxes {
  public:
-  void Show(std::string_view text, std::string_view caption, MessageIcon icon) override {
-    shown.push_back(std::string(text) + "|" + std::string(caption));
+  void Show(const UiText& text, const UiText& caption, MessageIcon icon) override {
+    shown.push_back(text.English() + "|" + caption.English());
     EXPECT_EQ(icon, MessageIcon::None);
   }
   std::vector<std::string> shown;

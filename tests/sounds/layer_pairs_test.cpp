@@ -32,8 +32,8 @@ class Keep final : public FrameSink {
 
 class NoBoxes final : public MessageBoxes {
  public:
-  void Show(std::string_view text, std::string_view, MessageIcon) override {
-    ADD_FAILURE() << text;
+  void Show(const UiText& text, const UiText&, MessageIcon) override {
+    ADD_FAILURE() << text.English();
   }
 };
 

@@ -10,9 +10,10 @@
 namespace chv::test {
 
 struct ShownBox {
-  std::string text;
-  std::string caption;
+  std::string text;     // in English
+  std::string caption;  // in English
   MessageIcon icon = MessageIcon::None;
+  UiText source;  // the text as handed to the box, for what a translation would see
 
   // "caption: text", as one line reads when a test compares the whole box.
   std::string Line() const { return caption + ": " + text; }
@@ -20,8 +21,8 @@ struct ShownBox {
 
 class RecordingBoxes final : public MessageBoxes {
  public:
-  void Show(std::string_view text, std::string_view caption, MessageIcon icon) override {
-    shown.push_back({std::string(text), std::string(caption), icon});
+  void Show(const UiText& text, const UiText& caption, MessageIcon icon) override {
+    shown.push_back({text.English(), caption.English(), icon, text});
     if (whileOpen) {
       const std::function<void()> run = std::move(whileOpen);
       whileOpen = nullptr;

@@ -262,7 +262,7 @@ std::vector<std::string> FileProblems(const std::vector<uint8_t>& bytes, ChvFile
     if (fault.tooNew)
       return {"format version " + std::to_string(file.version) +
               " is newer than this program plays (0 or 1)"};
-    return {fault.text};
+    return {fault.text.English()};
   }
   return ValidateChv(file);
 }

@@ -772,7 +772,7 @@ bool Builder::Run(std::string_view text, BuiltSound& out) {
   out.bytes = WriteChv(file);
   ChvFault fault;
   if (!ParseChv(out.bytes, out.file, fault)) {
-    Error(format_.where, "the sound file made from this recipe does not load: " + fault.text);
+    Error(format_.where, "the sound file made from this recipe does not load: " + fault.text.English());
     return false;
   }
   Validate(out.file);

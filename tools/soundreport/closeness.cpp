@@ -110,7 +110,7 @@ bool MeasureCloseness(const std::vector<uint8_t>& sound, const FeatureStream& re
   ChvFile file;
   ChvFault fault;
   if (!ParseChv(sound, file, fault)) {
-    error = fault.text;
+    error = fault.text.English();
     return false;
   }
   const uint32_t rate = file.format.nSamplesPerSec;

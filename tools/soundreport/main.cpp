@@ -93,7 +93,7 @@ bool Report(const std::string& path, const std::string& source, const Options& o
   ChvFile file;
   ChvFault fault;
   if (!ParseChv(bytes, file, fault)) {
-    std::fprintf(stderr, "sound-report: %s: %s\n", path.c_str(), fault.text.c_str());
+    std::fprintf(stderr, "sound-report: %s: %s\n", path.c_str(), fault.text.English().c_str());
     return false;
   }
   const uint32_t rate = file.format.nSamplesPerSec;

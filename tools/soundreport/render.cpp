@@ -13,8 +13,8 @@ namespace {
 
 class Boxes final : public MessageBoxes {
  public:
-  void Show(std::string_view text, std::string_view caption, MessageIcon) override {
-    if (last.empty()) last = std::string(caption) + ": " + std::string(text);
+  void Show(const UiText& text, const UiText& caption, MessageIcon) override {
+    if (last.empty()) last = caption.English() + ": " + text.English();
   }
   std::string last;
 };

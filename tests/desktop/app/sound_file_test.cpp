@@ -377,7 +377,7 @@ TEST_F(SoundFileTest, AFileTheLoaderRefusesGetsItsBoxAndNothingIsWritten) {
   auto loaderBox = [&downloads](const char* sound) {
     const SoundVerdict verdict = ExamineSound(downloads, sound);
     EXPECT_FALSE(verdict.Usable()) << sound;
-    return verdict.caption + ": " + verdict.Message();
+    return verdict.caption.English() + ": " + verdict.Message().English();
   };
   const std::string nothing = "\nNothing was added to your sounds.";
   struct Case {

@@ -195,7 +195,7 @@ TEST_F(NewSoundTest, BuildsListensNamesSavesAndChoosesTheSound) {
   EXPECT_TRUE(dialog->Listening());
   EXPECT_TRUE(dialog->ListenText->text().contains(QStringLiteral("main sound was stopped")));
   EXPECT_TRUE(dialog->StatusText->text().contains(
-      QLocale(QLocale::English).toString(static_cast<int>(device.SampleRate())) + " Hz"));
+      QLocale().toString(static_cast<int>(device.SampleRate())) + " Hz"));
   sink.peak = 0;
   Play(device.SampleRate() * 3);
   EXPECT_GT(sink.peak, 1000);

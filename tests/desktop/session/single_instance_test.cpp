@@ -355,18 +355,18 @@ TEST(SingleInstanceFolderTest, TheTemporaryDirectorysFolderIsUsedOnlyWhenItIsThi
     c.make(folder, tmp.path().toStdString());
     ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
     ScopedEnv tmpdir("TMPDIR", tmp.path().toLocal8Bit().constData());
-    QString refusal;
+    UiText refusal;
     const QString dir = SingleInstance::DefaultDirectory(refusal);
     if (!c.refusal) {
       EXPECT_EQ(dir.toStdString(), folder);
-      EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+      EXPECT_TRUE(refusal.Empty()) << refusal.English();
       struct stat st {};
       ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
       EXPECT_TRUE(S_ISDIR(st.st_mode));
       EXPECT_EQ(st.st_mode & 07777, 0700u);
     } else {
       EXPECT_TRUE(dir.isEmpty()) << dir.toStdString();
-      EXPECT_EQ(refusal.toStdString(), folder + " " + c.refusal);
+      EXPECT_EQ(refusal.English(), folder + " " + c.refusal);
     }
   }
 }
@@ -375,9 +375,9 @@ TEST(SingleInstanceFolderTest, TheRuntimeDirectoryIsUsedAsItIs) {
   QTemporaryDir runtime;
   ASSERT_TRUE(runtime.isValid());
   ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData());
-  QString refusal;
+  UiText refusal;
   EXPECT_EQ(SingleInstance::DefaultDirectory(refusal), runtime.path());
-  EXPECT_TRUE(refusal.isEmpty());
+  EXPECT_TRUE(refusal.Empty());
 }
 
 }  // namespace

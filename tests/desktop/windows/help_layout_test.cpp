@@ -1,6 +1,7 @@
-// Every help topic as the viewer lays it out, at the scale this program runs at (100% and 200%
-// on the offscreen platform): nothing runs past the window's right edge, and the commands of a
-// <pre> block wrap there with their continuations hanging indented, also on the way Back.
+// Every help topic, in English and in each language, as the viewer lays it out, at the scale this
+// program runs at (100% and 200% on the offscreen platform): nothing runs past the window's right
+// edge, and the commands of a <pre> block wrap there with their continuations hanging indented,
+// also on the way Back.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include "desktop/kit/translation.h"
 #include "desktop/windows/help_viewer.h"
 
 #ifdef CHIRRAVA_TEST_SCALE
@@ -43,15 +45,23 @@ TEST(HELP_TOPICS_SUITE, EveryLineFitsTheWindowAndCommandsWrapWithAHangingIndent)
   ASSERT_TRUE(viewer.WinHelp(HelpCommand::Index, 0));
   QTextBrowser* window = viewer.Window();
   ASSERT_NE(window, nullptr);
-  const QStringList topics = QDir(QStringLiteral(":/help")).entryList({QStringLiteral("*.html")});
+  // The English topics, then each language's.
+  QStringList topics;
+  for (const QString& folder : QStringList{QString()} + ShippedLanguages()) {
+    const QString dir =
+        folder.isEmpty() ? QStringLiteral("help/") : QStringLiteral("help/%1/").arg(folder);
+    for (const QString& name :
+         QDir(QStringLiteral(":/") + dir).entryList({QStringLiteral("*.html")}, QDir::Files))
+      topics << dir + name;
+  }
   ASSERT_GE(topics.size(), 3);
   int commands = 0, wrapped = 0;
   for (const QString& topic : topics) {
     SCOPED_TRACE(topic.toStdString());
-    const QSet<QString> commandLines = CommandLines(QStringLiteral(":/help/") + topic);
+    const QSet<QString> commandLines = CommandLines(QStringLiteral(":/") + topic);
     // As a link in the viewer would open it.
-    window->setSource(QUrl(QStringLiteral("qrc:/help/") + topic));
-    ASSERT_EQ(window->source().toString(), QStringLiteral("qrc:/help/") + topic);
+    window->setSource(QUrl(QStringLiteral("qrc:/") + topic));
+    ASSERT_EQ(window->source().toString(), QStringLiteral("qrc:/") + topic);
     const qreal width = window->viewport()->width();
     EXPECT_EQ(window->horizontalScrollBar()->maximum(), 0)
         << "the topic is " << window->document()->size().width() << " px wide in a viewport of "

@@ -67,18 +67,18 @@ class SetAutostartTest : public ::testing::Test {
 
 TEST_F(SetAutostartTest, OnWritesTheEntryInAFolderItMakesAndOffRemovesIt) {
   test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").c_str());
-  std::string error;
-  ASSERT_TRUE(SetAutostart(true, error)) << error;
+  UiText error;
+  ASSERT_TRUE(SetAutostart(true, error)) << error.English();
   const fs::path entry = dir / "config/autostart/chirrava.desktop";
   std::ifstream in(entry);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("Exec=\""), std::string::npos) << text.str();
   EXPECT_FALSE(fs::exists(entry.string() + ".new"));
-  ASSERT_TRUE(SetAutostart(true, error)) << "writing again replaces the entry: " << error;
-  ASSERT_TRUE(SetAutostart(false, error)) << error;
+  ASSERT_TRUE(SetAutostart(true, error)) << "writing again replaces the entry: " << error.English();
+  ASSERT_TRUE(SetAutostart(false, error)) << error.English();
   EXPECT_FALSE(fs::exists(entry));
-  EXPECT_TRUE(SetAutostart(false, error)) << "nothing to remove is no failure: " << error;
+  EXPECT_TRUE(SetAutostart(false, error)) << "nothing to remove is no failure: " << error.English();
 }
 
 // Put into effect at every start-up: an entry that already says what it should is not written
@@ -90,32 +90,32 @@ TEST_F(SetAutostartTest, AnEntryAsItWouldBeWrittenIsLeftAloneAndAnyOtherReplaced
     struct stat st {};
     return ::stat(entry.c_str(), &st) == 0 ? st.st_ino : 0;
   };
-  std::string error;
+  UiText error;
   EXPECT_FALSE(AutostartPresent());
-  ASSERT_TRUE(SetAutostart(true, error)) << error;
+  ASSERT_TRUE(SetAutostart(true, error)) << error.English();
   EXPECT_TRUE(AutostartPresent());
   const auto written = inode();
   ASSERT_NE(written, 0u);
-  ASSERT_TRUE(SetAutostart(true, error)) << error;
+  ASSERT_TRUE(SetAutostart(true, error)) << error.English();
   EXPECT_EQ(inode(), written) << "rewritten though it said what it should";
 
   std::ofstream(entry) << "[Desktop Entry]\nExec=/elsewhere/chirrava\nHidden=true\n";
-  ASSERT_TRUE(SetAutostart(true, error)) << error;
+  ASSERT_TRUE(SetAutostart(true, error)) << error.English();
   std::ifstream in(entry);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str().find("/elsewhere"), std::string::npos) << text.str();
   EXPECT_EQ(text.str().find("Hidden"), std::string::npos) << text.str();
-  ASSERT_TRUE(SetAutostart(false, error)) << error;
+  ASSERT_TRUE(SetAutostart(false, error)) << error.English();
   EXPECT_FALSE(AutostartPresent());
 }
 
 TEST_F(SetAutostartTest, AFolderThatCannotBeMadeIsReportedWithItsPath) {
   std::ofstream(dir / "file") << "not a folder";
   test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "file").c_str());
-  std::string error;
+  UiText error;
   EXPECT_FALSE(SetAutostart(true, error));
-  EXPECT_NE(error.find((dir / "file").string()), std::string::npos) << error;
+  EXPECT_NE(error.English().find((dir / "file").string()), std::string::npos) << error.English();
 }
 
 }  // namespace

@@ -359,7 +359,7 @@ void ExpectRoundTrip(const std::string& dir, const ChvFile& original, const std:
   const std::vector<uint8_t> bytes = WriteChv(original);
   ChvFile parsed;
   ChvFault fault;
-  ASSERT_TRUE(ParseChv(bytes, parsed, fault)) << fault.text;
+  ASSERT_TRUE(ParseChv(bytes, parsed, fault)) << fault.text.English();
   DumpedSound dumped;
   std::string error;
   ASSERT_TRUE(DumpSound(parsed, stem, dumped, error)) << error;

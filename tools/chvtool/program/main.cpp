@@ -216,7 +216,7 @@ bool ReadSound(std::string argument, std::string& path, std::vector<uint8_t>& by
     const bool read = sounds.Read(name, bytes, report);
     path = report.file;
     if (read) return true;
-    error = report.reason;
+    error = report.reason.English();
   }
   std::fprintf(stderr, "%s: error: cannot read: %s\n", path.c_str(), error.c_str());
   return false;
@@ -247,7 +247,7 @@ int Dump(Args a) {
   if (!ParseChv(bytes, file, fault)) {
     std::fprintf(stderr, "%s: error: %s\n", a.input.c_str(),
                  fault.tooNew ? "the file's format version is newer than this tool reads"
-                              : fault.text.c_str());
+                              : fault.text.English().c_str());
     return kExitFailed;
   }
   for (const std::string& p : ValidateChv(file))

@@ -67,7 +67,29 @@ ImportLine ParseImportLine(std::string_view line) {
     out.stage = rest;
   } else if (word == "found") {
     const std::string_view kind = TakeWord(rest);
-    if (!IsKind(kind)) return {};
+    const std::string_view reason = TakeWord(rest);
+    int calls = 0, contrast = 0, share = 0, gapMs = 0;
+    if (!IsKind(kind) || !TakeNumber(rest, calls) || !TakeNumber(rest, contrast) ||
+        !TakeNumber(rest, share) || !TakeNumber(rest, gapMs))
+      return {};
+    if (reason == "calls")
+      out.reason = CHV_TEXT("NewSound",
+                            "%1 calls a minute, %2 dB above the quiet between them, which "
+                            "fills %3% of the time")
+                       .Arg(std::to_string(calls))
+                       .Arg(std::to_string(contrast))
+                       .Arg(std::to_string(share));
+    else if (reason == "level")
+      out.reason =
+          CHV_TEXT("NewSound", "steady: its level moves within %1 dB").Arg(std::to_string(contrast));
+    else if (reason == "gaps")
+      out.reason = CHV_TEXT("NewSound",
+                            "steady: the quiet between louder moments fills %1% of the time, "
+                            "mostly in gaps of %2 ms")
+                       .Arg(std::to_string(share))
+                       .Arg(std::to_string(gapMs));
+    else
+      return {};
     out.type = ImportLine::Type::Found;
     out.kind = kind;
     out.why = rest;

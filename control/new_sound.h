@@ -23,14 +23,15 @@ struct ImportLine {
   enum class Type {
     Other,     // the closing line and anything else: nothing to show
     Progress,  // done (0 to 1) and stage
-    Found,     // kind and why: what the recording was taken for
+    Found,     // kind, reason and why: what the recording was taken for
     Made,      // kind, samples, rate, callsPerMinute: the sound written
   };
   Type type = Type::Other;
   double done = 0;
   std::string stage;
   std::string kind;
-  std::string why;
+  std::string why;  // in English, as the import wrote it
+  UiText reason;    // the same from the measures, for the user's language
   int samples = 0;
   uint32_t rate = 0;
   double callsPerMinute = 0;

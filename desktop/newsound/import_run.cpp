@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "control/new_sound.h"
+#include "desktop/kit/translation.h"
 
 namespace chv {
 
@@ -113,7 +114,7 @@ void ImportRun::ReadLines() {
         emit Progress(line.done, QString::fromStdString(line.stage));
         break;
       case ImportLine::Type::Found:
-        emit Found(QString::fromStdString(line.kind), QString::fromStdString(line.why));
+        emit Found(QString::fromStdString(line.kind), Tr(line.reason));
         break;
       case ImportLine::Type::Made:
         emit Made(QString::fromStdString(line.kind), line.samples, static_cast<int>(line.rate),

@@ -369,7 +369,8 @@ void NewSoundDialog::Save() {
   }
   std::string target = host_.userFolder + "/" + name + ".chv";
   const SoundClash clash = FindSoundClash(host_.searchPath, host_.userFolder, name);
-  const QString quoted = QStringLiteral("\u201C%1\u201D").arg(Text(name));
+  // Quotation marks are the language's own.
+  const QString quoted = tr("\u201C%1\u201D", "a sound's name quoted in a sentence").arg(Text(name));
   switch (clash.kind) {
     case SoundClash::Kind::None:
       break;

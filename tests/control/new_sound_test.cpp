@@ -62,8 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LineCase{"progress 0.420 reading\n", T::Progress, 0.42, "reading", "", 0, 0},
                       LineCase{"progress 0.900 making it as loud as the others", T::Progress, 0.9,
                                "making it as loud as the others", "", 0, 0},
-                      LineCase{"found events 52 calls a minute, 45 dB above", T::Found, 0,
-                               "52 calls a minute, 45 dB above", "events", 0, 0},
+                      LineCase{"found events calls 52 45 64 300 52 calls a minute, 45 dB above",
+                               T::Found, 0, "52 calls a minute, 45 dB above", "events", 0, 0},
+                      LineCase{"found texture level 0 9 0 0 steady", T::Found, 0, "steady",
+                               "texture", 0, 0},
                       LineCase{"made texture 10 32000 0", T::Made, 0, "", "texture", 10, 32000},
                       LineCase{"made events 7 22050 52", T::Made, 0, "", "events", 7, 22050},
                       // What is not a line of the protocol is nothing to show.
@@ -73,9 +75,35 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"progress nan reading", T::Other, 0, "", "", 0, 0},
                       LineCase{"progress 0.5", T::Other, 0, "", "", 0, 0},
                       LineCase{"found birds many", T::Other, 0, "", "", 0, 0},
+                      // The English line alone, as an older chvtool wrote it: no measures.
+                      LineCase{"found events 52 calls a minute", T::Other, 0, "", "", 0, 0},
+                      LineCase{"found events loud 52 45 64 300 why", T::Other, 0, "", "", 0, 0},
+                      LineCase{"found events calls 52 45 sixty 300 why", T::Other, 0, "", "",
+                               0, 0},
                       LineCase{"made texture 10 32000", T::Other, 0, "", "", 0, 0},
                       LineCase{"made texture ten 32000 0", T::Other, 0, "", "", 0, 0},
                       LineCase{"", T::Other, 0, "", "", 0, 0}));
+
+// What the recording was taken for comes from the measures, worded here so that the dialog
+// shows it in the user's language; each reason has its own sentence and its own numbers.
+TEST(ImportFoundLine, TheReasonIsWordedFromTheMeasures) {
+  const struct {
+    const char* line;
+    const char* english;
+  } cases[] = {
+      {"found events calls 52 45 64 300 x",
+       "52 calls a minute, 45 dB above the quiet between them, which fills 64% of the time"},
+      {"found texture level 3 9 12 40 x", "steady: its level moves within 9 dB"},
+      {"found texture gaps 30 20 35 120 x",
+       "steady: the quiet between louder moments fills 35% of the time, mostly in gaps of 120 ms"},
+  };
+  for (const auto& c : cases) {
+    const ImportLine line = ParseImportLine(c.line);
+    ASSERT_EQ(line.type, ImportLine::Type::Found) << c.line;
+    EXPECT_FALSE(line.reason.IsVerbatim()) << "a text to translate";
+    EXPECT_EQ(line.reason.English(), c.english);
+  }
+}
 
 struct NameCase {
   std::string name;

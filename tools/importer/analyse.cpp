@@ -124,6 +124,9 @@ void Classify(Analysis& a) {
                   100 * c.gapShare, 1000 * c.medianGapSeconds);
   }
   a.found = events ? Kind::Events : Kind::Texture;
+  a.reason = events ? Analysis::Reason::Calls
+                    : (c.calls.size() < 3 || contrast < 15 ? Analysis::Reason::Level
+                                                           : Analysis::Reason::Gaps);
   a.why = why;
 }
 

@@ -75,7 +75,11 @@ struct Analysis {
   std::unique_ptr<FeatureStream> features;  // of the mono mix, at `features->Rate()`
   CallScan calls;
   Kind found = Kind::Texture;  // the kind its measures suggest
-  std::string why;             // one line on why
+  // Which of the measures decided it: calls well above the quiet between them (events), a
+  // level that hardly moves, or quiet gaps too short or too few for calls (textures).
+  enum class Reason { Calls, Level, Gaps };
+  Reason reason = Reason::Level;
+  std::string why;  // one line on why, in English
 };
 
 // Reads and measures the recording at `path`. False with `failure` when it cannot be used.

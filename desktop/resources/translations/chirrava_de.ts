@@ -436,6 +436,18 @@ Klicken Sie auf „Ein“, sobald die Tonausgabe wieder da ist.</translation>
         <source>A sound&apos;s name cannot hold two dots in a row, nor end in a dot.</source>
         <translation>Der Name eines Geräuschs darf weder zwei Punkte hintereinander enthalten noch auf einen Punkt enden.</translation>
     </message>
+    <message>
+        <source>%1 calls a minute, %2 dB above the quiet between them, which fills %3% of the time</source>
+        <translation>%1 Rufe pro Minute, %2 dB über der Stille dazwischen, die %3 % der Zeit ausmacht</translation>
+    </message>
+    <message>
+        <source>steady: its level moves within %1 dB</source>
+        <translation>gleichmäßig: der Pegel schwankt um höchstens %1 dB</translation>
+    </message>
+    <message>
+        <source>steady: the quiet between louder moments fills %1% of the time, mostly in gaps of %2 ms</source>
+        <translation>gleichmäßig: die Stille zwischen lauteren Stellen macht %1 % der Zeit aus, meist in Lücken von %2 ms</translation>
+    </message>
 </context>
 <context>
     <name>Preferences</name>
@@ -1015,6 +1027,11 @@ Wählen Sie einen anderen Namen.</translation>
 %1</source>
         <translation>Das Geräusch wurde nicht gespeichert.
 %1</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <comment>a sound&apos;s name quoted in a sentence</comment>
+        <translation>„%1“</translation>
     </message>
 </context>
 <context>

@@ -436,6 +436,18 @@ Pulse Inicio cuando la salida de sonido vuelva a estar disponible.</translation>
         <source>A sound&apos;s name cannot hold two dots in a row, nor end in a dot.</source>
         <translation>El nombre de un sonido no puede contener «..» ni terminar en punto.</translation>
     </message>
+    <message>
+        <source>%1 calls a minute, %2 dB above the quiet between them, which fills %3% of the time</source>
+        <translation>%1 llamadas por minuto, %2 dB por encima del silencio entre ellas, que ocupa el %3 % del tiempo</translation>
+    </message>
+    <message>
+        <source>steady: its level moves within %1 dB</source>
+        <translation>uniforme: su nivel varía dentro de %1 dB</translation>
+    </message>
+    <message>
+        <source>steady: the quiet between louder moments fills %1% of the time, mostly in gaps of %2 ms</source>
+        <translation>uniforme: el silencio entre los momentos más fuertes ocupa el %1 % del tiempo, sobre todo en pausas de %2 ms</translation>
+    </message>
 </context>
 <context>
     <name>Preferences</name>
@@ -1015,6 +1027,11 @@ Elija otro nombre.</translation>
 %1</source>
         <translation>No se ha guardado el sonido.
 %1</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <comment>a sound&apos;s name quoted in a sentence</comment>
+        <translation>«%1»</translation>
     </message>
 </context>
 <context>

@@ -436,6 +436,18 @@ Appuyez sur Lire quand la sortie audio sera de retour.</translation>
         <source>A sound&apos;s name cannot hold two dots in a row, nor end in a dot.</source>
         <translation>Le nom d’un son ne peut ni contenir deux points de suite, ni se terminer par un point.</translation>
     </message>
+    <message>
+        <source>%1 calls a minute, %2 dB above the quiet between them, which fills %3% of the time</source>
+        <translation>%1 cris par minute, %2&#xa0;dB au-dessus du silence qui les sépare et qui occupe %3&#xa0;% du temps</translation>
+    </message>
+    <message>
+        <source>steady: its level moves within %1 dB</source>
+        <translation>régulier&#xa0;: son niveau varie de %1&#xa0;dB au plus</translation>
+    </message>
+    <message>
+        <source>steady: the quiet between louder moments fills %1% of the time, mostly in gaps of %2 ms</source>
+        <translation>régulier&#xa0;: le silence entre les passages plus forts occupe %1&#xa0;% du temps, surtout en pauses de %2&#xa0;ms</translation>
+    </message>
 </context>
 <context>
     <name>Preferences</name>
@@ -1015,6 +1027,11 @@ Choisissez un autre nom.</translation>
 %1</source>
         <translation>Le son n’a pas été enregistré.
 %1</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <comment>a sound&apos;s name quoted in a sentence</comment>
+        <translation>«&#xa0;%1&#xa0;»</translation>
     </message>
 </context>
 <context>

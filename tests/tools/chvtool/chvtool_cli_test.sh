@@ -180,7 +180,7 @@ grep -q "drone.chv: texture, " "$work/out" || fail "import --kind texture said: 
 cmp "$work/calls.chv" "$work/progress.chv" || fail "import --progress made another sound"
 awk '
   /^progress [0-9.]+ [a-z]/ { if ($2 < last || $2 > 1) bad = "the share went " last " -> " $2; last = $2; n++; next }
-  /^found events [0-9]+ calls a minute/ { if (n == 0 || last >= 0.86) bad = "found came at " last; found = NR; next }
+  /^found events calls [0-9]+ [0-9]+ [0-9]+ [0-9]+ [0-9]+ calls a minute/ { if (n == 0 || last >= 0.86) bad = "found came at " last; found = NR; next }
   /^made events [0-9]+ [0-9]+ [0-9]+$/ { if (!found || last != 1) bad = "made came at " last; made = NR; next }
   /progress.chv: events, / { if (!made || NR != made + 1) bad = "the summary is not last"; summary = 1; next }
   { bad = "an unknown line: " $0 }

@@ -356,7 +356,13 @@ bool WriteTwo(const std::string& soundPath, const std::vector<uint8_t>& sound,
 // how far it has got (the desktop program's New Sound from Recording), one at a time, each
 // flushed as it is written:
 //   progress FRACTION STAGE      the share done (0 to 1, three decimals) and what is being done
-//   found KIND WHY               after the recording is read: the kind its measures suggest
+//   found KIND REASON CALLS CONTRAST SHARE GAP WHY
+//                                after the recording is read: the kind its measures suggest,
+//                                which measure decided it (calls, level or gaps), the calls a
+//                                minute, the dB between the calls and the quiet, the quiet's
+//                                share of the time in percent, the median gap in ms (each a
+//                                whole number, for the reader to word in its own language),
+//                                and the same in an English line
 //   made KIND SAMPLES RATE CPM   once the sound is written: the kind made, its samples, its
 //                                rate and the recording's calls a minute (0 for a texture)
 // then the line import always prints. A failure prints nothing more here: standard error
@@ -373,7 +379,11 @@ class ProgressLines {
     std::fflush(stdout);
   }
   bool Found(const importer::Analysis& analysis) {
-    std::printf("found %s %s\n", importer::KindName(analysis.found), analysis.why.c_str());
+    static constexpr const char* kReasons[] = {"calls", "level", "gaps"};
+    const importer::CallScan& c = analysis.calls;
+    std::printf("found %s %s %.0f %.0f %.0f %.0f %s\n", importer::KindName(analysis.found),
+                kReasons[static_cast<int>(analysis.reason)], c.perMinute, c.topDb - c.floorDb,
+                100 * c.gapShare, 1000 * c.medianGapSeconds, analysis.why.c_str());
     std::fflush(stdout);
     return true;
   }

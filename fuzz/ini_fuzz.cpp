@@ -68,7 +68,7 @@ std::pair<std::string_view, std::string_view> Changed(std::string_view before,
 
 class QuietBoxes final : public chv::MessageBoxes {
  public:
-  void Show(std::string_view, std::string_view, chv::MessageIcon) override { ++shown; }
+  void Show(const chv::UiText&, const chv::UiText&, chv::MessageIcon) override { ++shown; }
   int shown = 0;
 };
 

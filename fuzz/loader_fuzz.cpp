@@ -13,7 +13,7 @@ namespace {
 
 class QuietBoxes final : public chv::MessageBoxes {
  public:
-  void Show(std::string_view, std::string_view, chv::MessageIcon) override {}
+  void Show(const chv::UiText&, const chv::UiText&, chv::MessageIcon) override {}
 };
 
 }  // namespace

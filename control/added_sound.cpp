@@ -5,6 +5,7 @@
 #include "engine/sound_check.h"
 #include "platform/files/no_case.h"
 #include "platform/files/sound_files.h"
+#include "platform/text/utf8_cut.h"
 
 namespace chv {
 
@@ -15,14 +16,6 @@ constexpr std::string_view kExtension = ".chv";
 bool EndsWithExtension(std::string_view text) {
   return text.size() >= kExtension.size() &&
          EqualsNoCase(text.substr(text.size() - kExtension.size()), kExtension);
-}
-
-// text cut to at most max bytes, never inside a UTF-8 sequence.
-std::string CutToFit(std::string_view text, size_t max) {
-  if (text.size() <= max) return std::string(text);
-  size_t end = max;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
 }
 
 }  // namespace
@@ -36,7 +29,7 @@ std::string SoundNameOfFile(std::string_view path) {
   std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
   if (!EndsWithExtension(file)) return {};
   file.remove_suffix(kExtension.size());
-  std::string name = CutToFit(file, kSoundNameMax);
+  std::string name = CutUtf8(file, kSoundNameMax);
   // A cut that ends on a dot would make "..", which no sound's file may hold.
   if (name.size() < file.size())
     while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
@@ -46,7 +39,7 @@ std::string SoundNameOfFile(std::string_view path) {
 std::string SecondSoundName(std::string_view name, const std::vector<std::string>& listed) {
   for (int n = 2;; ++n) {
     const std::string number = std::to_string(n) + " ";
-    const std::string candidate = number + CutToFit(name, kSoundNameMax - number.size());
+    const std::string candidate = number + CutUtf8(name, kSoundNameMax - number.size());
     const bool clashes = std::any_of(listed.begin(), listed.end(), [&](const std::string& l) {
       return StartsWithNoCase(candidate, l) || StartsWithNoCase(l, candidate);
     });

@@ -7,6 +7,7 @@
 #include "engine/sound_check.h"
 #include "platform/files/no_case.h"
 #include "platform/files/sound_files.h"
+#include "platform/text/utf8_cut.h"
 
 namespace chv {
 
@@ -31,14 +32,6 @@ bool TakeNumber(std::string_view& text, T& out) {
 
 bool IsKind(std::string_view word) {
   return word == "texture" || word == "events";
-}
-
-// text cut to at most max bytes, never inside a UTF-8 sequence.
-std::string CutToFit(std::string_view text, size_t max) {
-  if (text.size() <= max) return std::string(text);
-  size_t end = max;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
 }
 
 }  // namespace
@@ -134,7 +127,7 @@ std::string SoundNameForRecording(std::string_view path) {
     name += u < 0x20 || u == 0x7F || c == '\\' ? ' ' : c;
   }
   while (name.find("..") != std::string::npos) name.replace(name.find(".."), 2, ".");
-  name = CutToFit(name, kSoundNameMax);
+  name = CutUtf8(name, kSoundNameMax);
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
   while (!name.empty() && name.front() == ' ') name.erase(name.begin());
   return SoundNameProblem(name).Empty() ? name : std::string();

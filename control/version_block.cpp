@@ -4,6 +4,7 @@
 
 #include "platform/files/no_case.h"
 #include "platform/text/ui_text.h"
+#include "platform/text/utf8_cut.h"
 
 namespace chv {
 
@@ -48,12 +49,7 @@ std::string ComposeVersionLine(std::string_view templateText, const ProjectRCVer
   if (!name || !number) return std::string(templateText);
   std::string line(*name);
   line.append(" ").append(templateText.substr(0, kMaxVersionLine)).append(" ").append(*number);
-  if (line.size() > kMaxVersionLine) {
-    size_t n = kMaxVersionLine;  // never in the middle of a character
-    while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
-    line.resize(n);
-  }
-  return line;
+  return CutUtf8(line, kMaxVersionLine);  // never in the middle of a character
 }
 
 }  // namespace chv
